@@ -1,0 +1,87 @@
+#include "app/thoofd.h"
+
+#include "app/taboutbox.h"
+#include "document/tsub.h"
+#include "platform/application.h"
+
+#include <QMdiArea>
+
+namespace {
+
+const char *const PageSkeleton[] = {
+    "<HTML>", "<BODY>", "", "Enter your text here...", "", "</BODY>", "</HTML>",
+};
+
+// Where "Enter your text here..." starts: "<HTML>", "<BODY>" and the empty line with their CR LF.
+constexpr int PlaceholderPosition = 18;
+
+} // namespace
+
+Thoofd::Thoofd(QWidget *parent)
+    : MdiForm(parent)
+{
+    setupUi(this);
+    mdiClient->setBackground(Qt::white);
+    attachClient(mdiClient);
+
+    OpenFileDialoog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
+
+    const auto bind = [this](auto *sender, auto signal, void (Thoofd::*handler)()) {
+        connect(sender, signal, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(Nieuw1, &QAction::triggered, &Thoofd::Nieuw1Click);
+    bind(Openen1, &QAction::triggered, &Thoofd::Openen1Click);
+    bind(Afsluiten1, &QAction::triggered, &Thoofd::Afsluiten1Click);
+    bind(Vertical1, &QAction::triggered, &Thoofd::Vertical1Click);
+    bind(Horizontal1, &QAction::triggered, &Thoofd::Horizontal1Click);
+    bind(Help1, &QAction::triggered, &Thoofd::Help1Click);
+    bind(About1, &QAction::triggered, &Thoofd::About1Click);
+    bind(SpeedButton1, &QToolButton::clicked, &Thoofd::Openen1Click);
+    bind(SpeedButton2, &QToolButton::clicked, &Thoofd::Nieuw1Click);
+    bind(SpeedButton4, &QToolButton::clicked, &Thoofd::SpeedButton4Click);
+}
+
+void Thoofd::Nieuw1Click()
+{
+    auto *sub = new TSub(this);
+    for (const char *line : PageSkeleton)
+        sub->Memo1->Lines.Add(QString::fromLatin1(line));
+    sub->Memo1->setSelStart(PlaceholderPosition);
+}
+
+void Thoofd::Openen1Click()
+{
+    if (!OpenFileDialoog.Execute())
+        return;
+    auto *sub = new TSub(this);
+    sub->OpenFile(OpenFileDialoog.FileName);
+}
+
+void Thoofd::Afsluiten1Click()
+{
+    close();
+}
+
+void Thoofd::Vertical1Click()
+{
+    cascade();
+}
+
+void Thoofd::Horizontal1Click()
+{
+    tileHorizontal();
+}
+
+void Thoofd::Help1Click()
+{
+}
+
+void Thoofd::About1Click()
+{
+    auto *box = new TAboutBox(this);
+    box->show();
+}
+
+void Thoofd::SpeedButton4Click()
+{
+}

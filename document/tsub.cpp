@@ -1,0 +1,103 @@
+#include "document/tsub.h"
+
+#include "document/sizetest.h"
+#include "platform/application.h"
+#include "platform/filenames.h"
+
+TSub::TSub(QObject *owner)
+    : MdiChild(owner)
+{
+    setupUi(this);
+
+    SaveSubDialoog.Filter = QStringLiteral("HTML-files|*.HTM");
+    SaveSubDialoog.OverwritePrompt = true;
+    OpenSubDialoog.Filter = QStringLiteral("Text-files|*.txt|Image-files|*.gif; *.jpg|All files|*.*");
+    OpenSubDialoog.OverwritePrompt = true;
+
+    connectCommands();
+    showInFrame();
+
+    QList<QKeySequence> shortcuts;
+    for (const QAction *action : actions()) {
+        if (!action->shortcut().isEmpty())
+            shortcuts << action->shortcut();
+    }
+    Memo1->setMenuShortcuts(shortcuts);
+    Memo1->setFocus();
+}
+
+void TSub::connectCommands()
+{
+    const auto bind = [this](QAction *action, void (TSub::*handler)()) {
+        connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(Save1, &TSub::Save1Click);
+    bind(Saveas1, &TSub::Saveas1Click);
+    bind(Close1, &TSub::Close1Click);
+    connectMarkupCommands();
+    connectEditingCommands();
+}
+
+void TSub::OpenFile(const QString &name)
+{
+    if (!SizeTest(this, name))
+        return;
+    Memo1->Lines.LoadFromFile(name);
+    // Named only once the text is in, so a failed load never leaves the window bound to the file.
+    PathName = name;
+    setWindowTitle(ExtractFileName(PathName));
+    Memo1->setSelStart(0);
+    Memo1->ensureCursorVisible();
+    Memo1->setModified(false);
+}
+
+void TSub::Save1Click()
+{
+    save();
+}
+
+void TSub::Saveas1Click()
+{
+    saveAs();
+}
+
+void TSub::Close1Click()
+{
+    requestClose();
+}
+
+bool TSub::save()
+{
+    if (PathName.isEmpty())
+        return saveAs();
+    Memo1->Lines.SaveToFile(PathName);
+    Memo1->setModified(false);
+    return true;
+}
+
+bool TSub::saveAs()
+{
+    SaveSubDialoog.FileName = PathName;
+    if (!SaveSubDialoog.Execute())
+        return false;
+    PathName = SaveSubDialoog.FileName;
+    setWindowTitle(ExtractFileName(PathName));
+    return save();
+}
+
+void TSub::FormCloseQuery(bool &canClose)
+{
+    if (!Memo1->Modified())
+        return;
+    const QString name = windowTitle().isEmpty() ? QStringLiteral("untitled") : windowTitle();
+    const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
+                                        { MsgDlgBtn::OK, MsgDlgBtn::Cancel }, this);
+    // A save the user cancels keeps the window and its text; a failed one throws and does too.
+    if (answer == MsgDlgBtn::OK)
+        canClose = save();
+}
+
+void TSub::FormClose()
+{
+    // The frame destroys the window once it has closed.
+}

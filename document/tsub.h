@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/mdi.h"
+#include "ui_TSub.h"
+
+class QPrinter;
+
+// A document window: one page's source in its page memo.
+class TSub : public MdiChild, public Ui_TSub
+{
+    Q_OBJECT
+
+public:
+    // Shown at once inside the frame, empty and unnamed. The owner destroys it at the latest when
+    // it goes itself.
+    explicit TSub(QObject *owner);
+
+    // Loads a page file; errors are thrown and leave the window empty and unnamed.
+    void OpenFile(const QString &name);
+
+    const QString &pathName() const { return PathName; }
+
+    // Page menu
+    void Cut1Click();
+    void Paste1Click();
+    void Clear1Click();
+    void Selectall1Click();
+    void Save1Click();
+    void Saveas1Click();
+    void Close1Click();
+
+    // Insert menu
+    void Return1Click();
+    void Paragraph1Click();
+    void Drawline1Click();
+    void Mailtoemail1Click();
+    void httpurl1Click();
+    void Footnote1Click();
+    void Textfileascii1Click();
+    void Image1Click();
+    void BackgroundImage1Click();
+    void Black1Click();
+    void Bluemagenta1Click();
+    void Red1Click();
+    void White1Click();
+    void Yellow1Click();
+
+    // Text menu
+    void Bold1Click();
+    void Center1Click();
+    void Italics1Click();
+    void Type11Click();
+    void Type21Click();
+    void Type31Click();
+    void Type41Click();
+
+    // Options menu
+    void WordWrap1Click();
+    void Editfont1Click();
+    void Printpage1Click();
+    void Setupprinter1Click();
+
+    SaveDialog SaveSubDialoog { this };
+    OpenDialog OpenSubDialoog { this };
+
+protected:
+    void FormCloseQuery(bool &canClose) override;
+    void FormClose() override;
+
+private:
+    // Save and Save as; false when the user cancelled the save dialog.
+    bool save();
+    bool saveAs();
+    void connectCommands();
+    void connectMarkupCommands();
+    void connectEditingCommands();
+
+    QString PathName;
+};

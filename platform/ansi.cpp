@@ -1,0 +1,82 @@
+#include "platform/ansi.h"
+
+#include <array>
+
+namespace {
+
+// 0x80-0x9F. Qt's own codec turns unmappable characters into 0x1A, so the table is ours.
+constexpr std::array<char16_t, 32> HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+int encodeChar(char32_t c)
+{
+    if (c == 0)
+        return -1;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (std::size_t i = 0; i < HighControls.size(); ++i) {
+        if (HighControls[i] == c)
+            return int(0x80 + i);
+    }
+    return -1;
+}
+
+} // namespace
+
+namespace Ansi {
+
+QChar decodeByte(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return QChar(HighControls[byte - 0x80]);
+    return QChar(char16_t(byte));
+}
+
+QString decode(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *dst = out.data();
+    for (char b : bytes)
+        *dst++ = decodeByte(static_cast<unsigned char>(b));
+    return out;
+}
+
+bool isStorable(char32_t codePoint)
+{
+    return encodeChar(codePoint) >= 0;
+}
+
+QString toStorable(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (isStorable(c))
+            out.append(QChar(char16_t(c)));
+        else
+            out += QStringLiteral("&#%1;").arg(quint32(c));
+    }
+    return out;
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *dst = out.data();
+    for (QChar ch : text) {
+        const int b = encodeChar(ch.unicode());
+        *dst++ = b < 0 ? '?' : char(b);
+    }
+    return out;
+}
+
+} // namespace Ansi

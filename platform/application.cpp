@@ -1,0 +1,70 @@
+#include "platform/application.h"
+
+#include "platform/dialogs.h"
+#include "platform/error.h"
+
+namespace {
+
+QString &titleStorage()
+{
+    static QString title;
+    return title;
+}
+
+QString messageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error &e) {
+        return e.message();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+QString Application::title()
+{
+    return titleStorage();
+}
+
+void Application::setTitle(const QString &title)
+{
+    titleStorage() = title;
+}
+
+void Application::showException(std::exception_ptr error)
+{
+    MessageRequest request;
+    request.title = title();
+    request.text = messageOf(error) + QLatin1Char('.');
+    request.icon = QMessageBox::Critical;
+    request.buttons = { { QStringLiteral("OK"), QMessageBox::Ok } };
+    request.escapeAnswer = QMessageBox::Ok;
+    request.parent = QApplication::activeWindow();
+    DialogHandler::current().messageBox(request);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    std::exception_ptr error;
+    bool result = false;
+    try {
+        result = QApplication::notify(receiver, event);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error)
+        showException(error);
+    return result;
+}

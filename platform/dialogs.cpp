@@ -1,0 +1,160 @@
+#include "platform/dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+DialogHandler *installed = nullptr;
+
+// Matches the pattern's letters in either case: the dialogs must list "page.htm" under "*.HTM".
+QString anyCasePattern(QString pattern)
+{
+    pattern = pattern.trimmed();
+    if (pattern == QLatin1String("*.*"))
+        return QStringLiteral("*");
+    QString out;
+    for (QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+            out += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+DialogHandler &DialogHandler::current()
+{
+    static QtDialogHandler real;
+    return installed ? *installed : real;
+}
+
+void DialogHandler::install(DialogHandler *handler)
+{
+    installed = handler;
+}
+
+QStringList toQtNameFilters(const QString &filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            patterns << anyCasePattern(p);
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+    }
+    return result;
+}
+
+bool FileDialog::Execute()
+{
+    FileDialogRequest request;
+    request.mode = m_mode;
+    request.parent = m_owner;
+    request.nameFilters = toQtNameFilters(Filter);
+    request.filterIndex = qMax(0, FilterIndex - 1);
+    request.fileName = FileName;
+    request.overwritePrompt = OverwritePrompt;
+    const std::optional<QString> chosen = DialogHandler::current().fileDialog(request);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    return true;
+}
+
+std::optional<QString> QtDialogHandler::fileDialog(const FileDialogRequest &request)
+{
+    // Qt's own dialog behaves the same on every desktop; native ones differ in how they match.
+    QFileDialog dialog(request.parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    dialog.setAcceptMode(request.mode == FileDialogRequest::Save ? QFileDialog::AcceptSave
+                                                                 : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(request.nameFilters);
+    if (request.filterIndex < request.nameFilters.size())
+        dialog.selectNameFilter(request.nameFilters.at(request.filterIndex));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+QMessageBox::StandardButton QtDialogHandler::messageBox(const MessageRequest &request)
+{
+    QMessageBox box(request.icon, request.title, request.text, QMessageBox::NoButton, request.parent);
+    QHash<QAbstractButton *, QMessageBox::StandardButton> answers;
+    for (const auto &[caption, answer] : request.buttons) {
+        const QMessageBox::ButtonRole role
+            = answer == QMessageBox::Cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        QPushButton *button = box.addButton(caption, role);
+        answers.insert(button, answer);
+        if (answer == request.escapeAnswer)
+            box.setEscapeButton(button);
+    }
+    if (!request.buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(answers.key(request.buttons.first().second)));
+    box.exec();
+    return answers.value(box.clickedButton(), request.escapeAnswer);
+}
+
+std::optional<QFont> QtDialogHandler::fontDialog(const FontRequest &request)
+{
+    bool ok = false;
+    const QFont font
+        = QFontDialog::getFont(&ok, request.font, request.parent, QString(), QFontDialog::DontUseNativeDialog);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+bool QtDialogHandler::printerDialog(const PrinterRequest &request)
+{
+    if (request.kind == PrinterRequest::Setup) {
+        QPageSetupDialog dialog(request.printer, request.parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    QPrintDialog dialog(request.printer, request.parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent)
+{
+    MessageRequest request;
+    request.parent = parent;
+    request.text = text;
+    switch (type) {
+    case MsgDlgType::Warning:
+        request.title = QStringLiteral("Warning");
+        request.icon = QMessageBox::Warning;
+        break;
+    case MsgDlgType::Error:
+        request.title = QStringLiteral("Error");
+        request.icon = QMessageBox::Critical;
+        break;
+    case MsgDlgType::Information:
+        request.title = QStringLiteral("Information");
+        request.icon = QMessageBox::Information;
+        break;
+    case MsgDlgType::Confirmation:
+        request.title = QStringLiteral("Confirm");
+        request.icon = QMessageBox::Question;
+        break;
+    }
+    for (MsgDlgBtn b : buttons) {
+        if (b == MsgDlgBtn::OK)
+            request.buttons.append({ QStringLiteral("&OK"), QMessageBox::Ok });
+        else
+            request.buttons.append({ QStringLiteral("&Cancel"), QMessageBox::Cancel });
+    }
+    request.escapeAnswer = buttons.contains(MsgDlgBtn::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
+    return DialogHandler::current().messageBox(request) == QMessageBox::Ok ? MsgDlgBtn::OK : MsgDlgBtn::Cancel;
+}

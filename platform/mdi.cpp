@@ -1,0 +1,245 @@
+#include "platform/mdi.h"
+
+#include "platform/application.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+MdiForm *theFrame = nullptr;
+
+int groupOf(const QMenu *menu)
+{
+    return menu->property(GroupIndexProperty).toInt();
+}
+
+QList<QMenu *> menusOf(QMenuBar *bar)
+{
+    QList<QMenu *> menus;
+    for (QAction *action : bar->actions()) {
+        if (QMenu *menu = action->menu())
+            menus << menu;
+    }
+    return menus;
+}
+
+void collectActions(QMenu *menu, QList<QAction *> &into)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            collectActions(action->menu(), into);
+        else if (!action->isSeparator())
+            into << action;
+    }
+}
+
+} // namespace
+
+QList<QMenu *> mergeMenusByGroup(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus)
+{
+    std::map<int, QList<QMenu *>> frameGroups;
+    std::map<int, QList<QMenu *>> childGroups;
+    for (QMenu *menu : frameMenus)
+        frameGroups[groupOf(menu)] << menu;
+    for (QMenu *menu : childMenus)
+        childGroups[groupOf(menu)] << menu;
+
+    std::map<int, QList<QMenu *>> merged = frameGroups;
+    for (const auto &[group, menus] : childGroups)
+        merged[group] = menus;
+
+    QList<QMenu *> bar;
+    for (const auto &[group, menus] : merged)
+        bar << menus;
+    return bar;
+}
+
+MdiForm::MdiForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    theFrame = this;
+}
+
+MdiForm::~MdiForm()
+{
+    // The client area reports a last activation while the frame is half destroyed.
+    if (m_client)
+        disconnect(m_client, nullptr, this, nullptr);
+    if (theFrame == this)
+        theFrame = nullptr;
+}
+
+MdiForm *MdiForm::instance()
+{
+    return theFrame;
+}
+
+void MdiForm::attachClient(QMdiArea *client)
+{
+    m_client = client;
+    m_frameMenus = menusOf(menuBar());
+    m_shownMenus = m_frameMenus;
+    connect(m_client, &QMdiArea::subWindowActivated, this, &MdiForm::updateMenus);
+}
+
+QList<MdiChild *> MdiForm::children() const
+{
+    QList<MdiChild *> result;
+    if (!m_client)
+        return result;
+    const QList<QMdiSubWindow *> windows = m_client->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if (auto *child = qobject_cast<MdiChild *>((*it)->widget()))
+            result << child;
+    }
+    return result;
+}
+
+MdiChild *MdiForm::activeChild() const
+{
+    // The current window stays current while another top-level window is active.
+    QMdiSubWindow *current = m_client ? m_client->currentSubWindow() : nullptr;
+    auto *child = current ? qobject_cast<MdiChild *>(current->widget()) : nullptr;
+    return child && !child->isClosing() ? child : nullptr;
+}
+
+QMdiSubWindow *MdiForm::adopt(MdiChild *child)
+{
+    Q_ASSERT(m_client);
+    QMdiSubWindow *window = m_client->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+
+    // Each new window a little lower and to the right of the last, three quarters of the client.
+    QSize area = m_client->viewport()->size();
+    if (area.width() < 200 || area.height() < 150)
+        area = QSize(580, 384);
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 4;
+    const int index = int(m_client->subWindowList().size() - 1) % 8;
+    window->setGeometry(index * step, index * step, area.width() * 3 / 4, area.height() * 3 / 4);
+
+    connect(window, &QObject::destroyed, this, &MdiForm::updateMenus, Qt::QueuedConnection);
+    return window;
+}
+
+void MdiForm::updateMenus()
+{
+    MdiChild *child = activeChild();
+    const QList<QMenu *> bar = mergeMenusByGroup(m_frameMenus, child ? child->menus() : QList<QMenu *>());
+    QList<QAction *> wanted;
+    for (QMenu *menu : bar)
+        wanted << menu->menuAction();
+    if (menuBar()->actions() == wanted)
+        return;
+    menuBar()->clear();
+    menuBar()->addActions(wanted);
+}
+
+void MdiForm::cascade()
+{
+    if (m_client)
+        m_client->cascadeSubWindows();
+}
+
+void MdiForm::tileHorizontal()
+{
+    if (!m_client)
+        return;
+    QList<QMdiSubWindow *> windows;
+    const QList<QMdiSubWindow *> all = m_client->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (!(*it)->isMinimized() && (*it)->isVisible())
+            windows << *it;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_client->viewport()->rect();
+    const int n = int(windows.size());
+    const int height = qMax(1, area.height() / n);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *window = windows.at(i);
+        if (window->isMaximized())
+            window->showNormal();
+        const int top = i * height;
+        const int h = i == n - 1 ? area.height() - top : height;
+        window->setGeometry(0, top, area.width(), h);
+    }
+}
+
+void MdiForm::closeEvent(QCloseEvent *event)
+{
+    for (MdiChild *child : children()) {
+        if (!child->queryClose()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    emit closed();
+}
+
+MdiChild::MdiChild(QObject *owner)
+    : QMainWindow(nullptr)
+{
+    MdiForm *frame = MdiForm::instance();
+    Q_ASSERT_X(frame, "MdiChild", "document windows need the application's frame");
+    m_subWindow = frame->adopt(this);
+    m_subWindow->installEventFilter(this);
+    if (owner && owner != frame) {
+        QMdiSubWindow *window = m_subWindow;
+        connect(owner, &QObject::destroyed, window, [window] { delete window; });
+    }
+}
+
+void MdiChild::showInFrame()
+{
+    m_menus = menusOf(menuBar());
+    menuBar()->hide();
+    // The window's commands answer their shortcuts only while focus is inside this window.
+    QList<QAction *> commands;
+    for (QMenu *menu : std::as_const(m_menus))
+        collectActions(menu, commands);
+    for (QAction *action : std::as_const(commands))
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addActions(commands);
+
+    m_subWindow->show();
+    m_subWindow->mdiArea()->setActiveSubWindow(m_subWindow);
+    if (auto *frame = MdiForm::instance())
+        frame->updateMenus();
+}
+
+bool MdiChild::queryClose()
+{
+    bool canClose = true;
+    if (!runGuarded([&] { FormCloseQuery(canClose); }))
+        return false;
+    return canClose;
+}
+
+void MdiChild::requestClose()
+{
+    m_subWindow->close();
+}
+
+bool MdiChild::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_subWindow && event->type() == QEvent::Close && !m_closing) {
+        if (!queryClose()) {
+            event->ignore();
+            return true;
+        }
+        m_closing = true;
+        FormClose();
+        if (auto *frame = MdiForm::instance())
+            frame->updateMenus();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,318 @@
+#include "platform/pagememo.h"
+
+#include "platform/ansi.h"
+#include "platform/error.h"
+#include "platform/pagefile.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+QString selectionToPageText(QString text)
+{
+    // QTextCursor marks block ends with U+2029; the page writes CR LF.
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    return text;
+}
+
+bool isTyping(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.at(0);
+    return first.isPrint() || first.isSurrogate() || first == QLatin1Char('\t');
+}
+
+} // namespace
+
+void MemoLines::Add(const QString &line)
+{
+    QTextDocument *doc = m_memo.document();
+    const QTextBlock last = doc->lastBlock();
+    const bool startsLine = last.length() <= 1; // the last line is empty: the text ends with a break
+    const QString body = PageMemo::toMemoText(line);
+    const QString value = startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body;
+    if (!m_memo.fits(0, PageMemo::pageLength(value)))
+        throw Error(QStringLiteral("Unable to insert a line"));
+    QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(value);
+    m_memo.setTextCursor(cursor);
+}
+
+int MemoLines::Count() const
+{
+    const QTextDocument *doc = m_memo.document();
+    const int blocks = doc->blockCount();
+    return doc->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+QString MemoLines::operator[](int index) const
+{
+    const QTextBlock block = m_memo.document()->findBlockByNumber(index);
+    return block.isValid() ? block.text() : QString();
+}
+
+void MemoLines::LoadFromFile(const QString &path)
+{
+    const QString text = PageFile::load(path);
+    if (PageMemo::pageLength(text) > PageMemo::capacity())
+        throw Error(QStringLiteral("Text greater than 32K"));
+    m_memo.setPlainText(text);
+    m_memo.setModified(false);
+}
+
+void MemoLines::SaveToFile(const QString &path) const
+{
+    PageFile::save(path, Ansi::encode(m_memo.text()));
+}
+
+PageMemo::PageMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTabChangesFocus(false);
+    updateTabStops();
+}
+
+int PageMemo::capacity()
+{
+    return int(PageFile::TextLimit);
+}
+
+QString PageMemo::text() const
+{
+    // Not toPlainText(): it turns the no-break space into a blank.
+    QString out;
+    out.reserve(textLength());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            out += QLatin1String("\r\n");
+        out += block.text();
+    }
+    return out;
+}
+
+int PageMemo::textLength() const
+{
+    const QTextDocument *doc = document();
+    return (doc->characterCount() - 1) + (doc->blockCount() - 1);
+}
+
+QString PageMemo::toMemoText(QStringView text)
+{
+    QString breaks = text.toString();
+    breaks.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    breaks.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    breaks.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    breaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return Ansi::toStorable(breaks);
+}
+
+int PageMemo::pageLength(QStringView memoText)
+{
+    return int(memoText.size() + memoText.count(QLatin1Char('\n')));
+}
+
+int PageMemo::toPagePosition(int documentPosition) const
+{
+    return documentPosition + document()->findBlock(documentPosition).blockNumber();
+}
+
+int PageMemo::toDocumentPosition(int pagePosition) const
+{
+    const QTextDocument *doc = document();
+    if (pagePosition <= 0)
+        return 0;
+    if (pagePosition >= textLength())
+        return doc->characterCount() - 1;
+    // The block whose page start is the last one at or before the position: a block numbered b
+    // starts b line breaks (one extra character each) later on the page than in the document.
+    int low = 0;
+    int high = doc->blockCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= pagePosition)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(low);
+    const int offset = pagePosition - (block.position() + low);
+    // A position between CR and LF stands for the end of the line.
+    return block.position() + qMin(offset, block.length() - 1);
+}
+
+QString PageMemo::SelText() const
+{
+    return selectionToPageText(textCursor().selectedText());
+}
+
+int PageMemo::selectionPageLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return toPagePosition(cursor.selectionEnd()) - toPagePosition(cursor.selectionStart());
+}
+
+bool PageMemo::fits(int removed, int added) const
+{
+    return textLength() - removed + added <= capacity();
+}
+
+bool PageMemo::insertChecked(const QString &memoText)
+{
+    if (!fits(selectionPageLength(), pageLength(memoText))) {
+        QApplication::beep();
+        return false;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(memoText);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+bool PageMemo::setSelText(const QString &value)
+{
+    return insertChecked(toMemoText(value));
+}
+
+int PageMemo::SelStart() const
+{
+    return toPagePosition(textCursor().selectionStart());
+}
+
+int PageMemo::SelLength() const
+{
+    return selectionPageLength();
+}
+
+void PageMemo::setSelStart(int position)
+{
+    setSelection(position, 0);
+}
+
+void PageMemo::setSelection(int start, int length)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(toDocumentPosition(start));
+    if (length > 0)
+        cursor.setPosition(toDocumentPosition(start + length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+bool PageMemo::Modified() const
+{
+    return document()->isModified();
+}
+
+void PageMemo::setModified(bool modified)
+{
+    document()->setModified(modified);
+}
+
+void PageMemo::setMenuShortcuts(const QList<QKeySequence> &shortcuts)
+{
+    m_menuShortcuts = shortcuts;
+}
+
+bool PageMemo::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The text control claims keys such as Ctrl+C for itself; a key that a menu holds goes
+        // to the menu instead.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->keyCombination());
+        if (m_menuShortcuts.contains(pressed)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void PageMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (isReadOnly()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ctrl) {
+        // Shift+Enter would put a soft line break into the block; every break is a real one here.
+        insertChecked(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (isTyping(typed) && !ctrl) {
+        const QString memoText = toMemoText(typed);
+        if (!fits(selectionPageLength(), pageLength(memoText))) {
+            QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (memoText != typed) {
+            insertChecked(memoText);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void PageMemo::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    const QString memoText = toMemoText(commit);
+    QInputMethodEvent adjusted(event->preeditString(), event->attributes());
+    if (fits(selectionPageLength(), pageLength(memoText))) {
+        adjusted.setCommitString(memoText, event->replacementStart(), event->replacementLength());
+    } else {
+        QApplication::beep();
+    }
+    QPlainTextEdit::inputMethodEvent(&adjusted);
+    event->accept();
+}
+
+void PageMemo::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    insertChecked(toMemoText(source->text()));
+}
+
+QMimeData *PageMemo::createMimeDataFromSelection() const
+{
+    // The fragment's own plain text would turn no-break spaces into blanks.
+    auto *data = new QMimeData;
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    data->setText(text);
+    return data;
+}
+
+void PageMemo::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateTabStops();
+}
+
+void PageMemo::updateTabStops()
+{
+    setTabStopDistance(8 * fontMetrics().averageCharWidth());
+}

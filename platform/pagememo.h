@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QPlainTextEdit>
+
+class PageMemo;
+
+// The page's lines, as a document window and the page generator use them.
+class MemoLines
+{
+public:
+    explicit MemoLines(PageMemo &memo)
+        : m_memo(memo)
+    {
+    }
+
+    // Appends one line at the end; the caret ends behind it. Throws "Unable to insert a line"
+    // when the page cannot take it.
+    void Add(const QString &line);
+    // An empty last line is not counted.
+    int Count() const;
+    QString operator[](int index) const;
+
+    // Replaces the whole text with a page file's; the page is then unmodified.
+    void LoadFromFile(const QString &path);
+    void SaveToFile(const QString &path) const;
+
+private:
+    PageMemo &m_memo;
+};
+
+// The page memo: plain text whose positions and lengths count a line break as two characters
+// (CR LF), as the page file holds it. It only ever holds characters a page file can store.
+class PageMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit PageMemo(QWidget *parent = nullptr);
+
+    MemoLines Lines { *this };
+
+    // The most the page holds, counted as the file holds it.
+    static int capacity();
+
+    // The whole text with CR LF line breaks, exactly as a page file holds it.
+    QString text() const;
+    int textLength() const;
+
+    QString SelText() const;
+    // Replaces the selection (or inserts at the caret) as one undo step; the caret ends behind the
+    // value with nothing selected. A value that would overfill the page changes nothing and beeps;
+    // the result tells which happened.
+    bool setSelText(const QString &value);
+
+    int SelStart() const;
+    int SelLength() const;
+    void setSelStart(int position);
+    void setSelection(int start, int length);
+
+    bool Modified() const;
+    void setModified(bool modified);
+
+    // Keys that the window's menus hold: the memo leaves them to the menus.
+    void setMenuShortcuts(const QList<QKeySequence> &shortcuts);
+
+    // Converts text in page form (any line breaks) into what the memo holds: storable characters
+    // with '\n' line breaks. Used for everything that enters the memo.
+    static QString toMemoText(QStringView text);
+    // Length of memo text as a page file holds it.
+    static int pageLength(QStringView memoText);
+
+    int toPagePosition(int documentPosition) const;
+    int toDocumentPosition(int pagePosition) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class MemoLines;
+
+    bool fits(int removed, int added) const;
+    int selectionPageLength() const;
+    // Inserts memo text in place of the selection if it fits; beeps otherwise.
+    bool insertChecked(const QString &memoText);
+    void updateTabStops();
+
+    QList<QKeySequence> m_menuShortcuts;
+};

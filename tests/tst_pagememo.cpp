@@ -1,0 +1,200 @@
+#include "platform/error.h"
+#include "platform/pagememo.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace {
+
+// Key presses carrying characters that QTest::keyClicks cannot type, as a keyboard layout sends them.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(widget, &release);
+        i += n - 1;
+    }
+}
+
+} // namespace
+
+class TestPageMemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        memo = new PageMemo;
+        memo->resize(400, 300);
+        memo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(memo));
+    }
+    void cleanup() { delete memo; }
+
+    void linesAddBuildsCrLfText()
+    {
+        for (const char *line : { "<HTML>", "<BODY>", "", "Enter your text here..." })
+            memo->Lines.Add(QString::fromLatin1(line));
+        QCOMPARE(memo->text(), QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n"));
+        QCOMPARE(memo->Lines.Count(), 4);
+        QCOMPARE(memo->Lines[3], QStringLiteral("Enter your text here..."));
+        QCOMPARE(memo->SelStart(), memo->textLength());
+        QVERIFY(memo->Modified());
+
+        memo->setSelStart(18);
+        QCOMPARE(memo->SelLength(), 0);
+        QCOMPARE(memo->textCursor().block().text(), QStringLiteral("Enter your text here..."));
+        QCOMPARE(memo->textCursor().positionInBlock(), 0);
+    }
+
+    void linesAddAfterTextWithoutBreak()
+    {
+        memo->setPlainText(QStringLiteral("abc"));
+        memo->Lines.Add(QStringLiteral("def"));
+        QCOMPARE(memo->text(), QStringLiteral("abc\r\ndef"));
+        QCOMPARE(memo->Lines.Count(), 2);
+    }
+
+    void positionsCountLineBreaksAsTwo_data()
+    {
+        QTest::addColumn<int>("pagePosition");
+        QTest::addColumn<int>("documentPosition");
+        // "ab\ncd\n\nef": page form "ab\r\ncd\r\n\r\nef"
+        QTest::newRow("start") << 0 << 0;
+        QTest::newRow("end of first line") << 2 << 2;
+        QTest::newRow("between CR and LF") << 3 << 2;
+        QTest::newRow("second line") << 4 << 3;
+        QTest::newRow("empty line") << 8 << 6;
+        QTest::newRow("last line") << 10 << 7;
+        QTest::newRow("end") << 12 << 9;
+        QTest::newRow("past the end") << 50 << 9;
+    }
+    void positionsCountLineBreaksAsTwo()
+    {
+        QFETCH(int, pagePosition);
+        QFETCH(int, documentPosition);
+        memo->setPlainText(QStringLiteral("ab\ncd\n\nef"));
+        QCOMPARE(memo->textLength(), 12);
+        QCOMPARE(memo->toDocumentPosition(pagePosition), documentPosition);
+        if (pagePosition != 3 && pagePosition <= 12)
+            QCOMPARE(memo->toPagePosition(documentPosition), pagePosition);
+    }
+
+    void selTextReadsAndReplacesInPageForm()
+    {
+        memo->setPlainText(QStringLiteral("one\ntwo\nthree"));
+        memo->setSelection(1, 7); // "ne\r\ntwo"
+        QCOMPARE(memo->SelText(), QStringLiteral("ne\r\ntwo"));
+        QVERIFY(memo->setSelText(QStringLiteral("<B>ne\r\ntwo</B>")));
+        QCOMPARE(memo->text(), QStringLiteral("o<B>ne\r\ntwo</B>\r\nthree"));
+        QCOMPARE(memo->SelLength(), 0);
+        QCOMPARE(memo->SelStart(), 1 + 14);
+        QVERIFY(memo->Modified());
+    }
+
+    void commandIsOneUndoStep()
+    {
+        memo->setPlainText(QStringLiteral("word"));
+        memo->setSelection(0, 4);
+        memo->setSelText(QStringLiteral("<I>word</I>"));
+        memo->undo();
+        QCOMPARE(memo->text(), QStringLiteral("word"));
+    }
+
+    void foreignCharactersBecomeReferences_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("windows-1252 letters stay") << QStringLiteral("\u20AC\u00E9\u0178") << QStringLiteral("\u20AC\u00E9\u0178");
+        QTest::newRow("greek") << QStringLiteral("\u03A9") << QStringLiteral("&#937;");
+        QTest::newRow("outside the BMP") << QStringLiteral("\U0001F600") << QStringLiteral("&#128512;");
+        QTest::newRow("line separators") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
+        QTest::newRow("no-break space stays") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
+    }
+    void foreignCharactersBecomeReferences()
+    {
+        QFETCH(QString, entered);
+        QFETCH(QString, held);
+
+        memo->setSelText(entered);
+        QCOMPARE(memo->text(), held);
+
+        memo->clear();
+        QApplication::clipboard()->setText(entered);
+        memo->paste();
+        QCOMPARE(memo->text(), held);
+
+        memo->clear();
+        typeText(memo, entered.remove(QChar::LineSeparator).remove(QChar::ParagraphSeparator));
+        QCOMPARE(memo->text(), QString(held).remove(QLatin1String("\r\n")));
+    }
+
+    void shiftEnterMakesARealLineBreak()
+    {
+        QTest::keyClicks(memo, QStringLiteral("a"));
+        QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(memo, QStringLiteral("b"));
+        QCOMPARE(memo->text(), QStringLiteral("a\r\nb"));
+        QCOMPARE(memo->Lines.Count(), 2);
+    }
+
+    void capacityRefusesWhatWouldOverfill()
+    {
+        const int cap = PageMemo::capacity();
+        QCOMPARE(cap, 32758);
+        // Fill to two short of the limit: one line break (two characters) still fits, then nothing.
+        memo->setPlainText(QString(cap - 2, QLatin1Char('x')));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->textLength(), cap);
+        QTest::keyClicks(memo, QStringLiteral("y"));
+        QCOMPARE(memo->textLength(), cap);
+
+        QVERIFY(!memo->setSelText(QStringLiteral("z")));
+        QCOMPARE(memo->textLength(), cap);
+
+        QApplication::clipboard()->setText(QStringLiteral("paste"));
+        memo->paste();
+        QCOMPARE(memo->textLength(), cap);
+
+        QVERIFY_THROWS_EXCEPTION(Error, memo->Lines.Add(QStringLiteral("line")));
+        try {
+            memo->Lines.Add(QStringLiteral("line"));
+        } catch (const Error &e) {
+            QCOMPARE(e.message(), QStringLiteral("Unable to insert a line"));
+        }
+        QCOMPARE(memo->textLength(), cap);
+
+        // Replacing a selection by something no longer is fine even when full.
+        memo->setSelection(0, 3);
+        QVERIFY(memo->setSelText(QStringLiteral("abc")));
+        QCOMPARE(memo->textLength(), cap);
+    }
+
+    void menuShortcutsAreLeftToTheMenus()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        memo->setMenuShortcuts({ QKeySequence(QStringLiteral("Ctrl+C")) });
+        memo->setPlainText(QStringLiteral("word"));
+        memo->selectAll();
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+        QApplication::sendEvent(memo, &override);
+        QVERIFY(!override.isAccepted());
+        QKeyEvent copyOverride(QEvent::ShortcutOverride, Qt::Key_X, Qt::ControlModifier);
+        QApplication::sendEvent(memo, &copyOverride);
+        QVERIFY(copyOverride.isAccepted());
+    }
+
+private:
+    PageMemo *memo = nullptr;
+};
+
+CORVANE_TEST_MAIN(TestPageMemo)
+#include "tst_pagememo.moc"
