@@ -11,20 +11,12 @@ namespace {
 
 DialogHandler *installed = nullptr;
 
-// Matches the pattern's letters in either case: the dialogs must list "page.htm" under "*.HTM".
-QString anyCasePattern(QString pattern)
+// Qt's widget-based dialog matches name filters in any letter case, as page files expect
+// ("*.HTM" lists page.htm); "*.*" must also list names without a dot.
+QString qtPattern(QString pattern)
 {
     pattern = pattern.trimmed();
-    if (pattern == QLatin1String("*.*"))
-        return QStringLiteral("*");
-    QString out;
-    for (QChar c : pattern) {
-        if (c.isLetter() && c.toLower() != c.toUpper())
-            out += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
-        else
-            out += c;
-    }
-    return out;
+    return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
 }
 
 } // namespace
@@ -47,7 +39,7 @@ QStringList toQtNameFilters(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
         for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            patterns << anyCasePattern(p);
+            patterns << qtPattern(p);
         result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
     }
     return result;

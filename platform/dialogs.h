@@ -77,7 +77,7 @@ public:
 };
 
 // Converts filters written as "description|pattern|description|pattern", patterns separated by
-// ';', into Qt name filters that match names in any letter case, with "*.*" as every file.
+// ';', into Qt name filters, with "*.*" as every file.
 QStringList toQtNameFilters(const QString &filter);
 
 // A file open or save dialog component. FileName keeps the last confirmed path.

@@ -1,0 +1,236 @@
+#include "document/terror32kb.h"
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray everyStorableByte()
+{
+    QByteArray bytes;
+    for (int b = 1; b <= 0xFF; ++b) {
+        if (b != '\r' && b != '\n')
+            bytes.append(char(b));
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Loading page files through the frame's Open command: what the new window holds and is called.
+class TestOpenFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(fixture.start()); }
+    void cleanup() { fixture.stop(); }
+
+    void loadCases_data()
+    {
+        QTest::addColumn<QString>("kind"); // file, missing, directory, fifo
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text"); // what the window holds
+        QTest::addColumn<QString>("error"); // the error box, if any
+        QTest::addColumn<bool>("tooBig");
+
+        const QString none;
+        QTest::newRow("empty") << "file" << QByteArray() << "" << none << false;
+        QTest::newRow("CR only") << "file" << QByteArray("a\rb\r") << "a\r\nb\r\n" << none << false;
+        QTest::newRow("LF only") << "file" << QByteArray("a\nb") << "a\r\nb" << none << false;
+        QTest::newRow("mixed") << "file" << QByteArray("a\r\nb\rc\nd\n\r") << "a\r\nb\r\nc\r\nd\r\n\r\n" << none << false;
+        QTest::newRow("32758 bytes") << "file" << QByteArray(32758, 'x') << QString(32758, QLatin1Char('x')) << none << false;
+        QTest::newRow("32759 bytes") << "file" << QByteArray(32759, 'x') << "" << "Text greater than 32K." << false;
+        QTest::newRow("32768 bytes") << "file" << QByteArray(32768, 'x') << "" << "Text greater than 32K." << false;
+        QTest::newRow("32769 bytes") << "file" << QByteArray(32769, 'x') << "" << none << true;
+        // Fits as a file, but not once every LF is a CR LF.
+        QTest::newRow("LF breaks past capacity")
+            << "file" << QByteArray(32000, 'x') + QByteArray(700, '\n') << "" << "Text greater than 32K." << false;
+        QTest::newRow("NUL byte") << "file" << QByteArray("ab\0cd", 5) << "" << "File contains NUL characters." << false;
+        QTest::newRow("missing") << "missing" << QByteArray() << "" << "File not found." << false;
+        QTest::newRow("directory") << "directory" << QByteArray() << "" << "File access denied." << false;
+        QTest::newRow("pipe") << "fifo" << QByteArray() << "" << "File access denied." << false;
+    }
+    void loadCases()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QFETCH(bool, tooBig);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        } else if (kind == QLatin1String("directory")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("page.htm")));
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        if (!error.isEmpty())
+            dialogs.answerError();
+        fixture.frame->Openen1->trigger();
+
+        QCOMPARE(dialogs.pending(), 0);
+        if (!error.isEmpty()) {
+            QCOMPARE(dialogs.messageTexts(), QStringList { error });
+            QCOMPARE(dialogs.messages.first().title, QStringLiteral("Corvane"));
+            QCOMPARE(dialogs.messages.first().icon, QMessageBox::Critical);
+        }
+        // The window stays whatever happened; it is named only when the file is in.
+        QCOMPARE(fixture.pages().size(), 1);
+        TSub *sub = fixture.active();
+        QVERIFY(sub);
+        QCOMPARE(sub->Memo1->text(), text);
+        QVERIFY(!sub->Memo1->Modified());
+        QCOMPARE(sub->Memo1->SelStart(), 0);
+        const bool loaded = error.isEmpty() && !tooBig;
+        QCOMPARE(sub->pathName(), loaded ? path : QString());
+        QCOMPARE(sub->windowTitle(), loaded ? QStringLiteral("page.htm") : QString());
+
+        const auto tooBigDialogs = sub->findChildren<TError32kb *>();
+        QCOMPARE(tooBigDialogs.size(), tooBig ? 1 : 0);
+        if (tooBig) {
+            QVERIFY(tooBigDialogs.first()->isVisible());
+            QVERIFY(!tooBigDialogs.first()->isModal());
+            QCOMPARE(tooBigDialogs.first()->windowTitle(), QStringLiteral("Error!"));
+            QCOMPARE(tooBigDialogs.first()->error32k->text(), QStringLiteral("File to big (greater than 32 Kb) !"));
+        }
+    }
+
+    void failedOpenNeverSavesOverTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(40000, 'x'));
+        file.close();
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        // Save asks for a name; cancelling writes nothing.
+        dialogs.answerFile(std::nullopt);
+        sub->Save1->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(QFileInfo(path).size(), 40000);
+    }
+
+    void readOnlyPageOpens()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ro.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>read only</p>");
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>read only</p>"));
+    }
+
+    void everyByteSavesBackUnchanged()
+    {
+        QTemporaryDir dir;
+        const QByteArray bytes = everyStorableByte() + "\r\nsecond line\r\n" + everyStorableByte();
+        QVERIFY(bytes.contains('\x81') && bytes.contains('\xA0') && bytes.contains('\x1A'));
+        const QString source = dir.filePath(QStringLiteral("bytes.htm"));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(source);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        // Through the editor: an edit made and taken back, then Save as to a new file.
+        sub->Memo1->setSelStart(0);
+        QTest::keyClick(sub->Memo1, Qt::Key_Z);
+        QTest::keyClick(sub->Memo1, Qt::Key_Backspace);
+        const QString target = dir.filePath(QStringLiteral("copy.htm"));
+        dialogs.answerFile(target);
+        sub->Saveas1->trigger();
+
+        QFile copy(target);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("copy.htm"));
+    }
+
+    void twoRefusedFilesGiveTwoDialogs()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        for (const char *name : { "one.htm", "two.htm" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(32769, 'x'));
+            file.close();
+            dialogs.answerFile(path);
+            fixture.frame->Openen1->trigger();
+        }
+        const QList<TSub *> pages = fixture.pages();
+        QCOMPARE(pages.size(), 2);
+        for (TSub *sub : pages) {
+            QCOMPARE(sub->findChildren<TError32kb *>().size(), 1);
+            QVERIFY(sub->findChildren<TError32kb *>().first()->isVisible());
+            QVERIFY(sub->Memo1->text().isEmpty());
+        }
+        // OK only hides a dialog.
+        TError32kb *first = pages.first()->findChild<TError32kb *>();
+        QTest::mouseClick(first->OKBtn, Qt::LeftButton);
+        QVERIFY(!first->isVisible());
+        QCOMPARE(pages.first()->findChildren<TError32kb *>().size(), 1);
+    }
+
+    void openDialogRemembersItsChoice()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        dialogs.answerFile(std::nullopt);
+        fixture.frame->SpeedButton1->click();
+
+        QCOMPARE(dialogs.files.size(), 2);
+        const FileDialogRequest &first = dialogs.files.at(0);
+        QCOMPARE(first.mode, FileDialogRequest::Open);
+        QCOMPARE(first.nameFilters,
+                 QStringList({ "HTM-files (*.HTM)", "IMG-files (*.GIF *.JPG)", "TXT-files (*.TXT)", "ALL files (*)" }));
+        QCOMPARE(first.filterIndex, 0);
+        QVERIFY(first.fileName.isEmpty());
+        QCOMPARE(dialogs.files.at(1).fileName, path);
+        // A cancelled dialog makes no window.
+        QCOMPARE(fixture.pages().size(), 1);
+    }
+
+private:
+    FrameFixture fixture;
+};
+
+CORVANE_TEST_MAIN(TestOpenFile)
+#include "tst_openfile.moc"
