@@ -1,0 +1,200 @@
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Limits the size of files this process may write, as a full disk would; root meets it too.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+// Save and Save as: the bytes written, the names given, and that a failed save loses nothing.
+class TestSaveFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(fixture.start()); }
+    void cleanup() { fixture.stop(); }
+
+    void savesTheTextByteForByte_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no break added") << "a\nb" << QByteArray("a\r\nb");
+        QTest::newRow("ends with an empty line") << "a\n" << QByteArray("a\r\n");
+        QTest::newRow("empty page") << "" << QByteArray();
+        QTest::newRow("windows-1252 and references") << "\u20AC\u00A0\u03A9" << QByteArray("\x80\xA0&#937;");
+    }
+    void savesTheTextByteForByte()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.htm"));
+        TSub *sub = new TSub(fixture.frame);
+        sub->Memo1->setSelText(typed);
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        sub->Save1->trigger(); // unnamed: Save asks for a name
+        QCOMPARE(readAll(path), bytes);
+        QVERIFY(!sub->Memo1->Modified());
+        QCOMPARE(sub->windowTitle(), QStringLiteral("out.htm"));
+        QCOMPARE(sub->pathName(), path);
+
+        const FileDialogRequest &request = dialogs.files.first();
+        QCOMPARE(request.mode, FileDialogRequest::Save);
+        QCOMPARE(request.nameFilters, QStringList { QStringLiteral("HTML-files (*.HTM)") });
+        QVERIFY(request.overwritePrompt);
+        QVERIFY(request.fileName.isEmpty());
+    }
+
+    void cancelledSaveChangesNothing()
+    {
+        TSub *sub = fixture.newPage();
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(std::nullopt);
+        sub->Save1->trigger();
+        QVERIFY(sub->Memo1->Modified());
+        QVERIFY(sub->pathName().isEmpty());
+        QVERIFY(sub->windowTitle().isEmpty());
+    }
+
+    void saveAsRenamesAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        // A path far longer than the old 79-character file name, offered whole.
+        const QString folder = dir.filePath(QString(90, QLatin1Char('d')));
+        QVERIFY(QDir().mkpath(folder));
+        const QString oldPath = folder + QStringLiteral("/old.htm");
+        const QString newPath = folder + QStringLiteral("/new.htm");
+        writeFile(oldPath, "old");
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(oldPath);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        sub->Memo1->selectAll();
+        sub->Memo1->setSelText(QStringLiteral("new"));
+
+        dialogs.answerFile(newPath);
+        sub->Saveas1->trigger();
+        QCOMPARE(dialogs.files.last().fileName, oldPath);
+        QCOMPARE(readAll(oldPath), QByteArray("old"));
+        QCOMPARE(readAll(newPath), QByteArray("new"));
+        QCOMPARE(sub->windowTitle(), QStringLiteral("new.htm"));
+        QCOMPARE(sub->pathName(), newPath);
+    }
+
+    void failedSaveLosesNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("parent is a regular file") << "blocker/page.htm" << "Cannot create file %1.";
+        QTest::newRow("folder does not exist") << "missing/page.htm" << "Cannot create file %1.";
+        QTest::newRow("disk full half way") << "page.htm" << "Disk full.";
+    }
+    void failedSaveLosesNothing()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
+        const QString path = dir.filePath(where);
+        const QByteArray old(3000, 'o');
+        if (where == QLatin1String("page.htm"))
+            writeFile(path, old);
+
+        TSub *sub = fixture.newPage();
+        sub->Memo1->selectAll();
+        sub->Memo1->setSelText(QString(20000, QLatin1Char('n')));
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        dialogs.answerError();
+        {
+            const FileSizeLimit limit(8192);
+            sub->Save1->trigger();
+        }
+        QCOMPARE(dialogs.messageTexts(), QStringList { message.arg(path) });
+        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(sub->pathName(), path); // Save as had already named the window
+        if (where == QLatin1String("page.htm"))
+            QCOMPARE(readAll(path), old);
+        else
+            QVERIFY(!QFileInfo::exists(path));
+        // Nothing is left beside the file either.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), where == QLatin1String("page.htm") ? 2 : 1);
+    }
+
+    void saveKeepsPermissionsAndFollowsLinks()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("real.htm"));
+        const QString link = dir.filePath(QStringLiteral("link.htm"));
+        writeFile(target, "old");
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(target, permissions));
+        QVERIFY(QFile::link(target, link));
+        const QFileDevice::Permissions before = QFile::permissions(target);
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(link);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        sub->Memo1->selectAll();
+        sub->Memo1->setSelText(QStringLiteral("changed"));
+        sub->Save1->trigger();
+
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readAll(target), QByteArray("changed"));
+        QCOMPARE(QFile::permissions(target), before);
+    }
+
+private:
+    FrameFixture fixture;
+};
+
+CORVANE_TEST_MAIN(TestSaveFile)
+#include "tst_savefile.moc"
