@@ -1,0 +1,278 @@
+#include "app/taboutbox.h"
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+QStringList barCaptions(QMainWindow *window)
+{
+    QStringList captions;
+    for (QAction *action : window->menuBar()->actions())
+        captions << action->text();
+    return captions;
+}
+
+QStringList itemCaptions(QMenu *menu)
+{
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+// Answers the next real modal dialog once it is up.
+template<typename Answer>
+void whenModal(Answer answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->deleteLater();
+            timer->stop();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+// The main frame: its bars, New, arranging windows, the About box, and the real dialogs.
+class TestFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(fixture.start()); }
+    void cleanup()
+    {
+        fixture.stop();
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
+    }
+
+    void menuBarMergesTheActivePagesMenus()
+    {
+        Thoofd *frame = fixture.frame;
+        const QStringList own { "&File", "&Window", "&?" };
+        QCOMPARE(barCaptions(frame), own);
+        QCOMPARE(itemCaptions(frame->Bestand1), QStringList({ "&New", "&Open", "-", "&Exit" }));
+        QCOMPARE(itemCaptions(frame->Window1), QStringList({ "Cascade", "Tile" }));
+        QCOMPARE(itemCaptions(frame->N3), QStringList({ "Help", "-", "About" }));
+        for (QAction *action : frame->findChildren<QAction *>())
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+
+        TSub *first = fixture.newPage();
+        const QStringList merged { "&File", "&Page", "&Insert", "&Text", "&Options", "&Window", "&?" };
+        QCOMPARE(barCaptions(frame), merged);
+        QCOMPARE(frame->menuBar()->actions().at(1), first->Page1->menuAction());
+        QVERIFY(!first->menuBar()->isVisible());
+
+        TSub *second = fixture.newPage();
+        QCOMPARE(frame->menuBar()->actions().at(1), second->Page1->menuAction());
+        frame->clientArea()->setActiveSubWindow(first->subWindow());
+        QCOMPARE(frame->menuBar()->actions().at(1), first->Page1->menuAction());
+
+        // Another top-level window taking the focus leaves the page's menus in the bar.
+        frame->About1->trigger();
+        QCOMPARE(barCaptions(frame), merged);
+
+        first->Memo1->setModified(false);
+        second->Memo1->setModified(false);
+        first->subWindow()->close();
+        QTRY_COMPARE(frame->menuBar()->actions().at(1), second->Page1->menuAction());
+        second->subWindow()->close();
+        QTRY_COMPARE(barCaptions(frame), own);
+    }
+
+    void pageMenusHoldEveryItem()
+    {
+        TSub *sub = fixture.newPage();
+        QCOMPARE(itemCaptions(sub->Page1),
+                 QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close" }));
+        QCOMPARE(itemCaptions(sub->Insert1),
+                 QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
+                               "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
+        QCOMPARE(itemCaptions(sub->Options1), QStringList({ "Bold", "Center", "Italics", "Header" }));
+        QCOMPARE(itemCaptions(sub->Options2),
+                 QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer" }));
+        QCOMPARE(sub->Options1->title(), QStringLiteral("&Text"));
+        QCOMPARE(sub->Options2->title(), QStringLiteral("&Options"));
+    }
+
+    void newStartsFromTheSkeleton()
+    {
+        TSub *sub = fixture.newPage();
+        QVERIFY(sub);
+        QCOMPARE(sub->Memo1->Lines.Count(), 7);
+        QCOMPARE(sub->Memo1->text(),
+                 QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n"));
+        QCOMPARE(sub->Memo1->SelStart(), 18);
+        QCOMPARE(sub->Memo1->SelLength(), 0);
+        QVERIFY(sub->Memo1->Modified());
+        QVERIFY(sub->windowTitle().isEmpty());
+        QVERIFY(sub->pathName().isEmpty());
+
+        // Typing goes in front of the placeholder.
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        QTest::keyClicks(sub->Memo1, QStringLiteral("Hi "));
+        QCOMPARE(sub->Memo1->Lines[3], QStringLiteral("Hi Enter your text here..."));
+
+        // The speed button does the same.
+        fixture.frame->SpeedButton2->click();
+        QCOMPARE(fixture.pages().size(), 2);
+    }
+
+    void tileStacksFullWidthWindows()
+    {
+        fixture.frame->Horizontal1->trigger(); // nothing to tile
+        fixture.frame->Vertical1->trigger();
+        for (int i = 0; i < 3; ++i)
+            fixture.newPage();
+        fixture.frame->Horizontal1->trigger();
+        const QRect area = fixture.frame->clientArea()->viewport()->rect();
+        int top = 0;
+        const QList<QMdiSubWindow *> windows
+            = fixture.frame->clientArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            const QRect g = (*it)->geometry();
+            QCOMPARE(g.left(), 0);
+            QCOMPARE(g.width(), area.width());
+            QCOMPARE(g.top(), top);
+            QVERIFY(qAbs(g.height() - area.height() / 3) <= 2);
+            top = g.bottom() + 1;
+        }
+        QCOMPARE(top, area.height());
+
+        fixture.frame->Vertical1->trigger();
+        QVERIFY(windows.at(0)->geometry().topLeft() != windows.at(1)->geometry().topLeft());
+    }
+
+    void aboutMakesANewTopmostBoxEachTime()
+    {
+        fixture.frame->Help1->trigger(); // does nothing
+        fixture.frame->About1->trigger();
+        fixture.frame->About1->trigger();
+        const auto boxes = fixture.frame->findChildren<TAboutBox *>();
+        QCOMPARE(boxes.size(), 2);
+        const QPoint centre = boxes.first()->screen()->availableGeometry().center();
+        for (TAboutBox *box : boxes) {
+            QVERIFY(box->isVisible());
+            QVERIFY(!box->isModal());
+            QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+            QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 4);
+            QCOMPARE(box->ProductName->text(), QStringLiteral("Corvane HTML Editor"));
+            QCOMPARE(box->Version->text(), QStringLiteral("Version 1.00"));
+        }
+        QTest::mouseClick(boxes.first()->OKButton, Qt::LeftButton);
+        QVERIFY(!boxes.first()->isVisible());
+        QCOMPARE(fixture.frame->findChildren<TAboutBox *>().size(), 2);
+    }
+
+    void speedBarHintsAndPlaces()
+    {
+        Thoofd *frame = fixture.frame;
+        QCOMPARE(frame->Panel1->toolTip(), QStringLiteral("Select one of the speed-buttons..."));
+        QCOMPARE(frame->Panel1->height(), 33);
+        QCOMPARE(frame->SpeedButton1->toolTip(), QStringLiteral("Open existing file"));
+        QCOMPARE(frame->SpeedButton2->toolTip(), QStringLiteral("Create new"));
+        QCOMPARE(frame->SpeedButton4->toolTip(), QStringLiteral("Page Wizzard"));
+        QCOMPARE(frame->SpeedButton1->geometry(), QRect(0, 0, 35, 33));
+        QCOMPARE(frame->SpeedButton2->geometry(), QRect(34, 0, 35, 33));
+        QCOMPARE(frame->SpeedButton4->geometry(), QRect(68, 0, 36, 33));
+        QCOMPARE(frame->windowTitle(), QStringLiteral("Corvane"));
+    }
+
+    void shortcutsReachTheActivePageOnly()
+    {
+        TSub *first = fixture.newPage();
+        TSub *second = fixture.newPage();
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        QSignalSpy firstBold(first->Bold1, &QAction::triggered);
+        QSignalSpy secondBold(second->Bold1, &QAction::triggered);
+        QSignalSpy secondCenter(second->Center1, &QAction::triggered);
+
+        QTRY_VERIFY(second->Memo1->hasFocus());
+        QTest::keyClick(second->Memo1, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(second->Memo1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(secondBold.size(), 1);
+        QCOMPARE(secondCenter.size(), 1);
+        QCOMPARE(firstBold.size(), 0);
+
+        fixture.frame->clientArea()->setActiveSubWindow(first->subWindow());
+        QTRY_VERIFY(first->Memo1->hasFocus());
+        QTest::keyClick(first->Memo1, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(firstBold.size(), 1);
+        QCOMPARE(secondBold.size(), 1);
+    }
+
+    void realFileDialogOpensAPage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("real.HTM"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>from the real dialog</p>");
+        file.close();
+
+        bool answered = false;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("HTM-files (*.HTM)"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            answered = true;
+        });
+        fixture.frame->Openen1->trigger();
+        QVERIFY(answered);
+        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>from the real dialog</p>"));
+        QCOMPARE(fixture.active()->windowTitle(), QStringLiteral("real.HTM"));
+    }
+
+    void realErrorBoxReportsAndTheApplicationGoesOn()
+    {
+        QTemporaryDir dir;
+        QString text;
+        QString title;
+        whenModal([&](QWidget *modal) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(dir.filePath(QStringLiteral("gone.htm")));
+                QTest::keyClick(dialog, Qt::Key_Return);
+                whenModal([&](QWidget *box) {
+                    auto *message = qobject_cast<QMessageBox *>(box);
+                    QVERIFY(message);
+                    text = message->text();
+                    title = message->windowTitle();
+                    QCOMPARE(message->icon(), QMessageBox::Critical);
+                    QCOMPARE(message->buttons().size(), 1);
+                    message->buttons().first()->click();
+                });
+            }
+        });
+        fixture.frame->Openen1->trigger();
+        QCOMPARE(text, QStringLiteral("File not found."));
+        QCOMPARE(title, QStringLiteral("Corvane"));
+        QCOMPARE(fixture.pages().size(), 1);
+        QVERIFY(fixture.active()->pathName().isEmpty());
+    }
+
+private:
+    FrameFixture fixture;
+};
+
+CORVANE_TEST_MAIN(TestFrame)
+#include "tst_frame.moc"
