@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 DialogHandler *installed = nullptr;
@@ -27,9 +29,9 @@ DialogHandler &DialogHandler::current()
     return installed ? *installed : real;
 }
 
-void DialogHandler::install(DialogHandler *handler)
+DialogHandler *DialogHandler::install(DialogHandler *handler)
 {
-    installed = handler;
+    return std::exchange(installed, handler);
 }
 
 QStringList toQtNameFilters(const QString &filter)

@@ -62,8 +62,9 @@ public:
 
     // The handler in force: the real dialogs unless a test installed another.
     static DialogHandler &current();
-    // Installs a handler (not owned); nullptr brings back the real dialogs.
-    static void install(DialogHandler *handler);
+    // Installs a handler (not owned) and returns the one it replaces; nullptr brings back the real
+    // dialogs.
+    static DialogHandler *install(DialogHandler *handler);
 };
 
 // The real Qt dialogs.

@@ -3,13 +3,13 @@
 #include <QTest>
 
 ScriptedDialogs::ScriptedDialogs()
+    : m_previous(DialogHandler::install(this))
 {
-    DialogHandler::install(this);
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-    DialogHandler::install(nullptr);
+    DialogHandler::install(m_previous);
 }
 
 void ScriptedDialogs::answerFile(std::optional<QString> path)

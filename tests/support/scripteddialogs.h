@@ -61,4 +61,5 @@ private:
     std::optional<Answer> take(Kind kind, const QString &what);
 
     std::deque<Answer> m_answers;
+    DialogHandler *m_previous = nullptr;
 };
