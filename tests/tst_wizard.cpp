@@ -386,6 +386,33 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // A text file the size test accepts can still overfill the page: the generator stops at the
+    // first line the page memo refuses, and the lines before stay.
+    void importThatOverfillsThePageStops()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        QByteArray bytes;
+        while (bytes.size() < 32768 - 10)
+            bytes += "0123456789\r\n";
+        bytes += QByteArray(32768 - bytes.size(), 'z');
+        writeFile(path("full.txt"), bytes);
+        dialogs.answerFile(path("full.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(w->importName(), QStringLiteral("full.txt"));
+
+        dialogs.answerError();
+        TSub *page = newPage([&] { w->OKBtn->click(); });
+        QVERIFY(page);
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Unable to insert a line.") });
+        const QString text = page->Memo1->text();
+        QVERIFY(text.startsWith(QStringLiteral("<HTML>\r\n<TITLE></TITLE>\r\n")));
+        QVERIFY(text.endsWith(QStringLiteral("0123456789\r\n")));
+        QVERIFY(!text.contains(QStringLiteral("</HTML>")));
+        QVERIFY(page->Memo1->textLength() <= PageMemo::capacity());
+    }
+
     // Reaching a picker button by Tab or Shift+Tab opens its picker without a click.
     void tabbingOntoAPickerOpensIt()
     {
