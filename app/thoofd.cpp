@@ -3,6 +3,7 @@
 #include "app/taboutbox.h"
 #include "document/tsub.h"
 #include "platform/application.h"
+#include "wizard/ttabbednotebookdlg.h"
 
 #include <QMdiArea>
 
@@ -84,4 +85,7 @@ void Thoofd::About1Click()
 
 void Thoofd::SpeedButton4Click()
 {
+    // A new wizard for every press; earlier ones stay as they are.
+    auto *wizard = new TTabbedNotebookDlg(this);
+    wizard->show();
 }

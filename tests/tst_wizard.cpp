@@ -1,0 +1,514 @@
+#include "app/thoofd.h"
+#include "document/terror32kb.h"
+#include "document/tsub.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+#include "wizard/ttabbednotebookdlg.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+namespace {
+
+// Key presses carrying characters that QTest::keyClicks cannot type, as a keyboard layout sends them.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
+        QApplication::sendEvent(widget, &release);
+        i += n - 1;
+    }
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Delivers what is queued, such as a picker waiting to open after a focus change.
+void flush()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestWizard : public QObject
+{
+    Q_OBJECT
+
+private:
+    Thoofd *frame = nullptr;
+    QTemporaryDir dir;
+
+    TTabbedNotebookDlg *pressWizardButton()
+    {
+        const QList<TTabbedNotebookDlg *> before = frame->findChildren<TTabbedNotebookDlg *>();
+        frame->SpeedButton4->click();
+        const QList<TTabbedNotebookDlg *> after = frame->findChildren<TTabbedNotebookDlg *>();
+        if (after.size() != before.size() + 1)
+            return nullptr;
+        for (TTabbedNotebookDlg *w : after) {
+            if (!before.contains(w))
+                return w;
+        }
+        return nullptr;
+    }
+
+    // A wizard that is the active window, as the user has it in front.
+    TTabbedNotebookDlg *activeWizard()
+    {
+        TTabbedNotebookDlg *wizard = pressWizardButton();
+        if (!wizard)
+            return nullptr;
+        wizard->activateWindow();
+        if (!QTest::qWaitForWindowActive(wizard))
+            return nullptr;
+        return wizard;
+    }
+
+    QSet<MdiChild *> pages() const
+    {
+        const QList<MdiChild *> list = frame->children();
+        return QSet<MdiChild *>(list.begin(), list.end());
+    }
+
+    // Runs work and returns the one document window it made.
+    template<typename Work>
+    TSub *newPage(Work work)
+    {
+        const QSet<MdiChild *> before = pages();
+        work();
+        const QSet<MdiChild *> made = pages() - before;
+        return made.size() == 1 ? qobject_cast<TSub *>(*made.begin()) : nullptr;
+    }
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // The page's lines between the two empty lines around the import.
+    static QStringList importedPart(TSub *page)
+    {
+        const QStringList lines = page->Memo1->text().split(QStringLiteral("\r\n"));
+        const qsizetype first = lines.indexOf(QString()) + 1;
+        const qsizetype last = lines.lastIndexOf(QString(), lines.size() - 2);
+        return lines.mid(first, last - first);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    void init()
+    {
+        frame = new Thoofd;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+    }
+    void cleanup()
+    {
+        delete frame;
+        frame = nullptr;
+    }
+
+    void eachPressMakesANewMaximisedWizard()
+    {
+        TTabbedNotebookDlg *first = pressWizardButton();
+        TTabbedNotebookDlg *second = pressWizardButton();
+        QVERIFY(first && second && first != second);
+        for (TTabbedNotebookDlg *w : { first, second }) {
+            QVERIFY(w->isVisible());
+            QVERIFY(w->isWindow());
+            QVERIFY(!w->isModal());
+            QVERIFY(w->windowState() & Qt::WindowMaximized);
+            QCOMPARE(w->windowTitle(), QStringLiteral("Page setup"));
+            QCOMPARE(w->TabbedNotebook1->currentIndex(), 0);
+            QCOMPARE(w->TabbedNotebook1->tabText(0), QStringLiteral("Standard Setup"));
+            QCOMPARE(w->TabbedNotebook1->tabText(1), QStringLiteral("Advanced setup"));
+            QVERIFY(w->OKBtn->isDefault());
+        }
+        // Empty at the start, and only the two name edits carry hints.
+        for (QLineEdit *edit : second->findChildren<QLineEdit *>())
+            QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
+        for (QRadioButton *radio : second->findChildren<QRadioButton *>())
+            QVERIFY(!radio->isChecked());
+        for (QWidget *widget : second->findChildren<QWidget *>()) {
+            if (widget == second->Author)
+                QCOMPARE(widget->toolTip(), QStringLiteral("Your name "));
+            else if (widget == second->email)
+                QCOMPARE(widget->toolTip(), QStringLiteral("Enter your Email-adress"));
+            else
+                QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+        }
+    }
+
+    void tabOrderOfTheStandardPage()
+    {
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        w->Edit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
+        const QList<QWidget *> order = { w->Edit2, w->Edit3, w->Edit4, w->OKBtn, w->CancelBtn };
+        for (QWidget *next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    // Enter in any edit presses OK: a new, unnamed, modified page owned by the wizard, which stays
+    // open as it was and makes the same page again on the next press.
+    void enterInAnEditGeneratesAPage()
+    {
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        QTest::keyClicks(w->Edit3, QStringLiteral("My page"));
+        QTest::keyClicks(w->Edit4, QStringLiteral("Welcome"));
+        w->Blue->setChecked(true);
+
+        const QList<QLineEdit *> edits = { w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Author, w->email };
+        QList<QPointer<TSub>> made;
+        for (QLineEdit *edit : edits) {
+            w->TabbedNotebook1->setCurrentWidget(edit->parentWidget());
+            edit->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), edit);
+            TSub *page = newPage([&] { QTest::keyClick(edit, Qt::Key_Return); });
+            QVERIFY2(page, qPrintable(edit->objectName()));
+            made << page;
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->Edit3->text(), QStringLiteral("My page"));
+        }
+        const QString expected = QStringLiteral(
+            "<HTML>\r\n<TITLE>My page</TITLE>\r\n<!-- Generated by Corvane HTML Editor -->\r\n"
+            "<META name=\"description\" content=\"\">\r\n<META name=\"keywords\" content=\"\">\r\n"
+            "<BODY>\r\n<body bgcolor=\"#00FFFF\">\r\n<H2>Welcome</H2>\r\n<hr>\r\n\r\n\r\n<hr>\r\n"
+            "</BODY>\r\n</HTML>\r\n");
+        for (TSub *page : made) {
+            QCOMPARE(page->Memo1->text(), expected);
+            QVERIFY(page->Memo1->Modified());
+            QVERIFY(page->pathName().isEmpty());
+            QVERIFY(page->windowTitle().isEmpty());
+            QCOMPARE(page->Memo1->SelStart(), page->Memo1->textLength());
+        }
+
+        // The pages belong to the wizard: they go when it goes.
+        delete w;
+        for (const QPointer<TSub> &page : made)
+            QTRY_VERIFY(page.isNull());
+    }
+
+    // Characters a page file cannot hold become character references; the rest go in as typed.
+    void unstorableCharactersBecomeReferences()
+    {
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        typeText(w->Edit3, QString::fromUtf8("\u20AC\u00E9\u2192\U0001F600"));
+        TSub *page = newPage([&] { w->OKBtn->click(); });
+        QVERIFY(page);
+        QCOMPARE(page->Memo1->Lines[1], QString::fromUtf8("<TITLE>\u20AC\u00E9&#8594;&#128512;</TITLE>"));
+    }
+
+    void cancelEscAndCloseOnlyHide_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Esc") << 0;
+        QTest::newRow("Cancel button") << 1;
+        QTest::newRow("close box") << 2;
+    }
+    void cancelEscAndCloseOnlyHide()
+    {
+        QFETCH(int, how);
+        QPointer<TTabbedNotebookDlg> w = activeWizard();
+        QVERIFY(w);
+        QTest::keyClicks(w->Edit1, QStringLiteral("kept"));
+        if (how == 0)
+            QTest::keyClick(w->Edit1, Qt::Key_Escape);
+        else if (how == 1)
+            QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
+        else
+            w->close();
+        QTRY_VERIFY(!w->isVisible());
+        flush();
+        QVERIFY(!w.isNull());
+        QCOMPARE(w->Edit1->text(), QStringLiteral("kept"));
+        // The button makes a new wizard; the hidden one stays hidden.
+        TTabbedNotebookDlg *next = pressWizardButton();
+        QVERIFY(next && next != w);
+        QVERIFY(!w->isVisible());
+    }
+
+    void textPickerSizeLimit()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        writeFile(path("exact.txt"), QByteArray(32767, 'x') + '\n');
+        writeFile(path("over.txt"), QByteArray(32768, 'x') + '\n');
+        writeFile(path("empty.txt"), QByteArray());
+
+        dialogs.answerFile(path("exact.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(dialogs.files.size(), 1);
+        QCOMPARE(dialogs.files[0].nameFilters, toQtNameFilters(QStringLiteral("Text-files|*.TXT|All files|*.*")));
+        QCOMPARE(w->importName(), QStringLiteral("exact.txt"));
+        QCOMPARE(w->importText(), path("exact.txt"));
+        QVERIFY(w->findChildren<TError32kb *>().isEmpty());
+
+        dialogs.answerFile(path("empty.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(w->importName(), QStringLiteral("empty.txt"));
+        QVERIFY(w->findChildren<TError32kb *>().isEmpty());
+
+        // Refused: the too-big dialog belongs to this wizard, and the earlier pick is forgotten.
+        dialogs.answerFile(path("over.txt"));
+        w->BitBtn2->click();
+        const QList<TError32kb *> tooBig = w->findChildren<TError32kb *>();
+        QCOMPARE(tooBig.size(), 1);
+        QVERIFY(tooBig.first()->isVisible());
+        QVERIFY(w->importName().isEmpty());
+        QCOMPARE(w->importText(), path("over.txt"));
+        TSub *page = newPage([&] { w->OKBtn->click(); });
+        QVERIFY(page);
+        QCOMPARE(importedPart(page), QStringList());
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // A cancelled picker keeps the earlier pick; a new pick replaces it; OK twice gives the
+    // same image line twice.
+    void picksPersistAndCancelKeepsThem()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        writeFile(path("body.txt"), "a\r\n\r\nb\r\n");
+
+        dialogs.answerFile(QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        w->BitBtn1->click();
+        QCOMPARE(dialogs.files.last().nameFilters, toQtNameFilters(QStringLiteral("GIF|*.GIF|JPG|*.JPG")));
+        dialogs.answerFile(path("body.txt"));
+        w->BitBtn2->click();
+        dialogs.answerFile(std::nullopt);
+        w->BitBtn1->click();
+        dialogs.answerFile(std::nullopt);
+        w->BitBtn2->click();
+        QCOMPARE(dialogs.files.size(), 4);
+        QCOMPARE(w->imageName(), QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        QCOMPARE(w->importName(), QStringLiteral("body.txt"));
+
+        for (int press = 0; press < 2; ++press) {
+            TSub *page = newPage([&] { w->OKBtn->click(); });
+            QVERIFY(page);
+            QCOMPARE(page->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>"));
+            QCOMPARE(importedPart(page), (QStringList { QStringLiteral("a"), QStringLiteral("<p>"), QStringLiteral("b") }));
+        }
+
+        dialogs.answerFile(QStringLiteral("/pics/Other.JPG"));
+        w->BitBtn1->click();
+        QCOMPARE(w->imageName(), QStringLiteral("/pics/Other.JPG"));
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    void twoWizardsKeepTheirOwnInputsAndPicks()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *one = pressWizardButton();
+        TTabbedNotebookDlg *two = pressWizardButton();
+        QVERIFY(one && two);
+        writeFile(path("small.txt"), "one\r\n");
+        writeFile(path("big.txt"), QByteArray(40000, 'x'));
+
+        QTest::keyClicks(one->Edit3, QStringLiteral("First"));
+        QTest::keyClicks(two->Edit3, QStringLiteral("Second"));
+        dialogs.answerFile(QStringLiteral("C:\\one.gif"));
+        one->BitBtn1->click();
+        dialogs.answerFile(path("small.txt"));
+        one->BitBtn2->click();
+        dialogs.answerFile(path("big.txt"));
+        two->BitBtn2->click();
+
+        QCOMPARE(one->findChildren<TError32kb *>().size(), 0);
+        QCOMPARE(two->findChildren<TError32kb *>().size(), 1);
+        QCOMPARE(one->importName(), QStringLiteral("small.txt"));
+        QVERIFY(two->importName().isEmpty());
+        QVERIFY(two->imageName().isEmpty());
+
+        TSub *pageOne = newPage([&] { one->OKBtn->click(); });
+        TSub *pageTwo = newPage([&] { two->OKBtn->click(); });
+        QVERIFY(pageOne && pageTwo);
+        QCOMPARE(pageOne->Memo1->Lines[1], QStringLiteral("<TITLE>First</TITLE>"));
+        QCOMPARE(pageOne->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"one.gif\"</IMG>"));
+        QCOMPARE(importedPart(pageOne), QStringList { QStringLiteral("one") });
+        QCOMPARE(pageTwo->Memo1->Lines[1], QStringLiteral("<TITLE>Second</TITLE>"));
+        QCOMPARE(pageTwo->Memo1->Lines.Count(), 13);
+    }
+
+    // A text file that cannot be read when OK is pressed stops the page with the error box; the
+    // new window keeps the lines before the import.
+    void unreadableImportStopsThePage_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("removed after the pick") << true << QStringLiteral("File not found.");
+        QTest::newRow("NUL byte") << false << QStringLiteral("File contains NUL characters.");
+    }
+    void unreadableImportStopsThePage()
+    {
+        QFETCH(bool, removed);
+        QFETCH(QString, message);
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        writeFile(path("gone.txt"), removed ? QByteArray("text\r\n") : QByteArray("a\0b", 3));
+        dialogs.answerFile(path("gone.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(w->importName(), QStringLiteral("gone.txt"));
+        if (removed)
+            QVERIFY(QFile::remove(path("gone.txt")));
+
+        dialogs.answerError();
+        TSub *page = newPage([&] { w->OKBtn->click(); });
+        QVERIFY(page);
+        QCOMPARE(dialogs.messageTexts(), QStringList { message });
+        QCOMPARE(dialogs.messages.first().title, QStringLiteral("Corvane"));
+        QCOMPARE(page->Memo1->text(),
+                 QStringLiteral("<HTML>\r\n<TITLE></TITLE>\r\n<!-- Generated by Corvane HTML Editor -->\r\n"
+                                "<META name=\"description\" content=\"\">\r\n<META name=\"keywords\" content=\"\">\r\n"
+                                "<BODY>\r\n<H2></H2>\r\n<hr>\r\n\r\n"));
+        QVERIFY(w->isVisible());
+    }
+
+    // A text file the size test accepts can still overfill the page: the generator stops at the
+    // first line the page memo refuses, and the lines before stay.
+    void importThatOverfillsThePageStops()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        QByteArray bytes;
+        while (bytes.size() < 32768 - 10)
+            bytes += "0123456789\r\n";
+        bytes += QByteArray(32768 - bytes.size(), 'z');
+        writeFile(path("full.txt"), bytes);
+        dialogs.answerFile(path("full.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(w->importName(), QStringLiteral("full.txt"));
+
+        dialogs.answerError();
+        TSub *page = newPage([&] { w->OKBtn->click(); });
+        QVERIFY(page);
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Unable to insert a line.") });
+        const QString text = page->Memo1->text();
+        QVERIFY(text.startsWith(QStringLiteral("<HTML>\r\n<TITLE></TITLE>\r\n")));
+        QVERIFY(text.endsWith(QStringLiteral("0123456789\r\n")));
+        QVERIFY(!text.contains(QStringLiteral("</HTML>")));
+        QVERIFY(page->Memo1->textLength() <= PageMemo::capacity());
+    }
+
+    // Reaching a picker button by Tab or Shift+Tab opens its picker without a click.
+    void tabbingOntoAPickerOpensIt()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        writeFile(path("tabbed.txt"), "t\r\n");
+        w->TabbedNotebook1->setCurrentIndex(1);
+        w->email->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->email);
+
+        dialogs.answerFile(QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        for (int i = 0; i < 10 && QApplication::focusWidget() != w->BitBtn1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() != w->BitBtn1) {
+                flush();
+                QCOMPARE(dialogs.files.size(), 0);
+            }
+        }
+        QCOMPARE(QApplication::focusWidget(), w->BitBtn1);
+        QTRY_COMPARE(dialogs.files.size(), 1);
+        QCOMPARE(w->imageName(), QStringLiteral("C:\\PICS\\LOGO.GIF"));
+
+        dialogs.answerFile(path("tabbed.txt"));
+        QTest::keyClick(w->BitBtn1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->BitBtn2);
+        QTRY_COMPARE(dialogs.files.size(), 2);
+        QCOMPARE(w->importName(), QStringLiteral("tabbed.txt"));
+
+        dialogs.answerFile(std::nullopt);
+        QTest::keyClick(w->BitBtn2, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w->BitBtn1);
+        QTRY_COMPARE(dialogs.files.size(), 3);
+        flush();
+        QCOMPARE(dialogs.files.size(), 3);
+        QCOMPARE(dialogs.pending(), 0);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // A mouse press on an unfocused picker button opens the picker once for the whole click; a
+    // click on the focused button opens it again, once.
+    void oneClickOpensThePickerOnce()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        w->TabbedNotebook1->setCurrentIndex(1);
+        w->Author->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->Author);
+
+        dialogs.answerFile(QStringLiteral("C:\\first.gif"));
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->BitBtn1);
+        QTRY_COMPARE(dialogs.files.size(), 1);
+        flush();
+        QCOMPARE(dialogs.files.size(), 1);
+        QVERIFY(!w->BitBtn1->isDown());
+
+        dialogs.answerFile(QStringLiteral("C:\\second.gif"));
+        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        flush();
+        QCOMPARE(dialogs.files.size(), 2);
+        QCOMPARE(w->imageName(), QStringLiteral("C:\\second.gif"));
+        QCOMPARE(dialogs.pending(), 0);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // Focus that comes back to a picker button when its window is activated again, or that the
+    // program puts there, does not open the picker.
+    void focusComingBackDoesNotOpenThePicker()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        w->TabbedNotebook1->setCurrentIndex(1);
+        w->BitBtn2->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->BitBtn2);
+        flush();
+
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_COMPARE(QApplication::focusWidget(), w->BitBtn2);
+
+        // Coming back to the page that held the focus does not count either.
+        w->TabbedNotebook1->setCurrentIndex(0);
+        w->TabbedNotebook1->setCurrentIndex(1);
+        flush();
+        QCOMPARE(dialogs.files.size(), 0);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+};
+
+CORVANE_TEST_MAIN(TestWizard)
+#include "tst_wizard.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the page wizard holds when OK is pressed, as plain values.
+struct PageInputs
+{
+    QString title;
+    QString description;
+    QString keywords;
+    QString header;
+    QString author;
+    QString email;
+    // The colour buttons; the dialog lets at most one be checked.
+    bool black = false;
+    bool blue = false;
+    bool red = false;
+    bool white = false;
+    bool yellow = false;
+    // Full path of the picked image; empty: no image.
+    QString imageName;
+    // Name of the accepted text file; empty: nothing to import.
+    QString importName;
+    // Full path of the text file picked last, read only when importName is set.
+    QString importText;
+};
+
+namespace PageGenerator {
+
+using LineSink = std::function<void(const QString &line)>;
+
+// Hands the page's lines to add, one by one and in order. Whatever add or reading the imported
+// file throws ends the page there: the lines handed over before it stay where add put them.
+void generate(const PageInputs &inputs, const LineSink &add);
+
+// The whole page as a list.
+QStringList lines(const PageInputs &inputs);
+
+} // namespace PageGenerator

@@ -1,0 +1,103 @@
+#include "wizard/ttabbednotebookdlg.h"
+
+#include "document/sizetest.h"
+#include "document/tsub.h"
+#include "platform/application.h"
+#include "platform/filenames.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
+
+TTabbedNotebookDlg::TTabbedNotebookDlg(QWidget *owner)
+    : QDialog(owner)
+{
+    setupUi(this);
+    // An ordinary sizeable window that can be maximised, yet keeps a dialog's Enter and Esc keys.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowState(Qt::WindowMaximized);
+
+    QFont tabFont(QStringLiteral("MS Sans Serif"));
+    tabFont.setPointSize(9);
+    TabbedNotebook1->tabBar()->setFont(tabFont);
+    TabbedNotebook1->setCurrentIndex(0);
+    // Labels size themselves to their caption: where the fonts here run wider than the layout's,
+    // a caption must not be cut off.
+    for (QLabel *label : TabbedNotebook1->findChildren<QLabel *>())
+        label->resize(label->size().expandedTo(label->sizeHint()));
+    // The colour buttons in one row, likewise: a wider caption pushes the buttons after it along.
+    int rowEnd = 0;
+    for (QRadioButton *button : { Black, Blue, Red, White, Yellow }) {
+        button->resize(button->size().expandedTo(button->sizeHint()));
+        if (button->x() < rowEnd)
+            button->move(rowEnd, button->y());
+        rowEnd = button->geometry().right() + 1;
+    }
+
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    // Over the notebook's lower right, where they stay whatever the window's size.
+    OKBtn->raise();
+    CancelBtn->raise();
+
+    OpenTabDlg.Filter = QStringLiteral("GIF|*.GIF|JPG|*.JPG");
+    OpenFileDlg.Filter = QStringLiteral("Text-files|*.TXT|All files|*.*");
+
+    connect(OKBtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
+    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
+    connect(BitBtn1, &PickerButton::picked, this, guarded([this] { BitBtn1Click(); }));
+    connect(BitBtn2, &PickerButton::picked, this, guarded([this] { BitBtn2Click(); }));
+}
+
+PageInputs TTabbedNotebookDlg::inputs() const
+{
+    PageInputs in;
+    in.title = Edit3->text();
+    in.description = Edit1->text();
+    in.keywords = Edit2->text();
+    in.header = Edit4->text();
+    in.author = Author->text();
+    in.email = email->text();
+    in.black = Black->isChecked();
+    in.blue = Blue->isChecked();
+    in.red = Red->isChecked();
+    in.white = White->isChecked();
+    in.yellow = Yellow->isChecked();
+    in.imageName = ImageName;
+    in.importName = ImportName;
+    in.importText = ImportText;
+    return in;
+}
+
+void TTabbedNotebookDlg::OKBtnClick()
+{
+    auto *page = new TSub(this);
+    // Each line goes in through the page memo, which turns characters a page file cannot hold
+    // into character references; an error stops the page with the lines before it in place.
+    PageGenerator::generate(inputs(), [page](const QString &line) { page->Memo1->Lines.Add(line); });
+}
+
+void TTabbedNotebookDlg::CancelBtnClick()
+{
+    close();
+}
+
+void TTabbedNotebookDlg::BitBtn1Click()
+{
+    if (OpenTabDlg.Execute())
+        ImageName = OpenTabDlg.FileName;
+}
+
+void TTabbedNotebookDlg::BitBtn2Click()
+{
+    if (!OpenFileDlg.Execute())
+        return;
+    ImportText = OpenFileDlg.FileName;
+    ImportName = ExtractFileName(ImportText);
+    if (!SizeTest(this, ImportText))
+        ImportName.clear();
+}
