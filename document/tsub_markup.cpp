@@ -56,23 +56,102 @@ void TSub::connectMarkupCommands()
     bind(Type41, &TSub::Type41Click);
 }
 
-void TSub::Return1Click() { replaceSelection(Memo1, Markup::Id::Return); }
-void TSub::Paragraph1Click() { replaceSelection(Memo1, Markup::Id::Paragraph); }
-void TSub::Drawline1Click() { replaceSelection(Memo1, Markup::Id::Drawline); }
-void TSub::Mailtoemail1Click() { replaceSelection(Memo1, Markup::Id::Mailtoemail); }
-void TSub::httpurl1Click() { replaceSelection(Memo1, Markup::Id::httpurl); }
-void TSub::Footnote1Click() { replaceSelection(Memo1, Markup::Id::Footnote); }
-void TSub::Image1Click() { insertFileTag(Memo1, OpenSubDialoog, Markup::Id::Image); }
-void TSub::BackgroundImage1Click() { insertFileTag(Memo1, OpenSubDialoog, Markup::Id::BackgroundImage); }
-void TSub::Black1Click() { replaceSelection(Memo1, Markup::Id::Black); }
-void TSub::Bluemagenta1Click() { replaceSelection(Memo1, Markup::Id::Bluemagenta); }
-void TSub::Red1Click() { replaceSelection(Memo1, Markup::Id::Red); }
-void TSub::White1Click() { replaceSelection(Memo1, Markup::Id::White); }
-void TSub::Yellow1Click() { replaceSelection(Memo1, Markup::Id::Yellow); }
-void TSub::Bold1Click() { replaceSelection(Memo1, Markup::Id::Bold); }
-void TSub::Center1Click() { replaceSelection(Memo1, Markup::Id::Center); }
-void TSub::Italics1Click() { replaceSelection(Memo1, Markup::Id::Italics); }
-void TSub::Type11Click() { replaceSelection(Memo1, Markup::Id::Type1); }
-void TSub::Type21Click() { replaceSelection(Memo1, Markup::Id::Type2); }
-void TSub::Type31Click() { replaceSelection(Memo1, Markup::Id::Type3); }
-void TSub::Type41Click() { replaceSelection(Memo1, Markup::Id::Type4); }
+void TSub::Return1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Return);
+}
+
+void TSub::Paragraph1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Paragraph);
+}
+
+void TSub::Drawline1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Drawline);
+}
+
+void TSub::Mailtoemail1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Mailtoemail);
+}
+
+void TSub::httpurl1Click()
+{
+    replaceSelection(Memo1, Markup::Id::httpurl);
+}
+
+void TSub::Footnote1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Footnote);
+}
+
+void TSub::Image1Click()
+{
+    insertFileTag(Memo1, OpenSubDialoog, Markup::Id::Image);
+}
+
+void TSub::BackgroundImage1Click()
+{
+    insertFileTag(Memo1, OpenSubDialoog, Markup::Id::BackgroundImage);
+}
+
+void TSub::Black1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Black);
+}
+
+void TSub::Bluemagenta1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Bluemagenta);
+}
+
+void TSub::Red1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Red);
+}
+
+void TSub::White1Click()
+{
+    replaceSelection(Memo1, Markup::Id::White);
+}
+
+void TSub::Yellow1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Yellow);
+}
+
+void TSub::Bold1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Bold);
+}
+
+void TSub::Center1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Center);
+}
+
+void TSub::Italics1Click()
+{
+    replaceSelection(Memo1, Markup::Id::Italics);
+}
+
+void TSub::Type11Click()
+{
+    replaceSelection(Memo1, Markup::Id::Type1);
+}
+
+void TSub::Type21Click()
+{
+    replaceSelection(Memo1, Markup::Id::Type2);
+}
+
+void TSub::Type31Click()
+{
+    replaceSelection(Memo1, Markup::Id::Type3);
+}
+
+void TSub::Type41Click()
+{
+    replaceSelection(Memo1, Markup::Id::Type4);
+}

@@ -11,15 +11,32 @@ namespace Markup {
 
 enum class Family {
     Wrapping, // open, selection, close
-    Link,     // open, selection, "\">", selection, close: the selection is address and text at once
-    Fixed,    // open alone; nothing is read
-    FileTag,  // open, reference name of the picked file, close
+    Link, // open, selection, "\">", selection, close: the selection is address and text at once
+    Fixed, // open alone; nothing is read
+    FileTag, // open, reference name of the picked file, close
 };
 
 enum class Id {
-    Return, Paragraph, Drawline, Mailtoemail, httpurl, Footnote, Image, BackgroundImage,
-    Black, Bluemagenta, Red, White, Yellow,
-    Bold, Center, Italics, Type1, Type2, Type3, Type4,
+    Return,
+    Paragraph,
+    Drawline,
+    Mailtoemail,
+    httpurl,
+    Footnote,
+    Image,
+    BackgroundImage,
+    Black,
+    Bluemagenta,
+    Red,
+    White,
+    Yellow,
+    Bold,
+    Center,
+    Italics,
+    Type1,
+    Type2,
+    Type3,
+    Type4,
 };
 
 struct Command
@@ -27,7 +44,7 @@ struct Command
     Id id;
     QLatin1String component; // the menu item's object name
     QLatin1String caption;
-    QLatin1String shortcut;  // portable key text; empty when the item has none
+    QLatin1String shortcut; // portable key text; empty when the item has none
     Family family;
     QLatin1String open;
     QLatin1String close;

@@ -24,7 +24,8 @@ QString outline(const QMenu *menu)
         if (action->isSeparator())
             items << QStringLiteral("-");
         else if (action->menu())
-            items << action->menu()->objectName() + QLatin1Char('[') + outline(action->menu()) + QLatin1Char(']');
+            items << action->menu()->objectName() + QLatin1Char('[') + outline(action->menu())
+                    + QLatin1Char(']');
         else
             items << action->objectName();
     }
@@ -116,13 +117,15 @@ private slots:
         QCOMPARE(window->Insert1->title(), QStringLiteral("&Insert"));
         QCOMPARE(window->Insert1->property(GroupIndexProperty).toInt(), 2);
         QCOMPARE(outline(window->Insert1),
-                 QStringLiteral("Return1 Paragraph1 Drawline1 - Mailtoemail1 httpurl1 Footnote1 - Textfileascii1 "
-                                "Image1 BackgroundImage1 BackgroundColor1[Black1 Bluemagenta1 Red1 White1 Yellow1]"));
+            QStringLiteral(
+                "Return1 Paragraph1 Drawline1 - Mailtoemail1 httpurl1 Footnote1 - Textfileascii1 "
+                "Image1 BackgroundImage1 BackgroundColor1[Black1 Bluemagenta1 Red1 White1 Yellow1]"));
         QCOMPARE(window->BackgroundColor1->title(), QStringLiteral("Background Color"));
         QCOMPARE(window->Textfileascii1->text(), QStringLiteral("Textfile (ascii)"));
         QCOMPARE(window->Options1->title(), QStringLiteral("&Text"));
         QCOMPARE(window->Options1->property(GroupIndexProperty).toInt(), 3);
-        QCOMPARE(outline(window->Options1), QStringLiteral("Bold1 Center1 Italics1 Header1[Type11 Type21 Type31 Type41]"));
+        QCOMPARE(outline(window->Options1),
+            QStringLiteral("Bold1 Center1 Italics1 Header1[Type11 Type21 Type31 Type41]"));
         QCOMPARE(window->Header1->title(), QStringLiteral("Header"));
 
         // Both menus stand in the frame's bar while the window is active.
@@ -143,8 +146,8 @@ private slots:
     {
         QTest::addColumn<QString>("component");
         QTest::addColumn<QString>("selection"); // "none", "word", "two lines", "300"
-        const QStringList selections { QStringLiteral("none"), QStringLiteral("word"), QStringLiteral("two lines"),
-                                       QStringLiteral("300") };
+        const QStringList selections { QStringLiteral("none"), QStringLiteral("word"),
+            QStringLiteral("two lines"), QStringLiteral("300") };
         for (const Markup::Command &command : Markup::commands()) {
             for (const QString &selection : selections) {
                 const QByteArray name = QString(command.component).toLatin1() + ' ' + selection.toLatin1();
@@ -161,7 +164,8 @@ private slots:
         const QString longLine(300, QLatin1Char('w'));
         memo->Lines.Add(longLine);
         const QString page = memo->text();
-        const QString skeleton = QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n");
+        const QString skeleton
+            = QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n");
         QCOMPARE(page, skeleton + longLine + QStringLiteral("\r\n"));
 
         int start = 18; // the placeholder line
@@ -176,7 +180,8 @@ private slots:
         QCOMPARE(memo->SelText(), s);
         memo->setModified(false);
 
-        const bool fileTag = component == QLatin1String("Image1") || component == QLatin1String("BackgroundImage1");
+        const bool fileTag
+            = component == QLatin1String("Image1") || component == QLatin1String("BackgroundImage1");
         if (fileTag)
             dialogs->answerFile(LogoPath);
         action(window, component)->trigger();
@@ -237,12 +242,13 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         QTest::newRow("Windows path") << LogoPath << QStringLiteral("logo.gif");
-        QTest::newRow("only A to Z lowered") << QStringLiteral("D:\\Foto's\\ÉTÉ-2024_V1+Ä.JPG")
-                                             << QStringLiteral("ÉtÉ-2024_v1+Ä.jpg");
+        QTest::newRow("only A to Z lowered")
+            << QStringLiteral("D:\\Foto's\\ÉTÉ-2024_V1+Ä.JPG") << QStringLiteral("ÉtÉ-2024_v1+Ä.jpg");
         QTest::newRow("no separator") << QStringLiteral("LOGO.GIF") << QStringLiteral("logo.gif");
         QTest::newRow("drive only") << QStringLiteral("A:PIC.JPG") << QStringLiteral("pic.jpg");
-        QTest::newRow("Linux path") << QStringLiteral("/home/Web/Pics/Logo.GIF") << QStringLiteral("logo.gif");
-        QTest::newRow("folder names lowered too, then cut") << QStringLiteral("C:\\WEB\\") << QString();
+        QTest::newRow("Linux path") << QStringLiteral("/home/Web/Pics/Logo.GIF")
+                                    << QStringLiteral("logo.gif");
+        QTest::newRow("path ending in a separator") << QStringLiteral("C:\\WEB\\") << QString();
     }
     void referenceName()
     {
@@ -283,7 +289,8 @@ private slots:
         const QString other = QStringLiteral("C:\\WEB\\Back.JPG");
         dialogs->answerFile(other);
         window->BackgroundImage1->trigger();
-        QCOMPARE(memo->text(), page.left(18) + image + QStringLiteral("<BODY BACKGROUND=\"back.jpg\">") + page.mid(18));
+        QCOMPARE(memo->text(),
+            page.left(18) + image + QStringLiteral("<BODY BACKGROUND=\"back.jpg\">") + page.mid(18));
 
         QCOMPARE(dialogs->files.size(), 5);
         const QStringList offered { QString(), QString(), LogoPath, LogoPath, LogoPath };
@@ -355,7 +362,8 @@ private slots:
         PageMemo *memo = window->Memo1;
         // "<B>" and "</B>" add 7: with the page 7 short of full Bold just fits, 6 short it does not.
         for (int room : { 6, 7 }) {
-            const QString page = QStringLiteral("word") + QString(PageMemo::capacity() - 4 - room, QLatin1Char('x'));
+            const QString page
+                = QStringLiteral("word") + QString(PageMemo::capacity() - 4 - room, QLatin1Char('x'));
             memo->setPlainText(page);
             memo->setModified(false);
             memo->setSelection(0, 4);
