@@ -1,0 +1,384 @@
+#include "app/thoofd.h"
+#include "document/tsub.h"
+#include "markup/markup.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <memory>
+
+namespace {
+
+const QString ImageFilter = QStringLiteral("Text-files|*.txt|Image-files|*.gif; *.jpg|All files|*.*");
+const QString LogoPath = QStringLiteral("C:\\WEB\\PICS\\Logo.GIF");
+
+// A menu as a flat outline: item names, "-" for a separator, "Name[...]" for a sub-menu.
+QString outline(const QMenu *menu)
+{
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            items << QStringLiteral("-");
+        else if (action->menu())
+            items << action->menu()->objectName() + QLatin1Char('[') + outline(action->menu())
+                    + QLatin1Char(']');
+        else
+            items << action->objectName();
+    }
+    return items.join(QLatin1Char(' '));
+}
+
+// The fragment each command puts in place of the selection S, written out from the command
+// table independently of the code under test. File tags show the tag for LogoPath.
+QString expectedFragment(const QString &component, const QString &s)
+{
+    static const QHash<QString, std::pair<QString, QString>> wrapping {
+        { QStringLiteral("Bold1"), { QStringLiteral("<B>"), QStringLiteral("</B>") } },
+        { QStringLiteral("Center1"), { QStringLiteral("<center>"), QStringLiteral("</center>") } },
+        { QStringLiteral("Italics1"), { QStringLiteral("<I>"), QStringLiteral("</I>") } },
+        { QStringLiteral("Type11"), { QStringLiteral("<H1>"), QStringLiteral("</H1>") } },
+        { QStringLiteral("Type21"), { QStringLiteral("<H2>"), QStringLiteral("</H2>") } },
+        { QStringLiteral("Type31"), { QStringLiteral("<H3>"), QStringLiteral("</H3>") } },
+        { QStringLiteral("Type41"), { QStringLiteral("<H4>"), QStringLiteral("</H4>") } },
+        { QStringLiteral("Footnote1"), { QStringLiteral("<footnote>"), QStringLiteral("</footnote>") } },
+    };
+    static const QHash<QString, QString> fixed {
+        { QStringLiteral("Return1"), QStringLiteral("<br>") },
+        { QStringLiteral("Paragraph1"), QStringLiteral("<p>") },
+        { QStringLiteral("Drawline1"), QStringLiteral("<hr>") },
+        { QStringLiteral("Black1"), QStringLiteral("<body text=\"#FFFFFF\" bgcolor=\"#000000\">") },
+        { QStringLiteral("Bluemagenta1"), QStringLiteral("<body bgcolor=\"#00FFFF\">") },
+        { QStringLiteral("Red1"), QStringLiteral("<body bgcolor=\"#FF0000\">") },
+        { QStringLiteral("White1"), QStringLiteral("<body bgcolor=\"#FFFFFF\">") },
+        { QStringLiteral("Yellow1"), QStringLiteral("<body bgcolor=\"#FFFF00\">") },
+        { QStringLiteral("Image1"), QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>") },
+        { QStringLiteral("BackgroundImage1"), QStringLiteral("<BODY BACKGROUND=\"logo.gif\">") },
+    };
+    if (wrapping.contains(component))
+        return wrapping[component].first + s + wrapping[component].second;
+    if (component == QLatin1String("Mailtoemail1"))
+        return QStringLiteral("<a href=\"mailto:") + s + QStringLiteral("\">") + s + QStringLiteral("</a>");
+    if (component == QLatin1String("httpurl1"))
+        return QStringLiteral("<A HREF=\"") + s + QStringLiteral("\">") + s + QStringLiteral("</A>");
+    return fixed.value(component);
+}
+
+} // namespace
+
+class TestMarkup : public QObject
+{
+    Q_OBJECT
+
+private:
+    Thoofd *frame = nullptr;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+    TSub *newPage()
+    {
+        frame->Nieuw1->trigger();
+        return qobject_cast<TSub *>(frame->activeChild());
+    }
+
+    QAction *action(TSub *window, const QString &component)
+    {
+        return window->findChild<QAction *>(component);
+    }
+
+    bool makeActive()
+    {
+        frame->activateWindow();
+        return QTest::qWaitForWindowActive(frame);
+    }
+
+private slots:
+    void init()
+    {
+        dialogs = std::make_unique<ScriptedDialogs>();
+        frame = new Thoofd;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+    }
+    void cleanup()
+    {
+        delete frame;
+        frame = nullptr;
+        QCOMPARE(dialogs->pending(), 0);
+        dialogs.reset();
+    }
+
+    void menusHoldTheCommands()
+    {
+        TSub *window = newPage();
+        QVERIFY(window);
+        QCOMPARE(window->Insert1->title(), QStringLiteral("&Insert"));
+        QCOMPARE(window->Insert1->property(GroupIndexProperty).toInt(), 2);
+        QCOMPARE(outline(window->Insert1),
+            QStringLiteral(
+                "Return1 Paragraph1 Drawline1 - Mailtoemail1 httpurl1 Footnote1 - Textfileascii1 "
+                "Image1 BackgroundImage1 BackgroundColor1[Black1 Bluemagenta1 Red1 White1 Yellow1]"));
+        QCOMPARE(window->BackgroundColor1->title(), QStringLiteral("Background Color"));
+        QCOMPARE(window->Textfileascii1->text(), QStringLiteral("Textfile (ascii)"));
+        QCOMPARE(window->Options1->title(), QStringLiteral("&Text"));
+        QCOMPARE(window->Options1->property(GroupIndexProperty).toInt(), 3);
+        QCOMPARE(outline(window->Options1),
+            QStringLiteral("Bold1 Center1 Italics1 Header1[Type11 Type21 Type31 Type41]"));
+        QCOMPARE(window->Header1->title(), QStringLiteral("Header"));
+
+        // Both menus stand in the frame's bar while the window is active.
+        QVERIFY(frame->menuBar()->actions().contains(window->Insert1->menuAction()));
+        QVERIFY(frame->menuBar()->actions().contains(window->Options1->menuAction()));
+
+        QCOMPARE(Markup::commands().size(), size_t(20));
+        for (const Markup::Command &command : Markup::commands()) {
+            QAction *item = action(window, command.component);
+            QVERIFY2(item, command.component.data());
+            QCOMPARE(item->text(), QString(command.caption));
+            QCOMPARE(item->shortcut(), QKeySequence(QString(command.shortcut)));
+            QCOMPARE(&Markup::command(command.id), &command);
+        }
+    }
+
+    void commandReplacesSelection_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("selection"); // "none", "word", "two lines", "300"
+        const QStringList selections { QStringLiteral("none"), QStringLiteral("word"),
+            QStringLiteral("two lines"), QStringLiteral("300") };
+        for (const Markup::Command &command : Markup::commands()) {
+            for (const QString &selection : selections) {
+                const QByteArray name = QString(command.component).toLatin1() + ' ' + selection.toLatin1();
+                QTest::newRow(name.constData()) << QString(command.component) << selection;
+            }
+        }
+    }
+    void commandReplacesSelection()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, selection);
+        TSub *window = newPage();
+        PageMemo *memo = window->Memo1;
+        const QString longLine(300, QLatin1Char('w'));
+        memo->Lines.Add(longLine);
+        const QString page = memo->text();
+        const QString skeleton
+            = QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n");
+        QCOMPARE(page, skeleton + longLine + QStringLiteral("\r\n"));
+
+        int start = 18; // the placeholder line
+        QString s;
+        if (selection == QLatin1String("word"))
+            s = QStringLiteral("Enter");
+        else if (selection == QLatin1String("two lines"))
+            start = 0, s = QStringLiteral("<HTML>\r\n<BODY>");
+        else if (selection == QLatin1String("300"))
+            start = int(skeleton.size()), s = longLine; // mend 1: wrapped whole, not cut at 255
+        memo->setSelection(start, int(s.size()));
+        QCOMPARE(memo->SelText(), s);
+        memo->setModified(false);
+
+        const bool fileTag
+            = component == QLatin1String("Image1") || component == QLatin1String("BackgroundImage1");
+        if (fileTag)
+            dialogs->answerFile(LogoPath);
+        action(window, component)->trigger();
+
+        const QString fragment = expectedFragment(component, s);
+        QVERIFY(!fragment.isEmpty());
+        QCOMPARE(memo->text(), page.left(start) + fragment + page.mid(start + s.size()));
+        QCOMPARE(memo->SelStart(), start + fragment.size());
+        QCOMPARE(memo->SelLength(), 0);
+        QVERIFY(memo->Modified());
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+
+    void shortcutsReachTheActiveWindowOnly_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("Ctrl+R") << int(Qt::Key_R) << QStringLiteral("<br>");
+        QTest::newRow("Ctrl+P") << int(Qt::Key_P) << QStringLiteral("<p>");
+        QTest::newRow("Ctrl+D") << int(Qt::Key_D) << QStringLiteral("<hr>");
+        QTest::newRow("Ctrl+L") << int(Qt::Key_L) << QStringLiteral("<A HREF=\"Enter\">Enter</A>");
+        QTest::newRow("Ctrl+B") << int(Qt::Key_B) << QStringLiteral("<B>Enter</B>");
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << QStringLiteral("<center>Enter</center>");
+        QTest::newRow("Ctrl+I") << int(Qt::Key_I) << QStringLiteral("<I>Enter</I>");
+    }
+    void shortcutsReachTheActiveWindowOnly()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, fragment);
+        TSub *first = newPage();
+        TSub *second = newPage();
+        QVERIFY(first && second && first != second);
+        QVERIFY(makeActive());
+        const QString page = first->Memo1->text();
+        QApplication::clipboard()->setText(QStringLiteral("other text"));
+
+        // The second window is the active one; then the first is made active again.
+        for (TSub *target : { second, first }) {
+            TSub *other = target == first ? second : first;
+            frame->clientArea()->setActiveSubWindow(target->subWindow());
+            QCOMPARE(frame->activeChild(), target);
+            target->Memo1->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), target->Memo1);
+            const QString otherBefore = other->Memo1->text();
+
+            target->Memo1->setSelection(18, 5); // "Enter"
+            QTest::keyClick(target->Memo1, Qt::Key(key), Qt::ControlModifier);
+
+            QCOMPARE(target->Memo1->text(), page.left(18) + fragment + page.mid(23));
+            QCOMPARE(other->Memo1->text(), otherBefore);
+            // Ctrl+C runs Center and copies nothing.
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("other text"));
+        }
+    }
+
+    void referenceName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Windows path") << LogoPath << QStringLiteral("logo.gif");
+        QTest::newRow("only A to Z lowered")
+            << QStringLiteral("D:\\Foto's\\ÉTÉ-2024_V1+Ä.JPG") << QStringLiteral("ÉtÉ-2024_v1+Ä.jpg");
+        QTest::newRow("no separator") << QStringLiteral("LOGO.GIF") << QStringLiteral("logo.gif");
+        QTest::newRow("drive only") << QStringLiteral("A:PIC.JPG") << QStringLiteral("pic.jpg");
+        QTest::newRow("Linux path") << QStringLiteral("/home/Web/Pics/Logo.GIF")
+                                    << QStringLiteral("logo.gif");
+        QTest::newRow("path ending in a separator") << QStringLiteral("C:\\WEB\\") << QString();
+    }
+    void referenceName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(Markup::referenceName(path), name);
+    }
+
+    void imageDialogRemembersConfirmedPicksOnly()
+    {
+        TSub *window = newPage();
+        PageMemo *memo = window->Memo1;
+        const QString page = memo->text();
+
+        // A cancel before any pick changes nothing.
+        dialogs->answerFile(std::nullopt);
+        window->Image1->trigger();
+        QCOMPARE(memo->text(), page);
+        QCOMPARE(memo->SelStart(), 18);
+        QVERIFY(window->OpenSubDialoog.FileName.isEmpty());
+
+        dialogs->answerFile(LogoPath);
+        window->Image1->trigger();
+        const QString image = QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>");
+        QCOMPARE(memo->text(), page.left(18) + image + page.mid(18));
+
+        // Mend 2: a cancel after a pick inserts nothing, and the pick stays remembered.
+        dialogs->answerFile(std::nullopt);
+        window->Image1->trigger();
+        dialogs->answerFile(std::nullopt);
+        window->BackgroundImage1->trigger();
+        QCOMPARE(memo->text(), page.left(18) + image + page.mid(18));
+        QCOMPARE(window->OpenSubDialoog.FileName, LogoPath);
+
+        // The other file-tag command offers the same path, with the first filter entry selected
+        // even when the dialog was left on another one.
+        window->OpenSubDialoog.FilterIndex = 3;
+        const QString other = QStringLiteral("C:\\WEB\\Back.JPG");
+        dialogs->answerFile(other);
+        window->BackgroundImage1->trigger();
+        QCOMPARE(memo->text(),
+            page.left(18) + image + QStringLiteral("<BODY BACKGROUND=\"back.jpg\">") + page.mid(18));
+
+        QCOMPARE(dialogs->files.size(), 5);
+        const QStringList offered { QString(), QString(), LogoPath, LogoPath, LogoPath };
+        for (qsizetype i = 0; i < dialogs->files.size(); ++i) {
+            const FileDialogRequest &request = dialogs->files.at(i);
+            QCOMPARE(request.mode, FileDialogRequest::Open);
+            QCOMPARE(request.parent, window);
+            QCOMPARE(request.fileName, offered.at(i));
+            QCOMPARE(request.filterIndex, 0);
+            QCOMPARE(request.nameFilters, toQtNameFilters(ImageFilter));
+        }
+    }
+
+    void windowsKeepSeparateImageDialogs()
+    {
+        TSub *first = newPage();
+        TSub *second = newPage();
+        const QString firstPick = QStringLiteral("C:\\ONE\\A.GIF");
+        const QString secondPick = QStringLiteral("C:\\TWO\\B.GIF");
+        dialogs->answerFile(firstPick);
+        first->Image1->trigger();
+        dialogs->answerFile(secondPick);
+        second->Image1->trigger();
+        dialogs->answerFile(std::nullopt);
+        first->BackgroundImage1->trigger();
+        dialogs->answerFile(std::nullopt);
+        second->BackgroundImage1->trigger();
+
+        QCOMPARE(dialogs->files.size(), 4);
+        QCOMPARE(dialogs->files[0].parent, first);
+        QCOMPARE(dialogs->files[1].fileName, QString()); // the second window's dialog is its own
+        QCOMPARE(dialogs->files[1].parent, second);
+        QCOMPARE(dialogs->files[2].fileName, firstPick);
+        QCOMPARE(dialogs->files[3].fileName, secondPick);
+        QVERIFY(first->Memo1->text().contains(QStringLiteral("<IMG SRC=\"a.gif\"</IMG>")));
+        QVERIFY(!first->Memo1->text().contains(QStringLiteral("b.gif")));
+        QVERIFY(second->Memo1->text().contains(QStringLiteral("<IMG SRC=\"b.gif\"</IMG>")));
+    }
+
+    void undoGivesThePageBack_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::newRow("wrapping") << QStringLiteral("Type11");
+        QTest::newRow("link, selection read twice") << QStringLiteral("Mailtoemail1");
+        QTest::newRow("fixed over a selection") << QStringLiteral("Black1");
+        QTest::newRow("file tag") << QStringLiteral("Image1");
+    }
+    void undoGivesThePageBack()
+    {
+        QFETCH(QString, component);
+        TSub *window = newPage();
+        PageMemo *memo = window->Memo1;
+        const QString page = memo->text();
+        memo->setSelection(18, 10); // "Enter your"
+        if (component == QLatin1String("Image1"))
+            dialogs->answerFile(LogoPath);
+        action(window, component)->trigger();
+        QVERIFY(memo->text() != page);
+
+        QVERIFY(makeActive());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), page);
+    }
+
+    void overfillingCommandChangesNothing()
+    {
+        TSub *window = newPage();
+        PageMemo *memo = window->Memo1;
+        // "<B>" and "</B>" add 7: with the page 7 short of full Bold just fits, 6 short it does not.
+        for (int room : { 6, 7 }) {
+            const QString page
+                = QStringLiteral("word") + QString(PageMemo::capacity() - 4 - room, QLatin1Char('x'));
+            memo->setPlainText(page);
+            memo->setModified(false);
+            memo->setSelection(0, 4);
+            window->Bold1->trigger();
+            if (room == 6) {
+                QCOMPARE(memo->text(), page);
+                QVERIFY(!memo->Modified());
+            } else {
+                QCOMPARE(memo->textLength(), PageMemo::capacity());
+                QVERIFY(memo->text().startsWith(QStringLiteral("<B>word</B>x")));
+            }
+        }
+        QVERIFY(dialogs->messages.isEmpty());
+    }
+};
+
+CORVANE_TEST_MAIN(TestMarkup)
+#include "tst_markup.moc"
