@@ -1,6 +1,6 @@
 #include "wizard/pagegenerator.h"
 
-#include "platform/filenames.h"
+#include "markup/markup.h"
 #include "wizard/textfilereader.h"
 
 namespace {
@@ -17,10 +17,10 @@ struct Row
 
 bool always(const Inputs &) { return true; }
 
-// The name a picked file is written into a tag under.
-QString referenceName(const QString &path)
+// The colour and image lines are the very fragments of the Insert menu's commands.
+QString fragment(Markup::Id id, const QString &input = QString())
 {
-    return ExtractFileName(LowerCase(path));
+    return Markup::command(id).build(input);
 }
 
 // Empty lines of the text file become paragraph marks; every other line goes in unchanged.
@@ -45,12 +45,12 @@ const Row Page[] = {
     { always, LINE(QStringLiteral("<META name=\"description\" content=\"") + in.description + QStringLiteral("\">")) },
     { always, LINE(QStringLiteral("<META name=\"keywords\" content=\"") + in.keywords + QStringLiteral("\">")) },
     { always, LINE(QStringLiteral("<BODY>")) },
-    { WHEN(in.black), LINE(QStringLiteral("<body text=\"#FFFFFF\" bgcolor=\"#000000\">")) },
-    { WHEN(in.blue), LINE(QStringLiteral("<body bgcolor=\"#00FFFF\">")) },
-    { WHEN(in.red), LINE(QStringLiteral("<body bgcolor=\"#FF0000\">")) },
-    { WHEN(in.white), LINE(QStringLiteral("<body bgcolor=\"#FFFFFF\">")) },
-    { WHEN(in.yellow), LINE(QStringLiteral("<body bgcolor=\"#FFFF00\">")) },
-    { WHEN(!in.imageName.isEmpty()), LINE(QStringLiteral("<IMG SRC=\"") + referenceName(in.imageName) + QStringLiteral("\"</IMG>")) },
+    { WHEN(in.black), LINE(fragment(Markup::Id::Black)) },
+    { WHEN(in.blue), LINE(fragment(Markup::Id::Bluemagenta)) },
+    { WHEN(in.red), LINE(fragment(Markup::Id::Red)) },
+    { WHEN(in.white), LINE(fragment(Markup::Id::White)) },
+    { WHEN(in.yellow), LINE(fragment(Markup::Id::Yellow)) },
+    { WHEN(!in.imageName.isEmpty()), LINE(fragment(Markup::Id::Image, Markup::referenceName(in.imageName))) },
     { always, LINE(QStringLiteral("<H2>") + in.header + QStringLiteral("</H2>")) },
     { always, LINE(QStringLiteral("<hr>")) },
     { always, LINE(QString()) },
