@@ -28,10 +28,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The Qt libraries are found by dpkg-shlibdeps; the platform plugins are loaded at run time, so no
-# library link names them and they must be asked for by hand.
+# dpkg-shlibdeps finds the Qt libraries the program links. What Qt loads at run time needs no entry of
+# its own: the X11 platform plugin ships in libqt6gui6, and PNG pictures are read by QtGui itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 include(CPack)
 
 if(BUILD_TESTING)
