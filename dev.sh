@@ -12,7 +12,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 # and an X server with xdotool and imagemagick to see the packaged program start.
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins
           fonts-dejavu-core poppler-utils
-          dpkg-dev file desktop-file-utils appstream xvfb xauth xdotool imagemagick)
+          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick)
 
 install_missing() {
     local missing=()
