@@ -145,6 +145,38 @@ private slots:
         QTRY_VERIFY(!frame->Bestand1->isVisible());
     }
 
+    // The pictures compiled in keep the sizes the layouts were made for; the icon the title bars show is there.
+    void picturesKeepTheirSizes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("open") << QStringLiteral(":/speedbar/open.png") << QSize(16, 16);
+        QTest::newRow("new") << QStringLiteral(":/speedbar/new.png") << QSize(16, 16);
+        QTest::newRow("wizard") << QStringLiteral(":/speedbar/wizard.png") << QSize(25, 28);
+        QTest::newRow("open@2x") << QStringLiteral(":/speedbar/open@2x.png") << QSize(32, 32);
+        QTest::newRow("new@2x") << QStringLiteral(":/speedbar/new@2x.png") << QSize(32, 32);
+        QTest::newRow("wizard@2x") << QStringLiteral(":/speedbar/wizard@2x.png") << QSize(50, 56);
+        QTest::newRow("about") << QStringLiteral(":/about/about.png") << QSize(101, 133);
+        for (int n : {16, 32, 48, 64, 128, 256})
+            QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(n)))
+                << QStringLiteral(":/icons/%1x%1/corvane.png").arg(n) << QSize(n, n);
+    }
+    void picturesKeepTheirSizes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        QCOMPARE(image.size(), size);
+        if (path.startsWith(QStringLiteral(":/about/"))) {
+            // One bit deep: black and white only.
+            const QImage mono = image.convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < mono.height(); ++y)
+                for (int x = 0; x < mono.width(); ++x)
+                    QVERIFY(qGray(mono.pixel(x, y)) == 0 || qGray(mono.pixel(x, y)) == 255);
+        }
+    }
+
 private:
     Thoofd *frame = nullptr;
 };
