@@ -37,4 +37,6 @@ metainfo=$root/share/metainfo/example.corvane.Corvane.metainfo.xml
 appstreamcli validate --no-net "$metainfo"
 grep -q '<launchable type="desktop-id">corvane.desktop</launchable>' "$metainfo" || fail "launchable"
 grep -q '<release version="1.0.0"' "$metainfo" || fail "release 1.0.0"
+# The tree as a whole: the metadata's launchable and the desktop entry it names belong together.
+appstreamcli validate-tree --no-net "$scratch"
 echo "installed files: ok"

@@ -34,6 +34,9 @@ for _ in $(seq 200); do
 done
 [ -n "$window" ] || { cat "$scratch/corvane.log" >&2; fail "no window named Corvane appeared"; }
 
+# Launchers match the running window to the desktop entry through StartupWMClass.
+xdotool search --class '^corvane$' | grep -qx "$window" || fail "the main frame's window class is not corvane"
+
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -ge 200 ] && [ "$HEIGHT" -ge 150 ] || fail "main frame is only ${WIDTH}x${HEIGHT}"
 
