@@ -8,8 +8,11 @@ cd "$(dirname "$0")"
 
 BUILD_DIR=${BUILD_DIR:-build}
 # Build tools and Qt 6 from Debian 12; poppler-utils reads printed PDFs back in the tests.
+# The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
+# and an X server with xdotool and imagemagick to see the packaged program start.
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins
-          fonts-dejavu-core poppler-utils)
+          fonts-dejavu-core poppler-utils
+          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick)
 
 install_missing() {
     local missing=()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# debian_package.sh BUILD_DIR SCRATCH: builds the .deb with CPack into SCRATCH, reads its control data and
+# unpacks it into SCRATCH/root for the start test.
+set -euo pipefail
+build=$1 scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1 \
+    || { cat "$scratch/cpack.log" >&2; fail "cpack"; }
+shopt -s nullglob
+debs=("$scratch"/corvane_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one corvane_*.deb, found ${#debs[@]}"
+deb=${debs[0]}
+
+dpkg-deb -I "$deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = corvane ] || fail "package name"
+[ "$(field Version)" = 1.0.0 ] || fail "version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
+depends=$(field Depends)
+# The Qt modules the program links (libqt6gui6 also brings the X11 platform plugin) and the C++ runtime.
+names=$(sed -e 's/([^)]*)//g' -e 's/[ |]//g' <<<"$depends" | tr ',' '\n')
+for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libstdc++6 libc6; do
+    grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
+done
+# Qt's minor versions are binary compatible upwards only: the package must ask for at least the Qt it was built with.
+grep -qE 'libqt6core6 \(>= 6\.[4-9]' <<<"$depends" || fail "Depends does not ask for Qt 6.4 or later: $depends"
+
+dpkg-deb -c "$deb"
+dpkg -x "$deb" "$scratch/root"
+for f in usr/bin/corvane usr/share/applications/corvane.desktop \
+         usr/share/metainfo/example.corvane.Corvane.metainfo.xml \
+         usr/share/icons/hicolor/scalable/apps/corvane.svg usr/share/icons/hicolor/48x48/apps/corvane.png; do
+    [ -f "$scratch/root/$f" ] || fail "package lacks $f"
+done
+# Nothing outside /usr, and no build paths.
+[ "$(ls "$scratch/root")" = usr ] || fail "package installs outside /usr: $(ls "$scratch/root")"
+
+# apt accepts the file as a package whose dependencies it can satisfy (a simulation: nothing changes).
+apt-get install -s -qq "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; fail "apt-get install -s"; }
+echo "debian package: ok ($deb)"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# installed_files.sh BUILD_DIR SCRATCH: installs into SCRATCH as DESTDIR and validates the desktop entry,
+# the AppStream metadata and the icons against each other.
+set -euo pipefail
+build=$1 scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+DESTDIR="$scratch" cmake --install "$build" --prefix /usr >/dev/null
+root=$scratch/usr
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expected=(
+    bin/corvane
+    share/applications/corvane.desktop
+    share/metainfo/example.corvane.Corvane.metainfo.xml
+    share/icons/hicolor/scalable/apps/corvane.svg
+)
+for size in 16 32 48 64 128 256; do expected+=(share/icons/hicolor/${size}x${size}/apps/corvane.png); done
+for f in "${expected[@]}"; do [ -f "$root/$f" ] || fail "not installed: $f"; done
+[ -x "$root/bin/corvane" ] || fail "bin/corvane is not executable"
+
+# Each PNG must be drawn at the size its folder promises.
+for size in 16 32 48 64 128 256; do
+    got=$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/corvane.png")
+    [ "$got" = "${size}x${size}" ] || fail "${size}x${size} icon is $got"
+done
+
+desktop=$root/share/applications/corvane.desktop
+desktop-file-validate "$desktop"
+grep -qx 'Icon=corvane' "$desktop" || fail "desktop entry names another icon"
+grep -qx 'Exec=corvane' "$desktop" || fail "desktop entry must start corvane without file arguments"
+grep -qx 'GenericName=HTML Editor' "$desktop" || fail "generic name"
+grep -qx 'Categories=Development;WebDevelopment;TextEditor;' "$desktop" || fail "categories"
+
+metainfo=$root/share/metainfo/example.corvane.Corvane.metainfo.xml
+appstreamcli validate --no-net "$metainfo"
+grep -q '<launchable type="desktop-id">corvane.desktop</launchable>' "$metainfo" || fail "launchable"
+grep -q '<release version="1.0.0"' "$metainfo" || fail "release 1.0.0"
+# The tree as a whole: the metadata's launchable and the desktop entry it names belong together.
+appstreamcli validate-tree --no-net "$scratch"
+echo "installed files: ok"
