@@ -27,24 +27,9 @@ public:
 // Wraps a command handler so that whatever it throws ends only that command and is reported
 // once, after the handler has unwound. Every handler is connected through it: throwing through
 // Qt's signal machinery is not allowed.
-template<typename Handler>
-auto guarded(Handler handler)
-{
-    return [handler = std::move(handler)]() {
-        std::exception_ptr error;
-        try {
-            handler();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (error)
-            Application::showException(error);
-    };
-}
-
 // Runs a piece of work and reports what it throws; false when it failed.
 template<typename Work>
-bool runGuarded(Work work)
+bool runGuarded(Work &&work)
 {
     std::exception_ptr error;
     try {
@@ -55,4 +40,10 @@ bool runGuarded(Work work)
     if (error)
         Application::showException(error);
     return !error;
+}
+
+template<typename Handler>
+auto guarded(Handler handler)
+{
+    return [handler = std::move(handler)]() { runGuarded(handler); };
 }

@@ -1,6 +1,7 @@
 #include "app/taboutbox.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -223,10 +224,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("real.HTM"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<p>from the real dialog</p>");
-        file.close();
+        writeFile(path, "<p>from the real dialog</p>");
 
         bool answered = false;
         whenModal([&](QWidget *modal) {

@@ -1,6 +1,7 @@
 #include "document/terror32kb.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -68,9 +69,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         if (kind == QLatin1String("file")) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
+            writeFile(path, content);
         } else if (kind == QLatin1String("directory")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("page.htm")));
         } else if (kind == QLatin1String("fifo")) {
@@ -114,10 +113,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.htm"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(40000, 'x'));
-        file.close();
+        writeFile(path, QByteArray(40000, 'x'));
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
@@ -134,10 +130,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ro.htm"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<p>read only</p>");
-        file.close();
+        writeFile(path, "<p>read only</p>");
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
         ScriptedDialogs dialogs;
@@ -152,10 +145,7 @@ private slots:
         const QByteArray bytes = everyStorableByte() + "\r\nsecond line\r\n" + everyStorableByte();
         QVERIFY(bytes.contains('\x81') && bytes.contains('\xA0') && bytes.contains('\x1A'));
         const QString source = dir.filePath(QStringLiteral("bytes.htm"));
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        writeFile(source, bytes);
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(source);
@@ -169,9 +159,7 @@ private slots:
         dialogs.answerFile(target);
         sub->Saveas1->trigger();
 
-        QFile copy(target);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), bytes);
+        QCOMPARE(readFile(target), bytes);
         QCOMPARE(sub->windowTitle(), QStringLiteral("copy.htm"));
     }
 
@@ -181,10 +169,7 @@ private slots:
         ScriptedDialogs dialogs;
         for (const char *name : { "one.htm", "two.htm" }) {
             const QString path = dir.filePath(QString::fromLatin1(name));
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(32769, 'x'));
-            file.close();
+            writeFile(path, QByteArray(32769, 'x'));
             dialogs.answerFile(path);
             fixture.frame->Openen1->trigger();
         }
@@ -206,9 +191,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.htm"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        writeFile(path, QByteArray());
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);

@@ -1,5 +1,6 @@
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -10,19 +11,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Limits the size of files this process may write, as a full disk would; root meets it too.
 class FileSizeLimit
@@ -79,7 +67,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         sub->Save1->trigger(); // unnamed: Save asks for a name
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(readFile(path), bytes);
         QVERIFY(!sub->Memo1->Modified());
         QCOMPARE(sub->windowTitle(), QStringLiteral("out.htm"));
         QCOMPARE(sub->pathName(), path);
@@ -122,8 +110,8 @@ private slots:
         dialogs.answerFile(newPath);
         sub->Saveas1->trigger();
         QCOMPARE(dialogs.files.last().fileName, oldPath);
-        QCOMPARE(readAll(oldPath), QByteArray("old"));
-        QCOMPARE(readAll(newPath), QByteArray("new"));
+        QCOMPARE(readFile(oldPath), QByteArray("old"));
+        QCOMPARE(readFile(newPath), QByteArray("new"));
         QCOMPARE(sub->windowTitle(), QStringLiteral("new.htm"));
         QCOMPARE(sub->pathName(), newPath);
     }
@@ -161,7 +149,7 @@ private slots:
         QVERIFY(sub->Memo1->Modified());
         QCOMPARE(sub->pathName(), path); // Save as had already named the window
         if (where == QLatin1String("page.htm"))
-            QCOMPARE(readAll(path), old);
+            QCOMPARE(readFile(path), old);
         else
             QVERIFY(!QFileInfo::exists(path));
         // Nothing is left beside the file either.
@@ -188,7 +176,7 @@ private slots:
         sub->Save1->trigger();
 
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(readAll(target), QByteArray("changed"));
+        QCOMPARE(readFile(target), QByteArray("changed"));
         QCOMPARE(QFile::permissions(target), before);
     }
 

@@ -1,5 +1,6 @@
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -55,10 +56,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("old");
-        file.close();
+        writeFile(path, "old");
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         fixture.frame->Openen1->trigger();
@@ -71,17 +69,14 @@ private slots:
         sub->Close1->trigger();
         QCOMPARE(dialogs.messages.last().text, QStringLiteral("Save \"page.htm\"?"));
         QTRY_VERIFY(window.isNull());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("older"));
+        QCOMPARE(readFile(path), QByteArray("older"));
     }
 
     void unchangedPageClosesWithoutAQuestion()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        writeFile(path, QByteArray());
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         fixture.frame->Openen1->trigger();

@@ -2,7 +2,9 @@
 #include "document/terror32kb.h"
 #include "document/tsub.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
+#include "support/typing.h"
 #include "wizard/ttabbednotebookdlg.h"
 
 #include <QFile>
@@ -14,27 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// Key presses carrying characters that QTest::keyClicks cannot type, as a keyboard layout sends them.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() ? 2 : 1;
-        const QString ch = text.mid(i, n);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
-        QApplication::sendEvent(widget, &release);
-        i += n - 1;
-    }
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Delivers what is queued, such as a picker waiting to open after a focus change.
 void flush()
