@@ -38,7 +38,14 @@ QStringList memoLines(const PageMemo &memo)
         }
         for (int l = 0; l < layout->lineCount(); ++l) {
             const QTextLine row = layout->lineAt(l);
-            lines << text.mid(row.textStart(), row.textLength());
+            QString shown = text.mid(row.textStart(), row.textLength());
+            // The blanks a row was broken at are not shown; on paper they could spill onto a line
+            // of their own.
+            if (l + 1 < layout->lineCount()) {
+                while (shown.endsWith(QLatin1Char(' ')))
+                    shown.chop(1);
+            }
+            lines << shown;
         }
     }
     return lines;
@@ -90,7 +97,9 @@ void TSub::Selectall1Click()
     Memo1->verticalScrollBar()->setValue(v);
 }
 
-void TSub::Textfileascii1Click() { }
+void TSub::Textfileascii1Click()
+{
+}
 
 void TSub::WordWrap1Click()
 {

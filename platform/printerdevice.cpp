@@ -8,8 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 
 #include <memory>
 
@@ -147,7 +147,8 @@ void printLines(QPrinter &printer, const QFont &font, const QStringList &lines)
     QFont printFont(font);
     if (printFont.pointSizeF() <= 0) {
         // A font given in screen pixels keeps its size as the user sees it.
-        const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
+        const qreal dpi
+            = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
         printFont.setPointSizeF(printFont.pixelSize() * 72.0 / dpi);
     }
 
@@ -162,9 +163,9 @@ void printLines(QPrinter &printer, const QFont &font, const QStringList &lines)
     painter.setFont(printFont);
     const QFontMetricsF metrics(printFont, &printer);
 
-    PrinterLayout layout({ QSizeF(printer.width(), printer.height()), metrics.height(),
-                           metrics.averageCharWidth(),
-                           [&metrics](QStringView s) { return metrics.horizontalAdvance(s.toString()); } });
+    PrinterLayout layout(
+        { QSizeF(printer.width(), printer.height()), metrics.height(), metrics.averageCharWidth(),
+            [&metrics](QStringView s) { return metrics.horizontalAdvance(s.toString()); } });
     for (const QString &line : lines) {
         layout.write(line);
         layout.write(u"\r\n");

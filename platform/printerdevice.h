@@ -15,7 +15,7 @@ class QWidget;
 // What the printer's text device needs to know of the sheet and the font, in printer pixels.
 struct PrinterMetrics
 {
-    QSizeF printable;          // the printable area; positions start at its top left corner
+    QSizeF printable; // the printable area; positions start at its top left corner
     qreal fontHeight = 0;
     qreal averageCharWidth = 0;
     std::function<qreal(QStringView)> textWidth;

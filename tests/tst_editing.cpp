@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(bool, modified);
         const QString text = QStringLiteral("<P>") + QStringLiteral("a long line of words ").repeated(40)
-                             + QStringLiteral("\nshort\n");
+            + QStringLiteral("\nshort\n");
         memo->setPlainText(text);
         memo->setModified(modified);
         memo->setSelection(10, 30);

@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("wider than the sheet, continued on the next lines")
             << QStringLiteral("abcdefghijklmnopqrstuvwxy\r\nz")
             << Placements { at(1, 0, 0, "abcdefghij"), at(1, 0, 14, "klmnopqrst"), at(1, 0, 28, "uvwxy"),
-                            at(1, 0, 42, "z") }
+                   at(1, 0, 42, "z") }
             << 1;
         QTest::newRow("run that no longer fits behind others")
             << QStringLiteral("abcdefgh\rijk")
@@ -58,7 +58,8 @@ private slots:
             << QStringLiteral("\tx\r\nab\tc")
             << Placements { at(1, 80, 0, "x"), at(1, 0, 14, "ab"), at(1, 80, 14, "c") } << 1;
         QTest::newRow("tab beyond the width goes to the next line")
-            << QStringLiteral("abcdefghi\tx") << Placements { at(1, 0, 0, "abcdefghi"), at(1, 0, 14, "x") } << 1;
+            << QStringLiteral("abcdefghi\tx") << Placements { at(1, 0, 0, "abcdefghi"), at(1, 0, 14, "x") }
+            << 1;
         QTest::newRow("form feed starts a sheet")
             << QStringLiteral("a\r\n\fb\r\n") << Placements { at(1, 0, 0, "a"), at(2, 0, 0, "b") } << 2;
         QTest::newRow("form feed at the end prints an empty sheet")
@@ -67,16 +68,17 @@ private slots:
         QTest::newRow("six lines fill a sheet")
             << QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n")
             << Placements { at(1, 0, 0, "1"), at(1, 0, 14, "2"), at(1, 0, 28, "3"), at(1, 0, 42, "4"),
-                            at(1, 0, 56, "5"), at(1, 0, 70, "6") }
+                   at(1, 0, 56, "5"), at(1, 0, 70, "6") }
             << 1;
         QTest::newRow("the seventh starts the next sheet")
             << QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n")
             << Placements { at(1, 0, 0, "1"), at(1, 0, 14, "2"), at(1, 0, 28, "3"), at(1, 0, 42, "4"),
-                            at(1, 0, 56, "5"), at(1, 0, 70, "6"), at(2, 0, 0, "7") }
+                   at(1, 0, 56, "5"), at(1, 0, 70, "6"), at(2, 0, 0, "7") }
             << 2;
         QTest::newRow("a long line breaks over the sheet end")
             << QStringLiteral("\r\n\r\n\r\n\r\n\r\nabcdefghijklmnopqrstuvwxyz")
-            << Placements { at(1, 0, 60, "abcdefghij"), at(2, 0, 0, "klmnopqrst"), at(2, 0, 14, "uvwxyz") } << 2;
+            << Placements { at(1, 0, 60, "abcdefghij"), at(2, 0, 0, "klmnopqrst"), at(2, 0, 14, "uvwxyz") }
+            << 2;
     }
     void placesText()
     {
@@ -103,20 +105,20 @@ private slots:
     {
         PrinterLayout layout(fixedMetrics(QSizeF(5, 100)));
         layout.write(u"abc");
-        QCOMPARE(layout.placements(), (Placements { at(1, 0, 0, "a"), at(1, 0, 14, "b"), at(1, 0, 28, "c") }));
+        QCOMPARE(
+            layout.placements(), (Placements { at(1, 0, 0, "a"), at(1, 0, 14, "b"), at(1, 0, 28, "c") }));
     }
 
     void longLineLosesNothing()
     {
         // Proportional widths and a line far past 255 characters: every character is placed once,
         // in order, and no run passes the width.
-        PrinterMetrics metrics { QSizeF(700, 100000), 12, 7,
-                                 [](QStringView s) {
-                                     qreal w = 0;
-                                     for (QChar c : s)
-                                         w += c.isUpper() ? 11 : (c == u'i' ? 3 : 7);
-                                     return w;
-                                 } };
+        PrinterMetrics metrics { QSizeF(700, 100000), 12, 7, [](QStringView s) {
+                                    qreal w = 0;
+                                    for (QChar c : s)
+                                        w += c.isUpper() ? 11 : (c == u'i' ? 3 : 7);
+                                    return w;
+                                } };
         QString line;
         for (int i = 0; i < 2000; ++i)
             line += QChar(u"aIbiCd"[i % 6]);

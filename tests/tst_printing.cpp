@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -26,7 +27,8 @@ QString poppler(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
         qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
         return QStringLiteral("<%1 failed>").arg(tool);
     }
@@ -36,9 +38,10 @@ QString poppler(const QString &tool, const QStringList &arguments)
 QStringList printedLines(const QString &pdf)
 {
     QStringList lines;
-    const QString text = poppler(QStringLiteral("pdftotext"), { QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                                                QStringLiteral("-") });
-    for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\\n\\f]")), Qt::SkipEmptyParts)) {
+    const QString text = poppler(QStringLiteral("pdftotext"),
+        { QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-") });
+    for (const QString &line :
+        text.split(QRegularExpression(QStringLiteral("[\\n\\f]")), Qt::SkipEmptyParts)) {
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
     }
@@ -47,9 +50,9 @@ QStringList printedLines(const QString &pdf)
 
 int sheetsOf(const QString &pdf)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                                                         QRegularExpression::MultilineOption)
-                                          .match(poppler(QStringLiteral("pdfinfo"), { pdf }));
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+              .match(poppler(QStringLiteral("pdfinfo"), { pdf }));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -138,13 +141,15 @@ private slots:
     void wordWrapPrintsTheRowsShown()
     {
         sub->Memo1->setPlainText(QStringLiteral("start ") + QStringLiteral("many words to wrap ").repeated(20)
-                                 + QStringLiteral("\nlast"));
+            + QStringLiteral("\nlast"));
         sub->WordWrap1->trigger();
         QStringList rows;
         for (QTextBlock b = sub->Memo1->document()->begin(); b.isValid(); b = b.next()) {
             sub->Memo1->document()->documentLayout()->blockBoundingRect(b);
             for (int i = 0; i < b.layout()->lineCount(); ++i)
-                rows << b.text().mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength()).trimmed();
+                rows << b.text()
+                            .mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength())
+                            .trimmed();
         }
         QVERIFY(rows.size() > 3);
 
@@ -174,9 +179,11 @@ private slots:
         sub->Printpage1->trigger();
         QVERIFY(poppler(QStringLiteral("pdffonts"), { pdf }).contains(QLatin1String("DejaVuSerif-Bold")));
         // The same point size on paper: a 20 point face stands about 20 to 30 points tall.
-        const QString boxes = poppler(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
-        const QRegularExpressionMatch word
-            = QRegularExpression(QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">serif<")).match(boxes);
+        const QString boxes
+            = poppler(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+        const QRegularExpressionMatch word = QRegularExpression(
+            QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">serif<"))
+                                                 .match(boxes);
         QVERIFY2(word.hasMatch(), qPrintable(boxes));
         const double height = word.captured(2).toDouble() - word.captured(1).toDouble();
         QVERIFY2(height > 18 && height < 30, qPrintable(QString::number(height)));
@@ -212,22 +219,37 @@ private slots:
         TSub *other = newPage();
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        dialogs.answerError();
-        dialogs.answerError();
+        for (int i = 0; i < 3; ++i)
+            dialogs.answerError();
         bool ranDuringJob = false;
         // Runs when the job first yields, after its first sheet.
         QTimer::singleShot(0, this, [&] {
             ranDuringJob = printingInProgress();
             sub->Printpage1->trigger();
             other->Printpage1->trigger();
+            // The printer stays as the job found it.
+            other->Setupprinter1->trigger();
         });
         sub->Printpage1->trigger();
 
         QVERIFY(ranDuringJob);
         QCOMPARE(dialogs.printers.size(), 1); // the refused commands ask no dialog
-        QCOMPARE(dialogs.messageTexts(),
-                 QStringList({ QStringLiteral("Printing in progress."), QStringLiteral("Printing in progress.") }));
+        QCOMPARE(dialogs.messageTexts(), QStringList(3, QStringLiteral("Printing in progress.")));
         QCOMPARE(printedLines(pdf), lines);
+    }
+
+    void closingTheWindowDuringAJobLetsTheJobFinish()
+    {
+        const QStringList lines = numberedLines(300);
+        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->Memo1->setModified(false);
+        QPointer<TSub> window(sub);
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        QTimer::singleShot(0, this, [&] { window->Close1->trigger(); });
+        sub->Printpage1->trigger();
+        QCOMPARE(printedLines(pdf), lines);
+        QTRY_VERIFY(window.isNull());
     }
 
     void stoppingEndsTheJobAfterTheCurrentSheet()
