@@ -63,6 +63,9 @@ public:
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };
+    FontDialog FontDialog1 { this };
+    PrintDialog PrintDialog1 { this };
+    PrinterSetupDialog PrinterSetupDialog1 { this };
 
 protected:
     void FormCloseQuery(bool &canClose) override;

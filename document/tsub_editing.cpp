@@ -1,15 +1,141 @@
 #include "document/tsub.h"
 
+#include "platform/application.h"
+#include "platform/error.h"
+#include "platform/printer.h"
+#include "platform/printerdevice.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
 // The clipboard and selection commands of the Page menu, and the Options menu.
 
-void TSub::connectEditingCommands() { }
+namespace {
 
-void TSub::Cut1Click() { }
-void TSub::Paste1Click() { }
-void TSub::Clear1Click() { }
-void TSub::Selectall1Click() { }
-void TSub::Textfileascii1Click() { }
-void TSub::WordWrap1Click() { }
-void TSub::Editfont1Click() { }
-void TSub::Printpage1Click() { }
-void TSub::Setupprinter1Click() { }
+// The page's lines as the page memo holds them: with word wrap on, the rows shown on screen.
+QStringList memoLines(const PageMemo &memo)
+{
+    QStringList lines;
+    const int count = memo.Lines.Count();
+    const bool wrapped = memo.lineWrapMode() != QPlainTextEdit::NoWrap;
+    QTextDocument *doc = memo.document();
+    QTextBlock block = doc->begin();
+    for (int i = 0; i < count && block.isValid(); ++i, block = block.next()) {
+        const QString text = block.text();
+        if (!wrapped || text.isEmpty()) {
+            lines << text;
+            continue;
+        }
+        // Blocks out of sight may not be laid out yet; asking for their bounds lays them out.
+        doc->documentLayout()->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0) {
+            lines << text;
+            continue;
+        }
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine row = layout->lineAt(l);
+            QString shown = text.mid(row.textStart(), row.textLength());
+            // The blanks a row was broken at are not shown; on paper they could spill onto a line
+            // of their own.
+            if (l + 1 < layout->lineCount()) {
+                while (shown.endsWith(QLatin1Char(' ')))
+                    shown.chop(1);
+            }
+            lines << shown;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+void TSub::connectEditingCommands()
+{
+    const auto bind = [this](QAction *action, void (TSub::*handler)()) {
+        connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
+    };
+    bind(Cut1, &TSub::Cut1Click);
+    bind(Paste1, &TSub::Paste1Click);
+    bind(Clear1, &TSub::Clear1Click);
+    bind(Selectall1, &TSub::Selectall1Click);
+    bind(Textfileascii1, &TSub::Textfileascii1Click);
+    bind(WordWrap1, &TSub::WordWrap1Click);
+    bind(Editfont1, &TSub::Editfont1Click);
+    bind(Printpage1, &TSub::Printpage1Click);
+    bind(Setupprinter1, &TSub::Setupprinter1Click);
+}
+
+void TSub::Cut1Click()
+{
+    Memo1->cut();
+}
+
+void TSub::Paste1Click()
+{
+    Memo1->paste();
+}
+
+void TSub::Clear1Click()
+{
+    if (Memo1->textCursor().hasSelection())
+        Memo1->setSelText(QString());
+}
+
+void TSub::Selectall1Click()
+{
+    // Selecting through the cursor would scroll to its end; the view stays where it is.
+    const int h = Memo1->horizontalScrollBar()->value();
+    const int v = Memo1->verticalScrollBar()->value();
+    QTextCursor cursor(Memo1->document());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(cursor);
+    Memo1->horizontalScrollBar()->setValue(h);
+    Memo1->verticalScrollBar()->setValue(v);
+}
+
+void TSub::Textfileascii1Click()
+{
+}
+
+void TSub::WordWrap1Click()
+{
+    // Qt re-lays the text out in place: text, caret, selection and modified flag all stay.
+    const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
+    Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    WordWrap1->setChecked(wrap);
+}
+
+void TSub::Editfont1Click()
+{
+    FontDialog1.Font = Memo1->font();
+    if (FontDialog1.Execute())
+        Memo1->setFont(FontDialog1.Font);
+}
+
+void TSub::Printpage1Click()
+{
+    // Refused before the dialog: it would change the printer under the running job.
+    if (printingInProgress())
+        throw Error(QStringLiteral("Printing in progress"));
+    if (!PrintDialog1.Execute())
+        return;
+    QPrinter &printer = applicationPrinter();
+    // Every line is printed once, whatever range or number of copies the dialog offered.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+    // The job yields to the user, who may close this window meanwhile: it works on copies.
+    printLines(printer, Memo1->font(), memoLines(*Memo1));
+}
+
+void TSub::Setupprinter1Click()
+{
+    if (printingInProgress())
+        throw Error(QStringLiteral("Printing in progress"));
+    PrinterSetupDialog1.Execute();
+}

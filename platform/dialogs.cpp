@@ -1,8 +1,9 @@
 #include "platform/dialogs.h"
 
+#include "platform/printer.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -112,12 +113,43 @@ std::optional<QFont> QtDialogHandler::fontDialog(const FontRequest &request)
 
 bool QtDialogHandler::printerDialog(const PrinterRequest &request)
 {
-    if (request.kind == PrinterRequest::Setup) {
-        QPageSetupDialog dialog(request.printer, request.parent);
-        return dialog.exec() == QDialog::Accepted;
-    }
+    // Both choose the printer; its properties hold the paper. Page ranges, selections and the
+    // current page mean nothing to a command that prints every line once.
     QPrintDialog dialog(request.printer, request.parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (request.kind == PrinterRequest::Setup)
+        dialog.setWindowTitle(QStringLiteral("Printer setup"));
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool FontDialog::Execute()
+{
+    FontRequest request;
+    request.parent = m_owner;
+    request.font = Font;
+    const std::optional<QFont> chosen = DialogHandler::current().fontDialog(request);
+    if (!chosen)
+        return false;
+    Font = *chosen;
+    return true;
+}
+
+bool PrintDialog::Execute()
+{
+    PrinterRequest request;
+    request.kind = PrinterRequest::Print;
+    request.parent = m_owner;
+    request.printer = &applicationPrinter();
+    return DialogHandler::current().printerDialog(request);
+}
+
+bool PrinterSetupDialog::Execute()
+{
+    PrinterRequest request;
+    request.kind = PrinterRequest::Setup;
+    request.parent = m_owner;
+    request.printer = &applicationPrinter();
+    return DialogHandler::current().printerDialog(request);
 }
 
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent)

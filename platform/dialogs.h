@@ -128,3 +128,53 @@ enum class MsgDlgBtn { OK, Cancel };
 // A message box captioned by its kind ("Confirm" for a confirmation); returns the button chosen.
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons,
                      QWidget *parent = nullptr);
+
+// The font dialog component: Font goes in as the initial choice and holds the accepted one.
+class FontDialog
+{
+public:
+    explicit FontDialog(QWidget *owner)
+        : m_owner(owner)
+    {
+    }
+
+    QFont Font;
+
+    // Shows the dialog; true when the user accepted a font, which is then in Font.
+    bool Execute();
+
+private:
+    QWidget *m_owner;
+};
+
+// The print dialog component over the application's printer.
+class PrintDialog
+{
+public:
+    explicit PrintDialog(QWidget *owner)
+        : m_owner(owner)
+    {
+    }
+
+    // True when the user accepted; the printer then holds the choice.
+    bool Execute();
+
+private:
+    QWidget *m_owner;
+};
+
+// The printer setup dialog component over the application's printer.
+class PrinterSetupDialog
+{
+public:
+    explicit PrinterSetupDialog(QWidget *owner)
+        : m_owner(owner)
+    {
+    }
+
+    // True when the user accepted; the printer then holds the choice.
+    bool Execute();
+
+private:
+    QWidget *m_owner;
+};

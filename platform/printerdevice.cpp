@@ -1,0 +1,202 @@
+#include "platform/printerdevice.h"
+
+#include "platform/application.h"
+#include "platform/error.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScopeGuard>
+#include <QScreen>
+
+#include <memory>
+
+namespace {
+
+constexpr QChar Tab(u'\t');
+constexpr QChar Cr(u'\r');
+constexpr QChar Lf(u'\n');
+constexpr QChar FormFeed(u'\f');
+
+bool isControl(QChar c)
+{
+    return c == Tab || c == Cr || c == Lf || c == FormFeed;
+}
+
+bool running = false;
+
+} // namespace
+
+PrinterLayout::PrinterLayout(PrinterMetrics metrics)
+    : m_metrics(std::move(metrics))
+{
+}
+
+void PrinterLayout::write(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (!isControl(c)) {
+            qsizetype end = i;
+            while (end < text.size() && !isControl(text.at(end)))
+                ++end;
+            drawRun(text.mid(i, end - i));
+            i = end;
+            continue;
+        }
+        if (c == Tab) {
+            const qreal step = 8 * m_metrics.averageCharWidth;
+            const qreal next = step > 0 ? (std::floor(m_pos.x() / step) + 1) * step : m_pos.x();
+            if (next > m_metrics.printable.width())
+                newLine();
+            else
+                m_pos.setX(next);
+        } else if (c == Lf) {
+            newLine();
+        } else if (c == FormFeed) {
+            newSheet();
+            m_sheetUsed = true;
+        }
+        // CR only ends the run, which is already drawn.
+        ++i;
+    }
+}
+
+void PrinterLayout::drawRun(QStringView run)
+{
+    while (!run.isEmpty()) {
+        const qreal room = m_metrics.printable.width() - m_pos.x();
+        qsizetype n = fitting(run, room);
+        if (n == 0) {
+            if (m_pos.x() > 0) {
+                newLine();
+                continue;
+            }
+            n = 1; // a character wider than the sheet still goes on it
+        }
+        const QStringView part = run.first(n);
+        m_placements.append({ m_sheet, m_pos, part.toString() });
+        m_sheetUsed = true;
+        m_tallest = qMax(m_tallest, m_metrics.fontHeight);
+        m_pos.setX(m_pos.x() + m_metrics.textWidth(part));
+        run = run.sliced(n);
+        if (!run.isEmpty())
+            newLine();
+    }
+}
+
+qsizetype PrinterLayout::fitting(QStringView run, qreal width) const
+{
+    const auto fits = [&](qsizetype n) { return m_metrics.textWidth(run.first(n)) <= width; };
+    // Gallop, then halve: a long line costs little more than the part that fits.
+    qsizetype good = 0;
+    qsizetype bad = run.size() + 1;
+    for (qsizetype probe = 1; probe <= run.size(); probe *= 2) {
+        if (!fits(probe)) {
+            bad = probe;
+            break;
+        }
+        good = probe;
+    }
+    if (bad > run.size() && good < run.size()) {
+        if (fits(run.size()))
+            return run.size();
+        bad = run.size();
+    }
+    while (bad - good > 1) {
+        const qsizetype mid = (good + bad) / 2;
+        if (fits(mid))
+            good = mid;
+        else
+            bad = mid;
+    }
+    return good;
+}
+
+void PrinterLayout::newLine()
+{
+    const qreal height = m_tallest > 0 ? m_tallest + 2 : m_metrics.fontHeight;
+    m_pos = QPointF(0, m_pos.y() + height);
+    m_tallest = 0;
+    if (m_pos.y() > m_metrics.printable.height() - 2 * height)
+        newSheet();
+}
+
+void PrinterLayout::newSheet()
+{
+    if (m_sheetUsed)
+        ++m_sheet;
+    m_sheetUsed = false;
+    m_pos = QPointF();
+    m_tallest = 0;
+}
+
+bool printingInProgress()
+{
+    return running;
+}
+
+void printLines(QPrinter &printer, const QFont &font, const QStringList &lines)
+{
+    if (running)
+        throw Error(QStringLiteral("Printing in progress"));
+
+    QFont printFont(font);
+    if (printFont.pointSizeF() <= 0) {
+        // A font given in screen pixels keeps its size as the user sees it.
+        const qreal dpi
+            = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
+        printFont.setPointSizeF(printFont.pixelSize() * 72.0 / dpi);
+    }
+
+    printer.setDocName(QString());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Error(QStringLiteral("Printer selected is not valid"));
+    running = true;
+    const auto done = qScopeGuard([] { running = false; });
+
+    printFont = QFont(printFont, &printer);
+    painter.setFont(printFont);
+    const QFontMetricsF metrics(printFont, &printer);
+
+    PrinterLayout layout(
+        { QSizeF(printer.width(), printer.height()), metrics.height(), metrics.averageCharWidth(),
+            [&metrics](QStringView s) { return metrics.horizontalAdvance(s.toString()); } });
+    for (const QString &line : lines) {
+        layout.write(line);
+        layout.write(u"\r\n");
+    }
+
+    const int sheets = layout.sheetCount();
+    // Shown only once the job takes a while; it does not block the rest of the application.
+    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, sheets);
+    progress.setWindowTitle(Application::title());
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    const QList<PrintPlacement> &placements = layout.placements();
+    qsizetype next = 0;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+        if (sheet > 1) {
+            QCoreApplication::processEvents();
+            if (progress.wasCanceled()) {
+                printer.abort();
+                break;
+            }
+            printer.newPage();
+        }
+        progress.setLabelText(QStringLiteral("Printing sheet %1 of %2").arg(sheet).arg(sheets));
+        progress.setValue(sheet - 1);
+        for (; next < placements.size() && placements.at(next).sheet == sheet; ++next) {
+            const PrintPlacement &p = placements.at(next);
+            painter.drawText(p.position + QPointF(0, metrics.ascent()), p.text);
+        }
+    }
+    painter.end();
+}

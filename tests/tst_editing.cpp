@@ -1,0 +1,197 @@
+#include "app/thoofd.h"
+#include "document/tsub.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+int rowsOfLine(PageMemo *memo, int line)
+{
+    const QTextBlock block = memo->document()->findBlockByNumber(line);
+    memo->document()->documentLayout()->blockBoundingRect(block);
+    return block.layout()->lineCount();
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        frame = new Thoofd;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        frame->Nieuw1->trigger();
+        sub = qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
+        QVERIFY(sub);
+        memo = sub->Memo1;
+        QApplication::clipboard()->clear();
+    }
+    void cleanup() { delete frame; }
+
+    void cutAndPasteRoundTripThroughTheClipboard()
+    {
+        memo->setPlainText(QStringLiteral("one\ntwo three"));
+        memo->setModified(false);
+        memo->setSelection(2, 6); // "e", line break, "two"
+        sub->Cut1->trigger();
+        QCOMPARE(memo->text(), QStringLiteral("on three"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("e\ntwo"));
+        QVERIFY(memo->Modified());
+
+        memo->setModified(false);
+        memo->setSelection(3, 5); // "three"
+        sub->Paste1->trigger();
+        QCOMPARE(memo->text(), QStringLiteral("on e\r\ntwo"));
+        QCOMPARE(memo->SelStart(), 9);
+        QVERIFY(memo->Modified());
+
+        // Text from another program arrives with CR LF and foreign characters.
+        QApplication::clipboard()->setText(QStringLiteral("x\r\n\u03A9"));
+        memo->setSelStart(0);
+        sub->Paste1->trigger();
+        QCOMPARE(memo->text(), QStringLiteral("x\r\n&#937;on e\r\ntwo"));
+    }
+
+    void deleteLeavesTheClipboard()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        memo->setPlainText(QStringLiteral("abc def"));
+        memo->setModified(false);
+        memo->setSelection(3, 4);
+        sub->Clear1->trigger();
+        QCOMPARE(memo->text(), QStringLiteral("abc"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+        QVERIFY(memo->Modified());
+
+        // Ctrl+C belongs to the Text menu: nothing is copied.
+        memo->setSelection(0, 3);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
+    void withoutASelectionNothingChanges()
+    {
+        memo->setPlainText(QStringLiteral("abc"));
+        memo->setModified(false);
+        memo->setSelStart(1);
+        sub->Cut1->trigger();
+        sub->Clear1->trigger();
+        QApplication::clipboard()->clear();
+        sub->Paste1->trigger();
+        sub->Textfileascii1->trigger();
+        QVERIFY(sub->Textfileascii1->isEnabled());
+        QCOMPARE(memo->text(), QStringLiteral("abc"));
+        QCOMPARE(memo->SelStart(), 1);
+        QVERIFY(!memo->Modified());
+    }
+
+    void selectAll()
+    {
+        memo->clear();
+        memo->setModified(false);
+        sub->Selectall1->trigger();
+        QCOMPARE(memo->SelLength(), 0);
+        QCOMPARE(memo->text(), QString());
+        QVERIFY(!memo->Modified());
+
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        memo->setModified(false);
+        memo->setSelStart(0);
+        memo->ensureCursorVisible();
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+        sub->Selectall1->trigger();
+        QCOMPARE(memo->SelStart(), 0);
+        QCOMPARE(memo->SelLength(), memo->textLength());
+        QCOMPARE(memo->SelText().size(), memo->textLength());
+        QCOMPARE(memo->verticalScrollBar()->value(), 0);
+        QVERIFY(!memo->Modified());
+    }
+
+    void wordWrapTwiceGivesBackTheStartingState_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("changed page") << true;
+        QTest::newRow("unchanged page") << false;
+    }
+    void wordWrapTwiceGivesBackTheStartingState()
+    {
+        QFETCH(bool, modified);
+        const QString text = QStringLiteral("<P>") + QStringLiteral("a long line of words ").repeated(40)
+            + QStringLiteral("\nshort\n");
+        memo->setPlainText(text);
+        memo->setModified(modified);
+        memo->setSelection(10, 30);
+        const QString page = memo->text();
+
+        QVERIFY(!sub->WordWrap1->isChecked());
+        QCOMPARE(rowsOfLine(memo, 0), 1);
+        QVERIFY(memo->horizontalScrollBar()->isVisible());
+        QVERIFY(memo->verticalScrollBar()->isVisible());
+
+        sub->WordWrap1->trigger();
+        QVERIFY(sub->WordWrap1->isChecked());
+        QVERIFY(rowsOfLine(memo, 0) > 2);
+        QCOMPARE(rowsOfLine(memo, 1), 1);
+        QTRY_VERIFY(!memo->horizontalScrollBar()->isVisible());
+        QVERIFY(memo->verticalScrollBar()->isVisible());
+        QCOMPARE(memo->text(), page);
+        QCOMPARE(memo->SelStart(), 10);
+        QCOMPARE(memo->SelLength(), 30);
+        QCOMPARE(memo->Modified(), modified);
+
+        sub->WordWrap1->trigger();
+        QVERIFY(!sub->WordWrap1->isChecked());
+        QCOMPARE(rowsOfLine(memo, 0), 1);
+        QTRY_VERIFY(memo->horizontalScrollBar()->isVisible());
+        QVERIFY(memo->verticalScrollBar()->isVisible());
+        QCOMPARE(memo->text(), page);
+        QCOMPARE(memo->SelStart(), 10);
+        QCOMPARE(memo->SelLength(), 30);
+        QCOMPARE(memo->Modified(), modified);
+    }
+
+    void changedPageStillAsksAfterWordWrap()
+    {
+        memo->setPlainText(QStringLiteral("changed"));
+        memo->setModified(true);
+        sub->WordWrap1->trigger();
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(QMessageBox::Cancel);
+        sub->Close1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Save \"untitled\"?") });
+    }
+
+    void wordWrapBelongsToOneWindow()
+    {
+        sub->WordWrap1->trigger();
+        frame->Nieuw1->trigger();
+        auto *other = qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
+        QVERIFY(other != sub);
+        QVERIFY(!other->WordWrap1->isChecked());
+        QCOMPARE(other->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(sub->WordWrap1->isChecked());
+    }
+
+private:
+    Thoofd *frame = nullptr;
+    TSub *sub = nullptr;
+    PageMemo *memo = nullptr;
+};
+
+CORVANE_TEST_MAIN(TestEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,313 @@
+#include "app/thoofd.h"
+#include "document/tsub.h"
+#include "platform/printer.h"
+#include "platform/printerdevice.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Runs one of poppler's tools on a printed file and gives its output.
+QString poppler(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        qWarning("%s failed: %s", qPrintable(tool), process.readAllStandardError().constData());
+        return QStringLiteral("<%1 failed>").arg(tool);
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList printedLines(const QString &pdf)
+{
+    QStringList lines;
+    const QString text = poppler(QStringLiteral("pdftotext"),
+        { QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-") });
+    for (const QString &line :
+        text.split(QRegularExpression(QStringLiteral("[\\n\\f]")), Qt::SkipEmptyParts)) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+int sheetsOf(const QString &pdf)
+{
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+              .match(poppler(QStringLiteral("pdfinfo"), { pdf }));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+std::function<void(QPrinter *)> toPdf(const QString &path)
+{
+    return [path](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+    };
+}
+
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Line %1 of the page").arg(i, 3, 10, QLatin1Char('0'));
+    return lines;
+}
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        pdf = dir->filePath(QStringLiteral("page.pdf"));
+        frame = new Thoofd;
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        sub = newPage();
+    }
+    void cleanup()
+    {
+        delete frame;
+        QVERIFY(!printingInProgress());
+    }
+
+    void printsEveryLineInOrderOverSeveralSheets()
+    {
+        const QStringList lines = numberedLines(200);
+        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+        QCOMPARE(dialogs.printers.size(), 1);
+        QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Print);
+        QVERIFY(dialogs.messages.isEmpty());
+
+        QCOMPARE(printedLines(pdf), lines);
+        QVERIFY2(sheetsOf(pdf) >= 2, qPrintable(QString::number(sheetsOf(pdf))));
+    }
+
+    void emptyPagePrintsOneBlankSheet()
+    {
+        sub->Memo1->clear();
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+        QCOMPARE(sheetsOf(pdf), 1);
+        QCOMPARE(printedLines(pdf), QStringList());
+    }
+
+    void longLineIsPrintedWhole()
+    {
+        QString line;
+        for (int i = 0; i < 30; ++i)
+            line += QStringLiteral("%1abcdeghjk").arg(i % 10);
+        QCOMPARE(line.size(), 300);
+        sub->Memo1->setPlainText(QStringLiteral("before\n") + line + QStringLiteral("\n\tafter a tab"));
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+
+        const QStringList printed = printedLines(pdf);
+        QVERIFY2(printed.size() >= 4, qPrintable(printed.join(QLatin1Char('|')))); // the line was broken
+        QCOMPARE(printed.first(), QStringLiteral("before"));
+        QCOMPARE(printed.mid(1, printed.size() - 2).join(QString()), line);
+        QCOMPARE(printed.last(), QStringLiteral("after a tab"));
+    }
+
+    void wordWrapPrintsTheRowsShown()
+    {
+        sub->Memo1->setPlainText(QStringLiteral("start ") + QStringLiteral("many words to wrap ").repeated(20)
+            + QStringLiteral("\nlast"));
+        sub->WordWrap1->trigger();
+        QStringList rows;
+        for (QTextBlock b = sub->Memo1->document()->begin(); b.isValid(); b = b.next()) {
+            sub->Memo1->document()->documentLayout()->blockBoundingRect(b);
+            for (int i = 0; i < b.layout()->lineCount(); ++i)
+                rows << b.text()
+                            .mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength())
+                            .trimmed();
+        }
+        QVERIFY(rows.size() > 3);
+
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+        QCOMPARE(printedLines(pdf), rows);
+    }
+
+    void fontFromTheFontDialogIsPrinted()
+    {
+        sub->Memo1->setPlainText(QStringLiteral("Printed in serif"));
+        const QFont before = sub->Memo1->font();
+        QFont serif(QStringLiteral("DejaVu Serif"), 20, QFont::Bold);
+        ScriptedDialogs dialogs;
+        dialogs.answerFont(std::nullopt);
+        dialogs.answerFont(serif);
+        sub->Editfont1->trigger();
+        QCOMPARE(sub->Memo1->font(), before);
+        sub->Editfont1->trigger();
+        QCOMPARE(dialogs.fonts.size(), 2);
+        QCOMPARE(dialogs.fonts[0].font, before);
+        QCOMPARE(sub->Memo1->font().family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(!sub->Memo1->Modified());
+
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+        QVERIFY(poppler(QStringLiteral("pdffonts"), { pdf }).contains(QLatin1String("DejaVuSerif-Bold")));
+        // The same point size on paper: a 20 point face stands about 20 to 30 points tall.
+        const QString boxes
+            = poppler(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+        const QRegularExpressionMatch word = QRegularExpression(
+            QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">serif<"))
+                                                 .match(boxes);
+        QVERIFY2(word.hasMatch(), qPrintable(boxes));
+        const double height = word.captured(2).toDouble() - word.captured(1).toDouble();
+        QVERIFY2(height > 18 && height < 30, qPrintable(QString::number(height)));
+    }
+
+    void cancelPrintsNothing()
+    {
+        toPdf(pdf)(&applicationPrinter());
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(false);
+        sub->Printpage1->trigger();
+        QCOMPARE(dialogs.printers.size(), 1);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(pdf));
+    }
+
+    void printerThatCannotOpenIsNotValid()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(dir->filePath(QStringLiteral("missing/page.pdf"))));
+        dialogs.answerError();
+        sub->Printpage1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Printer selected is not valid.") });
+        QCOMPARE(dialogs.messages[0].title, QStringLiteral("Corvane"));
+        QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
+        QVERIFY(!printingInProgress());
+    }
+
+    void secondPrintDuringAJobIsRefused()
+    {
+        const QStringList lines = numberedLines(300);
+        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        TSub *other = newPage();
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        for (int i = 0; i < 3; ++i)
+            dialogs.answerError();
+        bool ranDuringJob = false;
+        // Runs when the job first yields, after its first sheet.
+        QTimer::singleShot(0, this, [&] {
+            ranDuringJob = printingInProgress();
+            sub->Printpage1->trigger();
+            other->Printpage1->trigger();
+            // The printer stays as the job found it.
+            other->Setupprinter1->trigger();
+        });
+        sub->Printpage1->trigger();
+
+        QVERIFY(ranDuringJob);
+        QCOMPARE(dialogs.printers.size(), 1); // the refused commands ask no dialog
+        QCOMPARE(dialogs.messageTexts(), QStringList(3, QStringLiteral("Printing in progress.")));
+        QCOMPARE(printedLines(pdf), lines);
+    }
+
+    void closingTheWindowDuringAJobLetsTheJobFinish()
+    {
+        const QStringList lines = numberedLines(300);
+        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->Memo1->setModified(false);
+        QPointer<TSub> window(sub);
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        QTimer::singleShot(0, this, [&] { window->Close1->trigger(); });
+        sub->Printpage1->trigger();
+        QCOMPARE(printedLines(pdf), lines);
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void stoppingEndsTheJobAfterTheCurrentSheet()
+    {
+        sub->Memo1->setPlainText(numberedLines(300).join(QLatin1Char('\n')));
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        bool stopped = false;
+        QTimer::singleShot(0, this, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *progress = qobject_cast<QProgressDialog *>(w)) {
+                    progress->cancel();
+                    stopped = true;
+                }
+            }
+        });
+        sub->Printpage1->trigger();
+        QVERIFY(stopped);
+        QVERIFY(dialogs.messages.isEmpty());
+        const QStringList printed = printedLines(pdf);
+        QCOMPARE(sheetsOf(pdf), 1);
+        QCOMPARE(printed.first(), QStringLiteral("Line 001 of the page"));
+        QVERIFY(printed.size() < 300);
+    }
+
+    void setupPrinterServesPrintingInEveryWindow()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, [this](QPrinter *printer) {
+            toPdf(pdf)(printer);
+            printer->setPageSize(QPageSize(QPageSize::A5));
+        });
+        sub->Setupprinter1->trigger();
+        QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Setup);
+
+        TSub *other = newPage();
+        other->Memo1->setPlainText(QStringLiteral("from the other window"));
+        dialogs.answerPrinter(true);
+        other->Printpage1->trigger();
+        QCOMPARE(dialogs.printers.size(), 2);
+        QCOMPARE(dialogs.printers[1].printer, dialogs.printers[0].printer);
+        QCOMPARE(printedLines(pdf), QStringList { QStringLiteral("from the other window") });
+        QVERIFY(poppler(QStringLiteral("pdfinfo"), { pdf }).contains(QLatin1String("(A5)")));
+        applicationPrinter().setPageSize(QPageSize(QPageSize::A4));
+    }
+
+private:
+    TSub *newPage()
+    {
+        frame->Nieuw1->trigger();
+        return qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString pdf;
+    Thoofd *frame = nullptr;
+    TSub *sub = nullptr;
+};
+
+CORVANE_TEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
