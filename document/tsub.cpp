@@ -28,14 +28,16 @@ TSub::TSub(QObject *owner)
 
 void TSub::connectCommands()
 {
-    const auto bind = [this](QAction *action, void (TSub::*handler)()) {
-        connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
-    };
     bind(Save1, &TSub::Save1Click);
     bind(Saveas1, &TSub::Saveas1Click);
     bind(Close1, &TSub::Close1Click);
     connectMarkupCommands();
     connectEditingCommands();
+}
+
+void TSub::bind(QAction *action, void (TSub::*handler)())
+{
+    connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
 }
 
 void TSub::OpenFile(const QString &name)

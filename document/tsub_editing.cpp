@@ -1,6 +1,5 @@
 #include "document/tsub.h"
 
-#include "platform/application.h"
 #include "platform/error.h"
 #include "platform/printer.h"
 #include "platform/printerdevice.h"
@@ -55,9 +54,6 @@ QStringList memoLines(const PageMemo &memo)
 
 void TSub::connectEditingCommands()
 {
-    const auto bind = [this](QAction *action, void (TSub::*handler)()) {
-        connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
-    };
     bind(Cut1, &TSub::Cut1Click);
     bind(Paste1, &TSub::Paste1Click);
     bind(Clear1, &TSub::Clear1Click);

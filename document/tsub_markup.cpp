@@ -1,7 +1,6 @@
 #include "document/tsub.h"
 
 #include "markup/markup.h"
-#include "platform/application.h"
 
 // The Insert and Text menus.
 
@@ -31,9 +30,6 @@ void insertFileTag(PageMemo *memo, OpenDialog &dialog, Markup::Id id)
 
 void TSub::connectMarkupCommands()
 {
-    const auto bind = [this](QAction *action, void (TSub::*handler)()) {
-        connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
-    };
     bind(Return1, &TSub::Return1Click);
     bind(Paragraph1, &TSub::Paragraph1Click);
     bind(Drawline1, &TSub::Drawline1Click);
