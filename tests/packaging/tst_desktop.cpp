@@ -24,7 +24,12 @@ namespace {
 QString describe(const QWidget *w)
 {
     const QRect r = w->geometry();
-    return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(w->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
 // The text-bearing controls of a fixed layout that the user sees now (a notebook shows one page):
@@ -58,28 +63,31 @@ void verifyLayoutHolds(QWidget *window)
         if (auto *button = qobject_cast<QPushButton *>(w); button && !button->text().isEmpty()) {
             const QString caption = QString(button->text()).remove(QLatin1Char('&'));
             need = QSize(button->fontMetrics().horizontalAdvance(caption) + button->iconSize().width() + 12,
-                         qMax(button->fontMetrics().height(), button->iconSize().height()) + 4);
+                qMax(button->fontMetrics().height(), button->iconSize().height()) + 4);
         }
         // An edit of fixed width scrolls its text; its line must fit in height, within the frame.
         if (qobject_cast<QLineEdit *>(w))
-            need = QSize(0, w->fontMetrics().height() + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+            need = QSize(
+                0, w->fontMetrics().height() + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
         QVERIFY2(need.width() <= w->width() && need.height() <= w->height(),
-                 qPrintable(QStringLiteral("%1 needs %2x%3").arg(describe(w)).arg(need.width()).arg(need.height())));
+            qPrintable(
+                QStringLiteral("%1 needs %2x%3").arg(describe(w)).arg(need.width()).arg(need.height())));
         // Inside the visible part of its parent (a panel's bevel included).
         const QWidget *parent = w->parentWidget();
         QVERIFY2(parent->contentsRect().contains(w->geometry()),
-                 qPrintable(QStringLiteral("%1 leaves %2").arg(describe(w), parent->objectName())));
+            qPrintable(QStringLiteral("%1 leaves %2").arg(describe(w), parent->objectName())));
     }
     // Compared where the window shows them: buttons lying over a notebook must not cover its controls.
     for (qsizetype i = 0; i < controls.size(); ++i)
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             QWidget *a = controls[i], *b = controls[j];
             QVERIFY2(!inWindow(a).intersects(inWindow(b)),
-                     qPrintable(describe(a) + QStringLiteral(" overlaps ") + describe(b)));
+                qPrintable(describe(a) + QStringLiteral(" overlaps ") + describe(b)));
         }
     // The window itself does not cut a control off.
     for (QWidget *w : controls)
-        QVERIFY2(window->rect().contains(inWindow(w)), qPrintable(describe(w) + QStringLiteral(" leaves the window")));
+        QVERIFY2(window->rect().contains(inWindow(w)),
+            qPrintable(describe(w) + QStringLiteral(" leaves the window")));
 }
 
 QString accessibleName(QWidget *w)
@@ -96,7 +104,8 @@ void verifyDistinctAccessLetters(const QMenuBar *bar)
             continue;
         const QKeySequence letter = QKeySequence::mnemonic(menu->text());
         QVERIFY2(!letter.isEmpty(), qPrintable(menu->text() + QStringLiteral(" has no access letter")));
-        QVERIFY2(!seen.contains(letter[0]), qPrintable(menu->text() + QStringLiteral(" repeats an access letter")));
+        QVERIFY2(!seen.contains(letter[0]),
+            qPrintable(menu->text() + QStringLiteral(" repeats an access letter")));
         seen.insert(letter[0]);
     }
 }
@@ -114,7 +123,8 @@ void verifyDistinctAccessLetters(QWidget *window)
         const QKeySequence letter = QKeySequence::mnemonic(text);
         if (letter.isEmpty())
             continue;
-        QVERIFY2(!seen.contains(letter[0]), qPrintable(text + QStringLiteral(" repeats the letter of ") + seen.value(letter[0])));
+        QVERIFY2(!seen.contains(letter[0]),
+            qPrintable(text + QStringLiteral(" repeats the letter of ") + seen.value(letter[0])));
         seen.insert(letter[0], text);
     }
 }
@@ -156,7 +166,7 @@ private slots:
         TTabbedNotebookDlg *w = openWizard();
         QVERIFY(w);
         QTRY_VERIFY(w->isMaximized());
-        for (int page : {1, 0}) {
+        for (int page : { 1, 0 }) {
             w->TabbedNotebook1->setCurrentIndex(page);
             QTRY_VERIFY(w->TabbedNotebook1->currentWidget()->isVisible());
             verifyLayoutHolds(w);
@@ -171,23 +181,25 @@ private slots:
         TTabbedNotebookDlg *w = openWizard();
         QVERIFY(w);
         const QList<std::pair<QWidget *, QString>> names = {
-            {w->BitBtn1, QStringLiteral("Add Image")},
-            {w->BitBtn2, QStringLiteral("Import text")},
-            {w->OKBtn, QStringLiteral("OK")},
-            {w->CancelBtn, QStringLiteral("Cancel")},
-            {w->Edit1, QStringLiteral("Page contents (short description)")},
-            {w->Edit2, QStringLiteral("Keywords (meta-file) - this will be read by search-engines, use a comma as a delimeter.")},
-            {w->Edit3, QStringLiteral("Page Title (caption)")},
-            {w->Edit4, QStringLiteral("Page header (first visable line in document)")},
-            {w->Author, QStringLiteral("Name of autthor?")},
-            {w->email, QStringLiteral("Email-adress")},
-            {w->Black, QStringLiteral("Black")},
-            {w->Yellow, QStringLiteral("Yellow")},
+            { w->BitBtn1, QStringLiteral("Add Image") },
+            { w->BitBtn2, QStringLiteral("Import text") },
+            { w->OKBtn, QStringLiteral("OK") },
+            { w->CancelBtn, QStringLiteral("Cancel") },
+            { w->Edit1, QStringLiteral("Page contents (short description)") },
+            { w->Edit2,
+                QStringLiteral("Keywords (meta-file) - this will be read by search-engines, use a comma as a "
+                               "delimeter.") },
+            { w->Edit3, QStringLiteral("Page Title (caption)") },
+            { w->Edit4, QStringLiteral("Page header (first visable line in document)") },
+            { w->Author, QStringLiteral("Name of autthor?") },
+            { w->email, QStringLiteral("Email-adress") },
+            { w->Black, QStringLiteral("Black") },
+            { w->Yellow, QStringLiteral("Yellow") },
         };
         for (const auto &[control, name] : names)
             QCOMPARE(accessibleName(control), name);
         // A picker opens on the focus alone: the screen reader says so before the dialog comes.
-        for (QWidget *picker : {static_cast<QWidget *>(w->BitBtn1), static_cast<QWidget *>(w->BitBtn2)})
+        for (QWidget *picker : { static_cast<QWidget *>(w->BitBtn1), static_cast<QWidget *>(w->BitBtn2) })
             QVERIFY(!picker->accessibleDescription().isEmpty());
     }
 
@@ -215,9 +227,11 @@ private slots:
         key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(notebook->currentIndex(), 0);
 
-        const QList<QWidget *> standard = {w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->OKBtn, w->CancelBtn, tabs};
+        const QList<QWidget *> standard
+            = { w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->OKBtn, w->CancelBtn, tabs };
         // The colours are one stop, as a group of radio buttons is: the arrow keys move among them.
-        const QList<QWidget *> advanced = {w->Author, w->email, w->Black, w->BitBtn1, w->BitBtn2, w->OKBtn, w->CancelBtn, tabs};
+        const QList<QWidget *> advanced
+            = { w->Author, w->email, w->Black, w->BitBtn1, w->BitBtn2, w->OKBtn, w->CancelBtn, tabs };
         for (QWidget *next : standard) {
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -234,18 +248,19 @@ private slots:
             if (next != w->Black)
                 continue;
             // Moving among the colours chooses none; Space chooses the one with the focus.
-            for (QRadioButton *colour : {w->Blue, w->Red, w->White, w->Yellow}) {
+            for (QRadioButton *colour : { w->Blue, w->Red, w->White, w->Yellow }) {
                 key(Qt::Key_Right);
                 QCOMPARE(QApplication::focusWidget(), colour);
             }
-            for (QRadioButton *colour : {w->Black, w->Blue, w->Red, w->White, w->Yellow})
+            for (QRadioButton *colour : { w->Black, w->Blue, w->Red, w->White, w->Yellow })
                 QVERIFY(!colour->isChecked());
             key(Qt::Key_Space);
             QVERIFY(w->Yellow->isChecked());
         }
         QCOMPARE(dialogs.files.size(), 2);
         QCOMPARE(dialogs.files[0].nameFilters, toQtNameFilters(QStringLiteral("GIF|*.GIF|JPG|*.JPG")));
-        QCOMPARE(dialogs.files[1].nameFilters, toQtNameFilters(QStringLiteral("Text-files|*.TXT|All files|*.*")));
+        QCOMPARE(
+            dialogs.files[1].nameFilters, toQtNameFilters(QStringLiteral("Text-files|*.TXT|All files|*.*")));
         // The form's own buttons turn the pages as well.
         w->OKBtn->setFocus();
         key(Qt::Key_Tab, Qt::ControlModifier);
@@ -264,11 +279,12 @@ private slots:
         QVERIFY(w);
         QTRY_VERIFY(QApplication::focusWidget());
         const auto alt = [](char letter) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
+            QTest::keyClick(
+                QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
         };
         verifyDistinctAccessLetters(w);
-        const QList<std::pair<char, QWidget *>> standard = {
-            {'k', w->Edit2}, {'t', w->Edit3}, {'h', w->Edit4}, {'c', w->Edit1}};
+        const QList<std::pair<char, QWidget *>> standard
+            = { { 'k', w->Edit2 }, { 't', w->Edit3 }, { 'h', w->Edit4 }, { 'c', w->Edit1 } };
         for (const auto &[letter, edit] : standard) {
             alt(letter);
             QCOMPARE(QApplication::focusWidget(), edit);
@@ -292,10 +308,11 @@ private slots:
 
     void speedButtonsAreNamedByTheirHints()
     {
-        for (QToolButton *button : {frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4}) {
+        for (QToolButton *button : { frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4 }) {
             QVERIFY(!button->toolTip().isEmpty());
             QCOMPARE(accessibleName(button), button->toolTip());
-            QVERIFY2(frame->Panel1->contentsRect().intersects(button->geometry()), qPrintable(describe(button)));
+            QVERIFY2(
+                frame->Panel1->contentsRect().intersects(button->geometry()), qPrintable(describe(button)));
         }
     }
 
@@ -325,7 +342,8 @@ private slots:
         QTRY_VERIFY(!frame->Bestand1->isVisible());
     }
 
-    // The pictures compiled in keep the sizes the layouts were made for; the icon the title bars show is there.
+    // The pictures compiled in keep the sizes the layouts were made for; the icon the title bars show is
+    // there.
     void picturesKeepTheirSizes_data()
     {
         QTest::addColumn<QString>("path");
@@ -337,7 +355,7 @@ private slots:
         QTest::newRow("new@2x") << QStringLiteral(":/speedbar/new@2x.png") << QSize(32, 32);
         QTest::newRow("wizard@2x") << QStringLiteral(":/speedbar/wizard@2x.png") << QSize(50, 56);
         QTest::newRow("about") << QStringLiteral(":/about/about.png") << QSize(101, 133);
-        for (int n : {16, 32, 48, 64, 128, 256})
+        for (int n : { 16, 32, 48, 64, 128, 256 })
             QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(n)))
                 << QStringLiteral(":/icons/%1x%1/corvane.png").arg(n) << QSize(n, n);
     }
@@ -367,7 +385,8 @@ private:
             return nullptr;
         TTabbedNotebookDlg *w = wizards.first();
         w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w) || !QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }))
+        if (!QTest::qWaitForWindowActive(w)
+            || !QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }))
             return nullptr;
         return w;
     }
