@@ -203,6 +203,22 @@ private slots:
             QVERIFY(!picker->accessibleDescription().isEmpty());
     }
 
+    // The speed bar is in the frame's tab order: Tab reaches the wizard button and Space presses it.
+    void wizardOpensFromTheKeyboard()
+    {
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        frame->SpeedButton1->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), frame->SpeedButton1);
+        for (int i = 0; i < 5 && QApplication::focusWidget() != frame->SpeedButton4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), frame->SpeedButton4);
+        QTest::keyClick(frame->SpeedButton4, Qt::Key_Space);
+        const QList<TTabbedNotebookDlg *> wizards = frame->findChildren<TTabbedNotebookDlg *>();
+        QCOMPARE(wizards.size(), 1);
+        QVERIFY(wizards.first()->isVisible());
+    }
+
     // Every control of both pages by keyboard alone: Ctrl+Tab and Ctrl+PageDown turn the pages, Tab
     // goes round a page and the buttons, and reaching a picker opens it.
     void wizardIsReachedByKeyboard()
