@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/filenames.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -36,6 +37,10 @@ TTabbedNotebookDlg::TTabbedNotebookDlg(QWidget *owner)
         rowEnd = button->geometry().right() + 1;
     }
 
+    // The notebook comes first in the tab order and so holds the focus at the start, where Ctrl+Tab
+    // turns its pages; without this a dialog gives it to its default button.
+    TabbedNotebook1->setFocus();
+
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -51,6 +56,28 @@ TTabbedNotebookDlg::TTabbedNotebookDlg(QWidget *owner)
     connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
     connect(BitBtn1, &PickerButton::picked, this, guarded([this] { BitBtn1Click(); }));
     connect(BitBtn2, &PickerButton::picked, this, guarded([this] { BitBtn2Click(); }));
+}
+
+void TTabbedNotebookDlg::keyPressEvent(QKeyEvent *event)
+{
+    // The notebook turns its pages on Ctrl+Tab and Ctrl+PageDown (backwards with Shift, or
+    // Ctrl+PageUp) while the focus is on one of them; the OK and Cancel buttons lie on the form
+    // itself, so the keys that reach the form from there turn the pages here.
+    if (event->modifiers() & Qt::ControlModifier) {
+        int step = 0;
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown)
+            step = 1;
+        else if (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp)
+            step = -1;
+        if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier))
+            step = -1;
+        if (step != 0) {
+            const int pages = TabbedNotebook1->count();
+            TabbedNotebook1->setCurrentIndex((TabbedNotebook1->currentIndex() + step + pages) % pages);
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 PageInputs TTabbedNotebookDlg::inputs() const

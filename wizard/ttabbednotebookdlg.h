@@ -33,6 +33,9 @@ public:
     const QString &importName() const { return ImportName; }
     const QString &importText() const { return ImportText; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QString ImageName;
     QString ImportName;

@@ -5,32 +5,52 @@
 #include "app/thoofd.h"
 #include "document/terror32kb.h"
 #include "document/tsub.h"
+#include "support/scripteddialogs.h"
 #include "support/testmain.h"
+#include "wizard/ttabbednotebookdlg.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabBar>
 
 namespace {
 
 QString describe(const QWidget *w)
 {
     const QRect r = w->geometry();
-    return QStringLiteral("%1 at %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(w->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
 }
 
-// The text-bearing controls of a fixed layout: they must fit their text and stay apart.
+// The text-bearing controls of a fixed layout that the user sees now (a notebook shows one page):
+// they must fit their text and stay apart.
 QList<QWidget *> textControls(QWidget *window)
 {
     QList<QWidget *> found;
     for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
         if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty())
             found << w;
-        else if (qobject_cast<QAbstractButton *>(w))
+        else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w))
             found << w;
     }
     return found;
+}
+
+QRect inWindow(const QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
 }
 
 void verifyLayoutHolds(QWidget *window)
@@ -40,24 +60,34 @@ void verifyLayoutHolds(QWidget *window)
     for (QWidget *w : controls) {
         QSize need = w->sizeHint();
         // A push button's size hint has a style minimum; what must fit is its picture and caption.
-        if (auto *button = qobject_cast<QAbstractButton *>(w); button && !button->text().isEmpty())
-            need = QSize(button->fontMetrics().horizontalAdvance(button->text()) + button->iconSize().width() + 12,
-                         qMax(button->fontMetrics().height(), button->iconSize().height()) + 4);
+        if (auto *button = qobject_cast<QPushButton *>(w); button && !button->text().isEmpty()) {
+            const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+            need = QSize(button->fontMetrics().horizontalAdvance(caption) + button->iconSize().width() + 12,
+                qMax(button->fontMetrics().height(), button->iconSize().height()) + 4);
+        }
+        // An edit of fixed width scrolls its text; its line must fit in height, within the frame.
+        if (qobject_cast<QLineEdit *>(w))
+            need = QSize(
+                0, w->fontMetrics().height() + 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
         QVERIFY2(need.width() <= w->width() && need.height() <= w->height(),
-                 qPrintable(QStringLiteral("%1 needs %2x%3").arg(describe(w)).arg(need.width()).arg(need.height())));
+            qPrintable(
+                QStringLiteral("%1 needs %2x%3").arg(describe(w)).arg(need.width()).arg(need.height())));
         // Inside the visible part of its parent (a panel's bevel included).
         const QWidget *parent = w->parentWidget();
         QVERIFY2(parent->contentsRect().contains(w->geometry()),
-                 qPrintable(QStringLiteral("%1 leaves %2").arg(describe(w), parent->objectName())));
+            qPrintable(QStringLiteral("%1 leaves %2").arg(describe(w), parent->objectName())));
     }
+    // Compared where the window shows them: buttons lying over a notebook must not cover its controls.
     for (qsizetype i = 0; i < controls.size(); ++i)
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             QWidget *a = controls[i], *b = controls[j];
-            if (a->parentWidget() != b->parentWidget())
-                continue;
-            QVERIFY2(!a->geometry().intersects(b->geometry()),
-                     qPrintable(describe(a) + QStringLiteral(" overlaps ") + describe(b)));
+            QVERIFY2(!inWindow(a).intersects(inWindow(b)),
+                qPrintable(describe(a) + QStringLiteral(" overlaps ") + describe(b)));
         }
+    // The window itself does not cut a control off.
+    for (QWidget *w : controls)
+        QVERIFY2(window->rect().contains(inWindow(w)),
+            qPrintable(describe(w) + QStringLiteral(" leaves the window")));
 }
 
 QString accessibleName(QWidget *w)
@@ -74,8 +104,28 @@ void verifyDistinctAccessLetters(const QMenuBar *bar)
             continue;
         const QKeySequence letter = QKeySequence::mnemonic(menu->text());
         QVERIFY2(!letter.isEmpty(), qPrintable(menu->text() + QStringLiteral(" has no access letter")));
-        QVERIFY2(!seen.contains(letter[0]), qPrintable(menu->text() + QStringLiteral(" repeats an access letter")));
+        QVERIFY2(!seen.contains(letter[0]),
+            qPrintable(menu->text() + QStringLiteral(" repeats an access letter")));
         seen.insert(letter[0]);
+    }
+}
+
+// The access letters of the labels and buttons the user sees now; Alt with one of them reaches one control.
+void verifyDistinctAccessLetters(QWidget *window)
+{
+    QHash<QKeyCombination, QString> seen;
+    for (QWidget *w : textControls(window)) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        const QKeySequence letter = QKeySequence::mnemonic(text);
+        if (letter.isEmpty())
+            continue;
+        QVERIFY2(!seen.contains(letter[0]),
+            qPrintable(text + QStringLiteral(" repeats the letter of ") + seen.value(letter[0])));
+        seen.insert(letter[0], text);
     }
 }
 
@@ -110,12 +160,175 @@ private slots:
         verifyLayoutHolds(dialog);
     }
 
+    // The wizard at its start: maximised, its first page in front. Both pages hold their texts.
+    void wizardHoldsItsTextOnBothPages()
+    {
+        TTabbedNotebookDlg *w = openWizard();
+        QVERIFY(w);
+        QTRY_VERIFY(w->isMaximized());
+        for (int page : { 1, 0 }) {
+            w->TabbedNotebook1->setCurrentIndex(page);
+            QTRY_VERIFY(w->TabbedNotebook1->currentWidget()->isVisible());
+            verifyLayoutHolds(w);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("on page %1").arg(page)));
+        }
+    }
+
+    // What a screen reader says: the buttons by their captions, each edit by the label above it.
+    void wizardControlsHaveNames()
+    {
+        TTabbedNotebookDlg *w = openWizard();
+        QVERIFY(w);
+        const QList<std::pair<QWidget *, QString>> names = {
+            { w->BitBtn1, QStringLiteral("Add Image") },
+            { w->BitBtn2, QStringLiteral("Import text") },
+            { w->OKBtn, QStringLiteral("OK") },
+            { w->CancelBtn, QStringLiteral("Cancel") },
+            { w->Edit1, QStringLiteral("Page contents (short description)") },
+            { w->Edit2,
+                QStringLiteral("Keywords (meta-file) - this will be read by search-engines, use a comma as a "
+                               "delimeter.") },
+            { w->Edit3, QStringLiteral("Page Title (caption)") },
+            { w->Edit4, QStringLiteral("Page header (first visable line in document)") },
+            { w->Author, QStringLiteral("Name of autthor?") },
+            { w->email, QStringLiteral("Email-adress") },
+            { w->Black, QStringLiteral("Black") },
+            { w->Yellow, QStringLiteral("Yellow") },
+        };
+        for (const auto &[control, name] : names)
+            QCOMPARE(accessibleName(control), name);
+        // A picker opens on the focus alone: the screen reader says so before the dialog comes.
+        for (QWidget *picker : { static_cast<QWidget *>(w->BitBtn1), static_cast<QWidget *>(w->BitBtn2) })
+            QVERIFY(!picker->accessibleDescription().isEmpty());
+    }
+
+    // The speed bar is in the frame's tab order: Tab reaches the wizard button and Space presses it.
+    void wizardOpensFromTheKeyboard()
+    {
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        frame->SpeedButton1->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), frame->SpeedButton1);
+        for (int i = 0; i < 5 && QApplication::focusWidget() != frame->SpeedButton4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), frame->SpeedButton4);
+        QTest::keyClick(frame->SpeedButton4, Qt::Key_Space);
+        const QList<TTabbedNotebookDlg *> wizards = frame->findChildren<TTabbedNotebookDlg *>();
+        QCOMPARE(wizards.size(), 1);
+        QVERIFY(wizards.first()->isVisible());
+    }
+
+    // Every control of both pages by keyboard alone: Ctrl+Tab and Ctrl+PageDown turn the pages, Tab
+    // goes round a page and the buttons, and reaching a picker opens it.
+    void wizardIsReachedByKeyboard()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = openWizard();
+        QVERIFY(w);
+        QTabWidget *notebook = w->TabbedNotebook1;
+        QTabBar *tabs = notebook->tabBar();
+        const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+        };
+        // The notebook, first in the tab order, holds the focus at the start.
+        QTRY_COMPARE(QApplication::focusWidget(), tabs);
+
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(notebook->currentIndex(), 1);
+        key(Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(notebook->currentIndex(), 0);
+        key(Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(notebook->currentIndex(), 1);
+        key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(notebook->currentIndex(), 0);
+
+        const QList<QWidget *> standard
+            = { w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->OKBtn, w->CancelBtn, tabs };
+        // The colours are one stop, as a group of radio buttons is: the arrow keys move among them.
+        const QList<QWidget *> advanced
+            = { w->Author, w->email, w->Black, w->BitBtn1, w->BitBtn2, w->OKBtn, w->CancelBtn, tabs };
+        for (QWidget *next : standard) {
+            key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // From the tab bar the arrow keys turn the pages too.
+        key(Qt::Key_Right);
+        QCOMPARE(notebook->currentIndex(), 1);
+        for (QWidget *next : advanced) {
+            if (next == w->BitBtn1 || next == w->BitBtn2)
+                dialogs.answerFile(std::nullopt);
+            key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+            QTRY_COMPARE(dialogs.pending(), 0);
+            if (next != w->Black)
+                continue;
+            // Moving among the colours chooses none; Space chooses the one with the focus.
+            for (QRadioButton *colour : { w->Blue, w->Red, w->White, w->Yellow }) {
+                key(Qt::Key_Right);
+                QCOMPARE(QApplication::focusWidget(), colour);
+            }
+            for (QRadioButton *colour : { w->Black, w->Blue, w->Red, w->White, w->Yellow })
+                QVERIFY(!colour->isChecked());
+            key(Qt::Key_Space);
+            QVERIFY(w->Yellow->isChecked());
+        }
+        QCOMPARE(dialogs.files.size(), 2);
+        QCOMPARE(dialogs.files[0].nameFilters, toQtNameFilters(QStringLiteral("GIF|*.GIF|JPG|*.JPG")));
+        QCOMPARE(
+            dialogs.files[1].nameFilters, toQtNameFilters(QStringLiteral("Text-files|*.TXT|All files|*.*")));
+        // The form's own buttons turn the pages as well.
+        w->OKBtn->setFocus();
+        key(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(notebook->currentIndex(), 0);
+        key(Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(notebook->currentIndex(), 1);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // Alt with a label's underlined letter goes to its edit; a colour's letter checks it; a picker's
+    // letter opens it once, like a click. No two controls on a page share a letter.
+    void wizardAccessLetters()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = openWizard();
+        QVERIFY(w);
+        QTRY_VERIFY(QApplication::focusWidget());
+        const auto alt = [](char letter) {
+            QTest::keyClick(
+                QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
+        };
+        verifyDistinctAccessLetters(w);
+        const QList<std::pair<char, QWidget *>> standard
+            = { { 'k', w->Edit2 }, { 't', w->Edit3 }, { 'h', w->Edit4 }, { 'c', w->Edit1 } };
+        for (const auto &[letter, edit] : standard) {
+            alt(letter);
+            QCOMPARE(QApplication::focusWidget(), edit);
+        }
+
+        w->TabbedNotebook1->setCurrentIndex(1);
+        verifyDistinctAccessLetters(w);
+        alt('e');
+        QCOMPARE(QApplication::focusWidget(), w->email);
+        alt('n');
+        QCOMPARE(QApplication::focusWidget(), w->Author);
+        alt('u');
+        QTRY_VERIFY(w->Blue->isChecked());
+        dialogs.answerFile(QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        alt('a');
+        QTRY_COMPARE(w->imageName(), QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.files.size(), 1);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
     void speedButtonsAreNamedByTheirHints()
     {
-        for (QToolButton *button : {frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4}) {
+        for (QToolButton *button : { frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4 }) {
             QVERIFY(!button->toolTip().isEmpty());
             QCOMPARE(accessibleName(button), button->toolTip());
-            QVERIFY2(frame->Panel1->contentsRect().intersects(button->geometry()), qPrintable(describe(button)));
+            QVERIFY2(
+                frame->Panel1->contentsRect().intersects(button->geometry()), qPrintable(describe(button)));
         }
     }
 
@@ -145,7 +358,8 @@ private slots:
         QTRY_VERIFY(!frame->Bestand1->isVisible());
     }
 
-    // The pictures compiled in keep the sizes the layouts were made for; the icon the title bars show is there.
+    // The pictures compiled in keep the sizes the layouts were made for; the icon the title bars show is
+    // there.
     void picturesKeepTheirSizes_data()
     {
         QTest::addColumn<QString>("path");
@@ -157,7 +371,7 @@ private slots:
         QTest::newRow("new@2x") << QStringLiteral(":/speedbar/new@2x.png") << QSize(32, 32);
         QTest::newRow("wizard@2x") << QStringLiteral(":/speedbar/wizard@2x.png") << QSize(50, 56);
         QTest::newRow("about") << QStringLiteral(":/about/about.png") << QSize(101, 133);
-        for (int n : {16, 32, 48, 64, 128, 256})
+        for (int n : { 16, 32, 48, 64, 128, 256 })
             QTest::newRow(qPrintable(QStringLiteral("icon %1").arg(n)))
                 << QStringLiteral(":/icons/%1x%1/corvane.png").arg(n) << QSize(n, n);
     }
@@ -178,6 +392,21 @@ private slots:
     }
 
 private:
+    // A page wizard from the speed button, shown and active as the user has it in front.
+    TTabbedNotebookDlg *openWizard()
+    {
+        frame->SpeedButton4->click();
+        const QList<TTabbedNotebookDlg *> wizards = frame->findChildren<TTabbedNotebookDlg *>();
+        if (wizards.size() != 1)
+            return nullptr;
+        TTabbedNotebookDlg *w = wizards.first();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)
+            || !QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }))
+            return nullptr;
+        return w;
+    }
+
     Thoofd *frame = nullptr;
 };
 
