@@ -9,8 +9,9 @@ TAboutBox::TAboutBox(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed dialog border: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint
+                   | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     OKButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
 }

@@ -9,8 +9,9 @@ TError32kb::TError32kb(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    // A fixed dialog border: a title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
+                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     connect(OKBtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
 }
