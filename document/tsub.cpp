@@ -4,6 +4,25 @@
 #include "platform/application.h"
 #include "platform/filenames.h"
 
+namespace {
+
+// Qt takes "[*]" in a title for the modified mark and shows "[*][*]" as "[*]": a name that holds
+// it is doubled into the title and halved out of it, so the caption is always the name itself.
+const QLatin1String Mark("[*]");
+const QLatin1String DoubledMark("[*][*]");
+
+QString titleFor(QString name)
+{
+    return name.replace(Mark, DoubledMark);
+}
+
+QString nameIn(QString title)
+{
+    return title.replace(DoubledMark, Mark);
+}
+
+} // namespace
+
 TSub::TSub(QObject *owner)
     : MdiChild(owner)
 {
@@ -47,7 +66,7 @@ void TSub::OpenFile(const QString &name)
     Memo1->Lines.LoadFromFile(name);
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
     PathName = name;
-    setWindowTitle(ExtractFileName(PathName));
+    setWindowTitle(titleFor(ExtractFileName(PathName)));
     Memo1->setSelStart(0);
     Memo1->ensureCursorVisible();
     Memo1->setModified(false);
@@ -83,7 +102,7 @@ bool TSub::saveAs()
     if (!SaveSubDialoog.Execute())
         return false;
     PathName = SaveSubDialoog.FileName;
-    setWindowTitle(ExtractFileName(PathName));
+    setWindowTitle(titleFor(ExtractFileName(PathName)));
     return save();
 }
 
@@ -91,7 +110,8 @@ void TSub::FormCloseQuery(bool &canClose)
 {
     if (!Memo1->Modified())
         return;
-    const QString name = windowTitle().isEmpty() ? QStringLiteral("untitled") : windowTitle();
+    const QString caption = nameIn(windowTitle());
+    const QString name = caption.isEmpty() ? QStringLiteral("untitled") : caption;
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
                                         { MsgDlgBtn::OK, MsgDlgBtn::Cancel }, this);
     // A save the user cancels keeps the window and its text; a failed one throws and does too.

@@ -86,6 +86,8 @@ std::optional<QString> QtDialogHandler::fileDialog(const FileDialogRequest &requ
 QMessageBox::StandardButton QtDialogHandler::messageBox(const MessageRequest &request)
 {
     QMessageBox box(request.icon, request.title, request.text, QMessageBox::NoButton, request.parent);
+    // Messages hold names and paths; one that looks like a tag must not be rendered as one.
+    box.setTextFormat(Qt::PlainText);
     QHash<QAbstractButton *, QMessageBox::StandardButton> answers;
     for (const auto &[caption, answer] : request.buttons) {
         const QMessageBox::ButtonRole role

@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -210,8 +211,13 @@ void MdiChild::showInFrame()
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addActions(commands);
 
+    // Showing a child while the client's windows are maximised activates the frame. A page made
+    // from another window, the page wizard, must leave that window in front with the keyboard.
+    QWidget *active = QApplication::activeWindow();
     m_subWindow->show();
     m_subWindow->mdiArea()->setActiveSubWindow(m_subWindow);
+    if (active && active != m_subWindow->window())
+        active->activateWindow();
     if (auto *frame = MdiForm::instance())
         frame->updateMenus();
 }

@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTextDocument>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -266,6 +269,34 @@ private slots:
         QCOMPARE(title, QStringLiteral("Corvane"));
         QCOMPARE(fixture.pages().size(), 1);
         QVERIFY(fixture.active()->pathName().isEmpty());
+    }
+
+    // A page's name goes into the real save question as it is: a name that looks like a tag is
+    // shown, not rendered.
+    void realMessageBoxShowsNamesAsPlainText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("<b>bold.htm"));
+        writeFile(path, "text");
+        TSub *sub = fixture.newPage();
+        sub->OpenFile(path);
+        sub->Memo1->setSelText(QStringLiteral("more "));
+
+        QString text;
+        bool rendered = true;
+        whenModal([&](QWidget *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            QVERIFY(message);
+            const QLabel *label = message->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            text = label->text();
+            rendered = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            message->escapeButton()->click();
+        });
+        sub->Close1->trigger();
+        QCOMPARE(text, QStringLiteral("Save \"<b>bold.htm\"?"));
+        QVERIFY(!rendered);
     }
 
 private:

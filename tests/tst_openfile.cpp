@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
+#include <QWindow>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -137,6 +139,27 @@ private slots:
         dialogs.answerFile(path);
         fixture.frame->Openen1->trigger();
         QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>read only</p>"));
+    }
+
+    // Qt reads "[*]" in a title as the modified mark; a file name holding it is shown whole, in
+    // the caption (seen here in the frame's title over a maximised page) and in the save question.
+    void captionShowsTheWholeName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("draft[*]2.htm"));
+        writeFile(path, "<p>draft</p>");
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        sub->subWindow()->showMaximized();
+        QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [draft[*]2.htm]"));
+
+        sub->Memo1->setSelText(QStringLiteral("x"));
+        dialogs.answerMessage(QMessageBox::Cancel);
+        sub->Close1->trigger();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().text, QStringLiteral("Save \"draft[*]2.htm\"?"));
     }
 
     void everyByteSavesBackUnchanged()

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
@@ -185,6 +186,28 @@ private slots:
         delete w;
         for (const QPointer<TSub> &page : made)
             QTRY_VERIFY(page.isNull());
+    }
+
+    // With the document windows maximised, a new page comes up maximised too; the wizard keeps the
+    // keyboard all the same, so the next Enter makes another page instead of going into the last.
+    void wizardStaysActiveOverMaximisedPages()
+    {
+        frame->Nieuw1->trigger();
+        frame->activeChild()->subWindow()->showMaximized();
+        TTabbedNotebookDlg *w = activeWizard();
+        QVERIFY(w);
+        w->Edit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
+
+        for (int press = 0; press < 2; ++press) {
+            QWidget *keys = QApplication::focusWidget();
+            QVERIFY(keys);
+            TSub *page = newPage([&] { QTest::keyClick(keys, Qt::Key_Return); });
+            QVERIFY2(page, qPrintable(keys->objectName()));
+            flush();
+            QCOMPARE(QApplication::activeWindow(), w);
+            QCOMPARE(page->Memo1->Lines.Count(), 13);
+        }
     }
 
     // Characters a page file cannot hold become character references; the rest go in as typed.
