@@ -74,7 +74,11 @@ QByteArray encode(QStringView text)
     char *dst = out.data();
     for (QChar ch : text) {
         const int b = encodeChar(ch.unicode());
-        *dst++ = b < 0 ? '?' : char(b);
+        // Nothing is ever dropped: a character that slipped past the page memo goes out as its
+        // character reference, as it would have gone in.
+        if (b < 0)
+            return encode(toStorable(text));
+        *dst++ = char(b);
     }
     return out;
 }

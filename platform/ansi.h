@@ -17,8 +17,7 @@ bool isStorable(char32_t codePoint);
 // Replaces every character a page file cannot hold by its numeric character reference "&#N;".
 QString toStorable(QStringView text);
 
-// Encodes text made only of storable characters; anything else would be a programming error
-// and is written as '?'.
+// Encodes text byte for byte; a character no byte stands for is written as "&#N;".
 QByteArray encode(QStringView text);
 
 } // namespace Ansi

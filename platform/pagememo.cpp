@@ -246,7 +246,8 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Ctrl alone makes a command key; Ctrl+Alt is how some keyboards report AltGr, which types.
+    const bool ctrl = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ctrl) {
         // Shift+Enter would put a soft line break into the block; every break is a real one here.
         insertChecked(QStringLiteral("\n"));

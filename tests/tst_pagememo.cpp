@@ -1,3 +1,4 @@
+#include "platform/ansi.h"
 #include "platform/error.h"
 #include "platform/pagememo.h"
 #include "support/testmain.h"
@@ -118,6 +119,22 @@ private slots:
         memo->clear();
         typeText(memo, entered.remove(QChar::LineSeparator).remove(QChar::ParagraphSeparator));
         QCOMPARE(memo->text(), QString(held).remove(QLatin1String("\r\n")));
+    }
+
+    void altGrTypingIsConvertedToo()
+    {
+        // Some keyboards and remote desktops report AltGr as Ctrl+Alt; the character still types.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier,
+                        QStringLiteral("\u03A9"));
+        QApplication::sendEvent(memo, &press);
+        QCOMPARE(memo->text(), QStringLiteral("&#937;"));
+    }
+
+    void encodingNeverDropsACharacter()
+    {
+        QCOMPARE(Ansi::encode(u"\u20AC\u0081\u00FF"), QByteArray("\x80\x81\xFF"));
+        QCOMPARE(Ansi::encode(u"a\u03A9\U0001F600"), QByteArray("a&#937;&#128512;"));
+        QCOMPARE(Ansi::decode(QByteArray("\x80\x81\x9D\xA0")), QStringLiteral("\u20AC\u0081\u009D\u00A0"));
     }
 
     void shiftEnterMakesARealLineBreak()
