@@ -2,6 +2,7 @@
 
 #include "platform/ansi.h"
 #include "platform/error.h"
+#include "platform/readhandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,65 +10,15 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Owns a descriptor opened for reading; never blocks on a FIFO or device.
-class ReadHandle
-{
-public:
-    explicit ReadHandle(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
-    {
-    }
-    ~ReadHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ReadHandle(const ReadHandle &) = delete;
-    ReadHandle &operator=(const ReadHandle &) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-
-    // Size of a regular file; anything else is not a page file.
-    qint64 regularFileSize() const
-    {
-        struct stat st {};
-        if (::fstat(m_fd, &st) != 0)
-            InOutError::raise(errno);
-        if (!S_ISREG(st.st_mode))
-            throw InOutError(InOutError::AccessDenied);
-        return qint64(st.st_size);
-    }
-
-    void close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            InOutError::raise(errno);
-    }
-
-private:
-    int m_fd;
-};
-
-QByteArray readAtMost(int fd, qint64 limit)
+QByteArray readAtMost(ReadHandle &file, qint64 limit)
 {
     QByteArray data;
     char buffer[8192];
     while (data.size() <= limit) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            InOutError::raise(errno);
-        }
+        const qint64 n = file.read(buffer, sizeof buffer);
         if (n == 0)
             break;
         data.append(buffer, n);
@@ -122,7 +73,7 @@ QString load(const QString &path)
     if (file.regularFileSize() > TextLimit)
         throw Error(QStringLiteral("Text greater than 32K"));
     // Read one byte past the limit so a file that grew since it was measured is still caught.
-    const QByteArray bytes = readAtMost(file.fd(), TextLimit);
+    const QByteArray bytes = readAtMost(file, TextLimit);
     file.close();
     if (bytes.size() > TextLimit)
         throw Error(QStringLiteral("Text greater than 32K"));

@@ -3,12 +3,7 @@
 #include "platform/ansi.h"
 #include "platform/error.h"
 
-#include <QFile>
-
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,29 +12,11 @@ constexpr char CtrlZ = 26;
 } // namespace
 
 TextFileReader::TextFileReader(const QString &path)
+    : m_file(path)
 {
-    // Non-blocking so that a pipe or device put in the file's place cannot hang the editor.
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
+    if (!m_file.isOpen())
         InOutError::raise(errno);
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0) {
-        const int err = errno;
-        ::close(m_fd);
-        m_fd = -1;
-        InOutError::raise(err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
-        throw InOutError(InOutError::AccessDenied);
-    }
-}
-
-TextFileReader::~TextFileReader()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
+    m_file.regularFileSize();
 }
 
 bool TextFileReader::fill()
@@ -50,12 +27,7 @@ bool TextFileReader::fill()
     m_pos = 0;
     while (!m_exhausted) {
         char chunk[8192];
-        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            InOutError::raise(errno);
-        }
+        const qint64 n = m_file.read(chunk, sizeof chunk);
         if (n == 0) {
             m_exhausted = true;
             break;
@@ -95,8 +67,5 @@ QString TextFileReader::readLine()
 
 void TextFileReader::close()
 {
-    const int fd = m_fd;
-    m_fd = -1;
-    if (fd >= 0 && ::close(fd) != 0)
-        InOutError::raise(errno);
+    m_file.close();
 }

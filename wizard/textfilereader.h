@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/readhandle.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,6 @@ class TextFileReader
 public:
     // Opens the file for reading; a missing file throws "File not found", and so on.
     explicit TextFileReader(const QString &path);
-    ~TextFileReader();
     TextFileReader(const TextFileReader &) = delete;
     TextFileReader &operator=(const TextFileReader &) = delete;
 
@@ -26,7 +27,7 @@ private:
     // Makes sure a byte is buffered at m_pos unless the file is exhausted.
     bool fill();
 
-    int m_fd = -1;
+    ReadHandle m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_exhausted = false;
