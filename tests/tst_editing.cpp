@@ -1,5 +1,6 @@
 #include "app/thoofd.h"
 #include "document/tsub.h"
+#include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 
@@ -29,16 +30,15 @@ class TestEditing : public QObject
 private slots:
     void init()
     {
-        frame = new Thoofd;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
         frame->Nieuw1->trigger();
         sub = qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
         QVERIFY(sub);
         memo = sub->Memo1;
         QApplication::clipboard()->clear();
     }
-    void cleanup() { delete frame; }
+    void cleanup() { fixture.stop(); }
 
     void cutAndPasteRoundTripThroughTheClipboard()
     {
@@ -188,6 +188,7 @@ private slots:
     }
 
 private:
+    FrameFixture fixture;
     Thoofd *frame = nullptr;
     TSub *sub = nullptr;
     PageMemo *memo = nullptr;

@@ -1,6 +1,7 @@
 #include "app/thoofd.h"
 #include "document/tsub.h"
 #include "markup/markup.h"
+#include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 
@@ -74,6 +75,7 @@ class TestMarkup : public QObject
     Q_OBJECT
 
 private:
+    FrameFixture fixture;
     Thoofd *frame = nullptr;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
@@ -98,13 +100,12 @@ private slots:
     void init()
     {
         dialogs = std::make_unique<ScriptedDialogs>();
-        frame = new Thoofd;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
     }
     void cleanup()
     {
-        delete frame;
+        fixture.stop();
         frame = nullptr;
         QCOMPARE(dialogs->pending(), 0);
         dialogs.reset();

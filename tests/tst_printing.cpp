@@ -2,6 +2,7 @@
 #include "document/tsub.h"
 #include "platform/printer.h"
 #include "platform/printerdevice.h"
+#include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 
@@ -84,14 +85,13 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         pdf = dir->filePath(QStringLiteral("page.pdf"));
-        frame = new Thoofd;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
         sub = newPage();
     }
     void cleanup()
     {
-        delete frame;
+        fixture.stop();
         QVERIFY(!printingInProgress());
     }
 
@@ -305,6 +305,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     QString pdf;
+    FrameFixture fixture;
     Thoofd *frame = nullptr;
     TSub *sub = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/thoofd.h"
 #include "document/terror32kb.h"
 #include "document/tsub.h"
+#include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
@@ -32,6 +33,7 @@ class TestWizard : public QObject
     Q_OBJECT
 
 private:
+    FrameFixture fixture;
     Thoofd *frame = nullptr;
     QTemporaryDir dir;
 
@@ -93,13 +95,12 @@ private slots:
 
     void init()
     {
-        frame = new Thoofd;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
     }
     void cleanup()
     {
-        delete frame;
+        fixture.stop();
         frame = nullptr;
     }
 

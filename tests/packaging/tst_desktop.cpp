@@ -5,6 +5,7 @@
 #include "app/thoofd.h"
 #include "document/terror32kb.h"
 #include "document/tsub.h"
+#include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "wizard/ttabbednotebookdlg.h"
@@ -138,11 +139,10 @@ class TestDesktop : public QObject
 private slots:
     void init()
     {
-        frame = new Thoofd;
-        frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
     }
-    void cleanup() { delete frame; }
+    void cleanup() { fixture.stop(); }
 
     void aboutBoxHoldsItsText()
     {
@@ -407,6 +407,7 @@ private:
         return w;
     }
 
+    FrameFixture fixture;
     Thoofd *frame = nullptr;
 };
 
