@@ -63,9 +63,11 @@ void TSub::OpenFile(const QString &name)
 {
     if (!SizeTest(this, name))
         return;
-    Memo1->Lines.LoadFromFile(name);
+    PageFile::FileVersion read;
+    Memo1->Lines.LoadFromFile(name, &read);
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
     PathName = name;
+    m_onDisk = { PathName, read };
     setWindowTitle(titleFor(ExtractFileName(PathName)));
     Memo1->setSelStart(0);
     Memo1->ensureCursorVisible();
@@ -91,7 +93,15 @@ bool TSub::save()
 {
     if (PathName.isEmpty())
         return saveAs();
-    Memo1->Lines.SaveToFile(PathName);
+    if (m_onDisk.path == PathName && PageFile::changedSince(PathName, m_onDisk.version)) {
+        const QString question = QStringLiteral("The file %1 was changed by another program since it was opened. "
+                                                "Overwrite it?")
+                                     .arg(ExtractFileName(PathName));
+        if (MessageDlg(question, MsgDlgType::Confirmation, { MsgDlgBtn::Yes, MsgDlgBtn::No }, this, MsgDlgBtn::No)
+            != MsgDlgBtn::Yes)
+            return false;
+    }
+    m_onDisk = { PathName, Memo1->Lines.SaveToFile(PathName) };
     Memo1->setModified(false);
     return true;
 }
@@ -113,10 +123,13 @@ void TSub::FormCloseQuery(bool &canClose)
     const QString caption = nameIn(windowTitle());
     const QString name = caption.isEmpty() ? QStringLiteral("untitled") : caption;
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
-                                        { MsgDlgBtn::OK, MsgDlgBtn::Cancel }, this);
-    // A save the user cancels keeps the window and its text; a failed one throws and does too.
-    if (answer == MsgDlgBtn::OK)
+                                        { MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel }, this);
+    // Backing out keeps the window and its text, as does a save the user cancels; a failed save
+    // throws, which keeps them too.
+    if (answer == MsgDlgBtn::Yes)
         canClose = save();
+    else if (answer == MsgDlgBtn::Cancel)
+        canClose = false;
 }
 
 void TSub::FormClose()

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
+#include "platform/pagefile.h"
 #include "ui_TSub.h"
 
 class QPrinter;
@@ -82,4 +83,10 @@ private:
     void connectEditingCommands();
 
     QString PathName;
+    // The file this window last read or wrote, as it was then.
+    struct
+    {
+        QString path;
+        PageFile::FileVersion version;
+    } m_onDisk;
 };

@@ -22,6 +22,43 @@ QString qtPattern(QString pattern)
     return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
 }
 
+QMessageBox::ButtonRole roleOf(QMessageBox::StandardButton answer)
+{
+    switch (answer) {
+    case QMessageBox::Yes:
+        return QMessageBox::YesRole;
+    case QMessageBox::No:
+        return QMessageBox::NoRole;
+    case QMessageBox::Cancel:
+        return QMessageBox::RejectRole;
+    default:
+        return QMessageBox::AcceptRole;
+    }
+}
+
+struct ButtonText
+{
+    MsgDlgBtn button;
+    QMessageBox::StandardButton answer;
+    const char *caption;
+};
+
+constexpr ButtonText Buttons[] = {
+    { MsgDlgBtn::OK, QMessageBox::Ok, "&OK" },
+    { MsgDlgBtn::Cancel, QMessageBox::Cancel, "&Cancel" },
+    { MsgDlgBtn::Yes, QMessageBox::Yes, "&Yes" },
+    { MsgDlgBtn::No, QMessageBox::No, "&No" },
+};
+
+const ButtonText &textOf(MsgDlgBtn button)
+{
+    for (const ButtonText &b : Buttons) {
+        if (b.button == button)
+            return b;
+    }
+    Q_UNREACHABLE();
+}
+
 } // namespace
 
 DialogHandler &DialogHandler::current()
@@ -90,15 +127,17 @@ QMessageBox::StandardButton QtDialogHandler::messageBox(const MessageRequest &re
     box.setTextFormat(Qt::PlainText);
     QHash<QAbstractButton *, QMessageBox::StandardButton> answers;
     for (const auto &[caption, answer] : request.buttons) {
-        const QMessageBox::ButtonRole role
-            = answer == QMessageBox::Cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-        QPushButton *button = box.addButton(caption, role);
+        QPushButton *button = box.addButton(caption, roleOf(answer));
         answers.insert(button, answer);
         if (answer == request.escapeAnswer)
             box.setEscapeButton(button);
     }
-    if (!request.buttons.isEmpty())
-        box.setDefaultButton(qobject_cast<QPushButton *>(answers.key(request.buttons.first().second)));
+    if (!request.buttons.isEmpty()) {
+        const QMessageBox::StandardButton wanted = request.defaultAnswer != QMessageBox::NoButton
+            ? request.defaultAnswer
+            : request.buttons.first().second;
+        box.setDefaultButton(qobject_cast<QPushButton *>(answers.key(wanted)));
+    }
     box.exec();
     return answers.value(box.clickedButton(), request.escapeAnswer);
 }
@@ -154,7 +193,8 @@ bool PrinterSetupDialog::Execute()
     return DialogHandler::current().printerDialog(request);
 }
 
-MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent)
+MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent,
+                     std::optional<MsgDlgBtn> defaultButton)
 {
     MessageRequest request;
     request.parent = parent;
@@ -177,12 +217,19 @@ MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn
         request.icon = QMessageBox::Question;
         break;
     }
-    for (MsgDlgBtn b : buttons) {
-        if (b == MsgDlgBtn::OK)
-            request.buttons.append({ QStringLiteral("&OK"), QMessageBox::Ok });
-        else
-            request.buttons.append({ QStringLiteral("&Cancel"), QMessageBox::Cancel });
+    for (MsgDlgBtn b : buttons)
+        request.buttons.append({ QString::fromLatin1(textOf(b).caption), textOf(b).answer });
+    // Backing out of a box never does the thing it asks about.
+    const MsgDlgBtn escape = buttons.contains(MsgDlgBtn::Cancel) ? MsgDlgBtn::Cancel
+        : buttons.contains(MsgDlgBtn::No)                       ? MsgDlgBtn::No
+                                                                 : MsgDlgBtn::OK;
+    request.escapeAnswer = textOf(escape).answer;
+    if (defaultButton)
+        request.defaultAnswer = textOf(*defaultButton).answer;
+    const QMessageBox::StandardButton answer = DialogHandler::current().messageBox(request);
+    for (const ButtonText &b : Buttons) {
+        if (b.answer == answer && buttons.contains(b.button))
+            return b.button;
     }
-    request.escapeAnswer = buttons.contains(MsgDlgBtn::Cancel) ? QMessageBox::Cancel : QMessageBox::Ok;
-    return DialogHandler::current().messageBox(request) == QMessageBox::Ok ? MsgDlgBtn::OK : MsgDlgBtn::Cancel;
+    return escape;
 }

@@ -31,7 +31,9 @@ struct MessageRequest
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     // The buttons in order, each with its caption and the answer it gives.
     QList<QPair<QString, QMessageBox::StandardButton>> buttons;
+    // What Esc and the box's close button answer, and the button Enter presses.
     QMessageBox::StandardButton escapeAnswer = QMessageBox::Cancel;
+    QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton; // none given: the first button
 };
 
 struct FontRequest
@@ -123,11 +125,13 @@ public:
 };
 
 enum class MsgDlgType { Warning, Error, Information, Confirmation };
-enum class MsgDlgBtn { OK, Cancel };
+enum class MsgDlgBtn { OK, Cancel, Yes, No };
 
 // A message box captioned by its kind ("Confirm" for a confirmation); returns the button chosen.
+// Esc and the box's close button answer Cancel, or No where there is no Cancel. Enter presses
+// defaultButton, or the first button when none is given.
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons,
-                     QWidget *parent = nullptr);
+                     QWidget *parent = nullptr, std::optional<MsgDlgBtn> defaultButton = std::nullopt);
 
 // The font dialog component: Font goes in as the initial choice and holds the accepted one.
 class FontDialog

@@ -1,5 +1,9 @@
 #include "platform/filenames.h"
 
+#include "platform/error.h"
+
+#include <QFile>
+
 QString ExtractFileName(const QString &path)
 {
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
@@ -18,4 +22,13 @@ QString LowerCase(const QString &text)
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return out;
+}
+
+QByteArray nativeFileName(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (path.contains(QChar::ReplacementCharacter) || native.contains('\0')
+        || QFile::decodeName(native) != path)
+        throw InOutError(InOutError::InvalidFilename);
+    return native;
 }

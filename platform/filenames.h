@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The file name part of a path: what follows the last backslash, colon or slash, or the whole
@@ -8,3 +9,8 @@ QString ExtractFileName(const QString &path);
 
 // Lowers the letters A to Z and nothing else.
 QString LowerCase(const QString &text);
+
+// The bytes the system knows the file by. A name whose bytes were lost on the way in (a name that
+// is not UTF-8 arrives holding U+FFFD) would reach another file, so it is refused with "Invalid
+// filename".
+QByteArray nativeFileName(const QString &path);

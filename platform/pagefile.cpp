@@ -2,16 +2,22 @@
 
 #include "platform/ansi.h"
 #include "platform/error.h"
+#include "platform/filenames.h"
 #include "platform/readhandle.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+PageFile::SaveWatcher *watcher = nullptr;
 
 QByteArray readAtMost(ReadHandle &file, qint64 limit)
 {
@@ -26,16 +32,140 @@ QByteArray readAtMost(ReadHandle &file, qint64 limit)
     return data;
 }
 
-[[noreturn]] void cannotCreate(const QString &path, int err)
+qint64 nanoseconds(const timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+PageFile::FileVersion versionOf(const struct stat &st, QByteArrayView bytes)
+{
+    PageFile::FileVersion v;
+    v.known = true;
+    v.device = quint64(st.st_dev);
+    v.inode = quint64(st.st_ino);
+    v.size = qint64(st.st_size);
+    v.modified = nanoseconds(st.st_mtim);
+    v.changed = nanoseconds(st.st_ctim);
+    v.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return v;
+}
+
+[[noreturn]] void cannotCreate(const QString &path, int err = 0)
 {
     if (InOutError::codeFromErrno(err) == InOutError::DiskFull)
         throw InOutError(InOutError::DiskFull);
     throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
 }
 
+// The file a save writes: the end of the path's chain of symbolic links, which may not exist yet.
+QByteArray resolveTarget(const QByteArray &native)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(native.constData(), resolved))
+        return QByteArray(resolved);
+    QByteArray current = native;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(current.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            break;
+        link.truncate(n);
+        if (!link.startsWith('/'))
+            link.prepend(current.left(current.lastIndexOf('/') + 1));
+        current = link;
+    }
+    return current;
+}
+
+// The permission bits a new file gets: those the user's umask leaves. The umask can only be read
+// by setting it; nothing else here makes files meanwhile.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The new text under a temporary name beside the target; removed again unless it took the
+// target's place.
+class TemporaryFile
+{
+public:
+    explicit TemporaryFile(const QByteArray &target)
+        // A short name of its own: the target's name may already use all 255 bytes a name can have.
+        : m_name(target.left(target.lastIndexOf('/') + 1) + ".corvane-XXXXXX")
+        , m_fd(::mkostemp(m_name.data(), O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            m_name.clear();
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    int fd() const { return m_fd; }
+    const QByteArray &name() const { return m_name; }
+
+    bool writeAll(QByteArrayView bytes)
+    {
+        qsizetype written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.data() + written, size_t(bytes.size() - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            written += n;
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return ::close(fd) == 0;
+    }
+
+    // It is the target now: nothing is left to remove.
+    void keep() { m_name.clear(); }
+
+private:
+    QByteArray m_name;
+    int m_fd;
+};
+
+// Makes the rename itself last. A folder that cannot be synced still holds the new file.
+void syncFolderOf(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 namespace PageFile {
+
+SaveWatcher *SaveWatcher::install(SaveWatcher *w)
+{
+    return std::exchange(watcher, w);
+}
 
 qint64 measure(const QString &path)
 {
@@ -65,12 +195,13 @@ QByteArray normalizeLineBreaks(QByteArrayView bytes)
     return out;
 }
 
-QString load(const QString &path)
+QString load(const QString &path, FileVersion *version)
 {
     ReadHandle file(path);
     if (!file.isOpen())
         throw Error(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
-    if (file.regularFileSize() > TextLimit)
+    const struct stat st = file.regularFileStatus();
+    if (st.st_size > TextLimit)
         throw Error(QStringLiteral("Text greater than 32K"));
     // Read one byte past the limit so a file that grew since it was measured is still caught.
     const QByteArray bytes = readAtMost(file, TextLimit);
@@ -79,49 +210,81 @@ QString load(const QString &path)
         throw Error(QStringLiteral("Text greater than 32K"));
     if (bytes.contains('\0'))
         throw Error(QStringLiteral("File contains NUL characters"));
+    if (version)
+        *version = versionOf(st, bytes);
     return Ansi::decode(normalizeLineBreaks(bytes));
 }
 
-void save(const QString &path, const QByteArray &bytes)
+FileVersion save(const QString &path, const QByteArray &bytes)
 {
-    // Write through a link to its target, and keep the replaced file's permissions.
-    const QFileInfo info(path);
-    QString target = path;
-    if (info.isSymLink()) {
-        target = info.canonicalFilePath();
-        if (target.isEmpty())
-            target = info.symLinkTarget();
+    const QByteArray target = resolveTarget(nativeFileName(path));
+    struct stat old {};
+    const bool existed = ::stat(target.constData(), &old) == 0;
+    if (existed) {
+        // A FIFO would block the writer, a device or socket is no page: neither is ever opened for
+        // writing nor replaced by a file. A file with no write permission is read-only for every
+        // user, root included.
+        if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)
+            cannotCreate(path);
     }
-    const bool existed = QFileInfo::exists(target);
-    const QFileDevice::Permissions permissions = existed ? QFile::permissions(target) : QFileDevice::Permissions();
 
-    QSaveFile file(target);
-    file.setDirectWriteFallback(true);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    TemporaryFile temp(target);
+    if (temp.fd() < 0)
         cannotCreate(path, errno);
-    if (existed)
-        file.setPermissions(permissions);
-
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        errno = 0;
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0) {
-            const int err = errno ? errno : ENOSPC;
-            file.cancelWriting();
-            cannotCreate(path, err);
+    if (!temp.writeAll(bytes))
+        cannotCreate(path, errno);
+    if (existed) {
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            // Who may not give the file away may still keep its group.
+            if (::fchown(temp.fd(), old.st_uid, old.st_gid) != 0 && ::fchown(temp.fd(), uid_t(-1), old.st_gid) != 0) {
+                // Neither: the file is the user's own from now on, with the old permissions.
+            }
         }
-        written += n;
+        // Never the setuid or setgid bits: a page is no program.
+        if (::fchmod(temp.fd(), old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX)) != 0)
+            cannotCreate(path, errno);
+    } else if (::fchmod(temp.fd(), newFileMode()) != 0) {
+        cannotCreate(path, errno);
     }
-    if (file.error() != QFileDevice::NoError) {
-        const int err = file.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
-        file.cancelWriting();
-        cannotCreate(path, err);
-    }
-    errno = 0;
-    if (!file.commit())
-        cannotCreate(path, file.error() == QFileDevice::ResourceError ? ENOSPC : errno);
+    if (::fsync(temp.fd()) != 0)
+        cannotCreate(path, errno);
+    struct stat written {};
+    if (::fstat(temp.fd(), &written) != 0 || !temp.close())
+        cannotCreate(path, errno);
+
+    if (watcher)
+        watcher->written(path);
+    if (::rename(temp.name().constData(), target.constData()) != 0)
+        cannotCreate(path, errno);
+    temp.keep();
+    syncFolderOf(target);
+
+    // The rename moved the file's status change time on.
+    struct stat now {};
+    if (::stat(target.constData(), &now) == 0 && now.st_ino == written.st_ino && now.st_dev == written.st_dev)
+        written = now;
+    return versionOf(written, bytes);
+}
+
+bool changedSince(const QString &path, FileVersion &version)
+{
+    struct stat st {};
+    if (!version.known || ::stat(nativeFileName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (quint64(st.st_dev) != version.device || quint64(st.st_ino) != version.inode || qint64(st.st_size) != version.size)
+        return true;
+    if (nanoseconds(st.st_mtim) == version.modified && nanoseconds(st.st_ctim) == version.changed)
+        return false;
+    // Touched, or rewritten with as many bytes: only the bytes tell.
+    ReadHandle file(path);
+    if (!file.isOpen())
+        return false;
+    const FileVersion now = versionOf(file.regularFileStatus(), readAtMost(file, version.size));
+    file.close();
+    if (now.digest != version.digest)
+        return true;
+    version = now;
+    return false;
 }
 
 } // namespace PageFile

@@ -11,19 +11,53 @@ inline constexpr qint64 SizeLimit = 32768;
 // The most a page can hold, counting each line break as CR LF, as the file does.
 inline constexpr qint64 TextLimit = 32758;
 
-// The size test: opens the file for reading only and returns its size in bytes. A folder, device
-// or pipe is refused with "File access denied" without waiting on it.
+// What a window knows of the file it last read or wrote, to tell later whether another program
+// has changed it since.
+struct FileVersion
+{
+    bool known = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0; // status change, nanoseconds: unlike the modification time, no program sets it back
+    QByteArray digest;
+};
+
+// The size test: opens the file for reading only and returns its size in bytes. A folder, device,
+// pipe or socket is refused with "File access denied" without waiting on it.
 qint64 measure(const QString &path);
 
 // Reads a page file and returns its text with '\n' as the only line break (CR, LF and CR LF all
-// end a line), decoded byte for byte from Windows-1252.
-QString load(const QString &path);
+// end a line), decoded byte for byte from Windows-1252. version, when given, receives what was read.
+QString load(const QString &path, FileVersion *version = nullptr);
 
-// Writes bytes as the whole new content of path. The old file is replaced only once every byte is
-// written, so a failed save leaves it as it was.
-void save(const QString &path, const QByteArray &bytes);
+// Writes bytes as the whole new content of path (through a symbolic link, to its target) and
+// returns what is on disk then. The bytes go to a new file beside the old one, which replaces it
+// only once every byte is on the disk: the old file stays whole whatever happens before, a killed
+// program included. A target that is not a regular file, or that no one may write, is refused
+// before anything is written, as is a folder that cannot take a new file. The replaced file's
+// permission bits, owner and group are kept where the process may set them.
+FileVersion save(const QString &path, const QByteArray &bytes);
+
+// True when the file at path is no longer the one version describes: replaced, or its bytes
+// changed. A file only touched keeps its version (with the new times); one that was removed, or is
+// no regular file, counts as unchanged: saving puts it back, or refuses it, without a question.
+bool changedSince(const QString &path, FileVersion &version);
 
 // CR, LF and CR LF each become one '\n'.
 QByteArray normalizeLineBreaks(QByteArrayView bytes);
+
+// Lets a test watch a save at the point where the new bytes are written and synced under their
+// temporary name and the old file is still whole.
+class SaveWatcher
+{
+public:
+    virtual ~SaveWatcher() = default;
+    virtual void written(const QString &target) = 0;
+
+    // Installs a watcher (not owned) and returns the one it replaces; nullptr removes it.
+    static SaveWatcher *install(SaveWatcher *watcher);
+};
 
 } // namespace PageFile

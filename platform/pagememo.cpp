@@ -58,18 +58,21 @@ QString MemoLines::operator[](int index) const
     return block.isValid() ? block.text() : QString();
 }
 
-void MemoLines::LoadFromFile(const QString &path)
+void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
-    const QString text = PageFile::load(path);
+    PageFile::FileVersion read;
+    const QString text = PageFile::load(path, &read);
     if (PageMemo::pageLength(text) > PageMemo::capacity())
         throw Error(QStringLiteral("Text greater than 32K"));
     m_memo.setPlainText(text);
     m_memo.setModified(false);
+    if (version)
+        *version = read;
 }
 
-void MemoLines::SaveToFile(const QString &path) const
+PageFile::FileVersion MemoLines::SaveToFile(const QString &path) const
 {
-    PageFile::save(path, Ansi::encode(m_memo.text()));
+    return PageFile::save(path, Ansi::encode(m_memo.text()));
 }
 
 PageMemo::PageMemo(QWidget *parent)

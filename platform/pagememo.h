@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pagefile.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
@@ -22,9 +24,11 @@ public:
     int Count() const;
     QString operator[](int index) const;
 
-    // Replaces the whole text with a page file's; the page is then unmodified.
-    void LoadFromFile(const QString &path);
-    void SaveToFile(const QString &path) const;
+    // Replaces the whole text with a page file's; the page is then unmodified. version, when
+    // given, receives what was read.
+    void LoadFromFile(const QString &path, PageFile::FileVersion *version = nullptr);
+    // Returns what is on disk once the page is saved.
+    PageFile::FileVersion SaveToFile(const QString &path) const;
 
 private:
     PageMemo &m_memo;

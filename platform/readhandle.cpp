@@ -1,16 +1,32 @@
 #include "platform/readhandle.h"
 
 #include "platform/error.h"
-
-#include <QFile>
+#include "platform/filenames.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+int openForReading(const QByteArray &native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENXIO) {
+        // A socket cannot be opened at all; it is there, it is just not a file.
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            errno = EACCES;
+        else
+            errno = ENXIO;
+    }
+    return fd;
+}
+
+} // namespace
+
 ReadHandle::ReadHandle(const QString &path)
-    : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    : m_fd(openForReading(nativeFileName(path)))
 {
 }
 
@@ -20,14 +36,14 @@ ReadHandle::~ReadHandle()
         ::close(m_fd);
 }
 
-qint64 ReadHandle::regularFileSize() const
+struct stat ReadHandle::regularFileStatus() const
 {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
         InOutError::raise(errno);
     if (!S_ISREG(st.st_mode))
         throw InOutError(InOutError::AccessDenied);
-    return qint64(st.st_size);
+    return st;
 }
 
 qint64 ReadHandle::read(char *data, qint64 size)

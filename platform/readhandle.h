@@ -2,11 +2,15 @@
 
 #include <QString>
 
-// A file opened for reading only, without ever blocking: a FIFO or device put where a file is
-// expected is refused, not waited on. Errors are thrown (platform/error.h).
+#include <sys/stat.h>
+
+// A file opened for reading only, without ever blocking: a FIFO, socket or device put where a file
+// is expected is refused, not waited on. Errors are thrown (platform/error.h); a failed open leaves
+// the handle closed with errno telling why.
 class ReadHandle
 {
 public:
+    // A name that cannot reach the file it names throws "Invalid filename".
     explicit ReadHandle(const QString &path);
     ~ReadHandle();
     ReadHandle(const ReadHandle &) = delete;
@@ -14,8 +18,9 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
 
-    // Size of a regular file; anything else gives "File access denied".
-    qint64 regularFileSize() const;
+    // The status of a regular file; anything else gives "File access denied".
+    struct stat regularFileStatus() const;
+    qint64 regularFileSize() const { return qint64(regularFileStatus().st_size); }
     // Up to size bytes; 0 at the end of the file.
     qint64 read(char *data, qint64 size);
     void close();

@@ -171,7 +171,7 @@ private slots:
         memo->setModified(true);
         sub->WordWrap1->trigger();
         ScriptedDialogs dialogs;
-        dialogs.answerMessage(QMessageBox::Cancel);
+        dialogs.answerMessage(QMessageBox::No);
         sub->Close1->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Save \"untitled\"?") });
     }

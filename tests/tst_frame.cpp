@@ -1,5 +1,6 @@
 #include "app/taboutbox.h"
 #include "support/framefixture.h"
+#include "support/modal.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
@@ -32,22 +33,6 @@ QStringList itemCaptions(QMenu *menu)
     for (QAction *action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return captions;
-}
-
-// Answers the next real modal dialog once it is up.
-template<typename Answer>
-void whenModal(Answer answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->deleteLater();
-            timer->stop();
-            answer(modal);
-        }
-    });
-    timer->start();
 }
 
 } // namespace

@@ -156,7 +156,7 @@ private slots:
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [draft[*]2.htm]"));
 
         sub->Memo1->setSelText(QStringLiteral("x"));
-        dialogs.answerMessage(QMessageBox::Cancel);
+        dialogs.answerMessage(QMessageBox::No);
         sub->Close1->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().text, QStringLiteral("Save \"draft[*]2.htm\"?"));

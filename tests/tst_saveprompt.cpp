@@ -1,9 +1,12 @@
 #include "support/framefixture.h"
+#include "support/modal.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -14,14 +17,18 @@ class TestSavePrompt : public QObject
 
 private slots:
     void init() { QVERIFY(fixture.start()); }
-    void cleanup() { fixture.stop(); }
+    void cleanup()
+    {
+        fixture.stop();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
 
     void newPageAsksAsUntitled()
     {
         TSub *sub = fixture.newPage();
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs;
-        dialogs.answerMessage(QMessageBox::Cancel);
+        dialogs.answerMessage(QMessageBox::No);
         sub->Close1->trigger();
 
         QCOMPARE(dialogs.messages.size(), 1);
@@ -29,21 +36,89 @@ private slots:
         QCOMPARE(prompt.text, QStringLiteral("Save \"untitled\"?"));
         QCOMPARE(prompt.title, QStringLiteral("Confirm"));
         QCOMPARE(prompt.icon, QMessageBox::Question);
-        QCOMPARE(prompt.buttons.size(), 2);
-        QCOMPARE(prompt.buttons.at(0).first, QStringLiteral("&OK"));
-        QCOMPARE(prompt.buttons.at(1).first, QStringLiteral("&Cancel"));
+        QCOMPARE(prompt.buttons.size(), 3);
+        QCOMPARE(prompt.buttons.at(0).first, QStringLiteral("&Yes"));
+        QCOMPARE(prompt.buttons.at(1).first, QStringLiteral("&No"));
+        QCOMPARE(prompt.buttons.at(2).first, QStringLiteral("&Cancel"));
         QCOMPARE(prompt.escapeAnswer, QMessageBox::Cancel);
-        // Cancel closes without saving.
+        // No closes without saving.
         QTRY_VERIFY(window.isNull());
         QVERIFY(fixture.pages().isEmpty());
     }
 
-    void okThenCancelledSaveKeepsTheWindow()
+    void cancelKeepsThePage()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        QTest::keyClicks(sub->Memo1, QStringLiteral("precious "));
+
+        dialogs.answerMessage(QMessageBox::Cancel);
+        sub->Close1->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(fixture.pages(), QList<TSub *> { sub });
+        QCOMPARE(sub->Memo1->text(), QStringLiteral("precious old"));
+        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    // The real box: Esc and its close button back out; Yes is the button Enter presses.
+    void realBoxBacksOutOnEscAndClose_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close button") << "close";
+        QTest::newRow("Cancel") << "cancel";
+    }
+    void realBoxBacksOutOnEscAndClose()
+    {
+        QFETCH(QString, how);
+        TSub *sub = fixture.newPage();
+        QTest::keyClicks(sub->Memo1, QStringLiteral("keep me"));
+        const QString before = sub->Memo1->text();
+
+        bool asked = false;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            asked = true;
+            QCOMPARE(box->windowTitle(), QStringLiteral("Confirm"));
+            QCOMPARE(box->text(), QStringLiteral("Save \"untitled\"?"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QStringList captions;
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            captions.sort();
+            QCOMPARE(captions, QStringList({ "&Cancel", "&No", "&Yes" }));
+            QCOMPARE(box->defaultButton()->text(), QStringLiteral("&Yes"));
+            if (how == QLatin1String("esc")) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (how == QLatin1String("close")) {
+                box->close();
+            } else {
+                for (QAbstractButton *b : box->buttons()) {
+                    if (b->text() == QLatin1String("&Cancel"))
+                        b->click();
+                }
+            }
+        });
+        sub->Close1->trigger();
+        QVERIFY(asked);
+        QCOMPARE(fixture.pages(), QList<TSub *> { sub });
+        QCOMPARE(sub->Memo1->text(), before);
+        QVERIFY(sub->Memo1->Modified());
+    }
+
+    void yesThenCancelledSaveKeepsTheWindow()
     {
         TSub *sub = fixture.newPage();
         QTest::keyClicks(sub->Memo1, QStringLiteral("precious"));
         ScriptedDialogs dialogs;
-        dialogs.answerMessage(QMessageBox::Ok);
+        dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(std::nullopt);
         sub->subWindow()->close(); // the window's close box
         QCOMPARE(dialogs.pending(), 0);
@@ -52,7 +127,7 @@ private slots:
         QVERIFY(sub->Memo1->Modified());
     }
 
-    void okSavesAndCloses()
+    void yesSavesAndCloses()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
@@ -65,11 +140,29 @@ private slots:
         QTest::keyClick(sub->Memo1, Qt::Key_End);
         QTest::keyClicks(sub->Memo1, QStringLiteral("er"));
 
-        dialogs.answerMessage(QMessageBox::Ok);
+        dialogs.answerMessage(QMessageBox::Yes);
         sub->Close1->trigger();
         QCOMPARE(dialogs.messages.last().text, QStringLiteral("Save \"page.htm\"?"));
         QTRY_VERIFY(window.isNull());
         QCOMPARE(readFile(path), QByteArray("older"));
+    }
+
+    void noClosesWithoutWriting()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        TSub *sub = fixture.active();
+        QPointer<QMdiSubWindow> window = sub->subWindow();
+        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+
+        dialogs.answerMessage(QMessageBox::No);
+        sub->Close1->trigger();
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(readFile(path), QByteArray("old"));
     }
 
     void unchangedPageClosesWithoutAQuestion()
@@ -91,7 +184,7 @@ private slots:
         QTemporaryDir dir;
         TSub *sub = fixture.newPage();
         ScriptedDialogs dialogs;
-        dialogs.answerMessage(QMessageBox::Ok);
+        dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(dir.filePath(QStringLiteral("no/such/folder/page.htm")));
         dialogs.answerError();
         sub->Close1->trigger();
@@ -114,11 +207,47 @@ private slots:
         QSignalSpy closed(fixture.frame, &MdiForm::closed);
         ScriptedDialogs dialogs;
         for (int i = 0; i < 3; ++i)
-            dialogs.answerMessage(QMessageBox::Cancel);
+            dialogs.answerMessage(QMessageBox::No);
         fixture.frame->Afsluiten1->trigger();
         QCOMPARE(dialogs.messageTexts(),
                  QStringList({ "Save \"second\"?", "Save \"third\"?", "Save \"first\"?" }));
         QCOMPARE(closed.size(), 1);
+    }
+
+    // Cancel at the second of three changed pages ends the whole close: the first was saved, no
+    // window closes, and the program goes on.
+    void exitCancelledAtTheSecondPageKeepsEverything()
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        QList<TSub *> pages;
+        for (const char *name : { "one.htm", "two.htm", "three.htm" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            writeFile(path, "old");
+            dialogs.answerFile(path);
+            fixture.frame->Openen1->trigger();
+            pages << fixture.active();
+            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
+        }
+        // Most recently active first: three, two, one.
+        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        dialogs.answerMessage(QMessageBox::Yes);
+        dialogs.answerMessage(QMessageBox::Cancel);
+        fixture.frame->Afsluiten1->trigger();
+
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(dialogs.messageTexts(), QStringList({ "Save \"three.htm\"?", "Save \"two.htm\"?" }));
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(fixture.frame->isVisible());
+        QCOMPARE(fixture.pages().size(), 3);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("three.htm"))), QByteArray("new old"));
+        QVERIFY(!pages.at(2)->Memo1->Modified());
+        for (int i : { 0, 1 }) {
+            QCOMPARE(pages.at(i)->Memo1->text(), QStringLiteral("new old"));
+            QVERIFY(pages.at(i)->Memo1->Modified());
+        }
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("one.htm"))), QByteArray("old"));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("two.htm"))), QByteArray("old"));
     }
 
     void exitStopsAtAPageThatWasNotSaved()
@@ -129,7 +258,7 @@ private slots:
         Q_UNUSED(second);
         QSignalSpy closed(fixture.frame, &MdiForm::closed);
         ScriptedDialogs dialogs;
-        dialogs.answerMessage(QMessageBox::Ok);
+        dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(std::nullopt);
         fixture.frame->close();
         QCOMPARE(dialogs.pending(), 0);
