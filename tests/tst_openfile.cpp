@@ -1,6 +1,7 @@
 #include "document/terror32kb.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
+#include "support/specialfiles.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
@@ -37,7 +38,7 @@ private slots:
 
     void loadCases_data()
     {
-        QTest::addColumn<QString>("kind"); // file, missing, directory, fifo
+        QTest::addColumn<QString>("kind"); // file, missing, directory, or a special file
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("text"); // what the window holds
         QTest::addColumn<QString>("error"); // the error box, if any
@@ -59,6 +60,7 @@ private slots:
         QTest::newRow("missing") << "missing" << QByteArray() << "" << "File not found." << false;
         QTest::newRow("directory") << "directory" << QByteArray() << "" << "File access denied." << false;
         QTest::newRow("pipe") << "fifo" << QByteArray() << "" << "File access denied." << false;
+        QTest::newRow("socket") << "socket" << QByteArray() << "" << "File access denied." << false;
     }
     void loadCases()
     {
@@ -74,8 +76,8 @@ private slots:
             writeFile(path, content);
         } else if (kind == QLatin1String("directory")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("page.htm")));
-        } else if (kind == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        } else if (kind != QLatin1String("missing")) {
+            QCOMPARE(makeSpecialFile(kind, path), QString());
         }
 
         ScriptedDialogs dialogs;

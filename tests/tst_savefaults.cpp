@@ -1,0 +1,393 @@
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/specialfiles.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(native(path).constData(), &st);
+    return st;
+}
+
+// Every name in the folder, hidden ones included: a save leaves nothing beside the page.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Reads a file by its bytes, not by a name Qt decoded.
+QByteArray bytesOf(const QByteArray &name)
+{
+    QByteArray bytes(64, Qt::Uninitialized);
+    const int fd = ::open(name.constData(), O_RDONLY);
+    const ssize_t n = fd < 0 ? -1 : ::read(fd, bytes.data(), size_t(bytes.size()));
+    if (fd >= 0)
+        ::close(fd);
+    return n < 0 ? QByteArray("<unreadable>") : bytes.left(n);
+}
+
+bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000))
+        return false;
+    if (output)
+        *output = process.readAllStandardOutput() + process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+// The page on disk when a save cannot complete, or another program changed it: the file is as it
+// was or as the user saved it last, never a mix, and the window keeps its text.
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(fixture.start()); }
+    void cleanup()
+    {
+        fixture.stop();
+        if (!immutable.isEmpty())
+            run(QStringLiteral("chattr"), { QStringLiteral("-i"), std::exchange(immutable, QString()) });
+    }
+
+    void existingPageRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("read-only file") << "read-only";
+        QTest::newRow("immutable file") << "immutable";
+        QTest::newRow("folder removed after open") << "folder removed";
+        QTest::newRow("replaced by a FIFO after open") << "fifo";
+        QTest::newRow("folder that cannot take a new file") << "closed folder";
+    }
+    void existingPageRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/page.htm");
+        writeFile(path, "old page");
+        TSub *sub = openPage(path);
+        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+
+        if (kind == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        } else if (kind == QLatin1String("immutable")) {
+            QByteArray why;
+            if (!run(QStringLiteral("chattr"), { QStringLiteral("+i"), path }, &why))
+                QSKIP(qPrintable(QStringLiteral("chattr +i refused: ") + QString::fromLocal8Bit(why).trimmed()));
+            immutable = path;
+        } else if (kind == QLatin1String("folder removed")) {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(makeSpecialFile(QStringLiteral("fifo"), path), QString());
+        } else if (kind == QLatin1String("closed folder")) {
+            if (::geteuid() == 0)
+                QSKIP("root writes in every folder: folderThatCannotTakeANewFile runs this as another user");
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const struct stat before = statOf(path);
+
+        ScriptedDialogs dialogs;
+        dialogs.answerError();
+        sub->Save1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
+        QCOMPARE(sub->Memo1->text(), QStringLiteral("new old page"));
+        QVERIFY(sub->Memo1->Modified());
+
+        if (kind == QLatin1String("folder removed")) {
+            QVERIFY(!QFileInfo::exists(folder));
+            return;
+        }
+        const struct stat after = statOf(path);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        if (kind != QLatin1String("fifo"))
+            QCOMPARE(readFile(path), QByteArray("old page"));
+        QCOMPARE(namesIn(folder), QStringList { QStringLiteral("page.htm") });
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Save as onto a file that is no page: refused at once, nothing opened for writing (a FIFO would
+    // block), nothing replaced.
+    void specialTargetsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("device node") << "device node";
+    }
+    void specialTargetsRefused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target.htm"));
+        const QString refused = makeSpecialFile(kind, path);
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+
+        TSub *sub = fixture.newPage();
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        dialogs.answerError();
+        sub->Saveas1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
+        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(statOf(path).st_mode & S_IFMT, specialFileType(kind));
+        QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("target.htm") });
+    }
+
+    void keepsModeAndOwner_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("0640") << 0640 << 0640;
+        QTest::newRow("0600") << 0600 << 0600;
+        QTest::newRow("0604, write for the owner only") << 0604 << 0604;
+        QTest::newRow("sticky bit kept") << 01664 << 01664;
+        QTest::newRow("setuid dropped") << 04755 << 0755;
+        QTest::newRow("setgid dropped") << 02775 << 0775;
+    }
+    void keepsModeAndOwner()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::chown(native(path).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
+        const struct stat before = statOf(path);
+
+        TSub *sub = openPage(path);
+        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+        sub->Save1->trigger();
+        QVERIFY(!sub->Memo1->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+        const struct stat after = statOf(path);
+        QCOMPARE(int(after.st_mode & 07777), kept);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("page.htm") });
+    }
+
+    // A name can be 255 bytes; the temporary file beside it must not need more.
+    void longNamesSave_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("249 bytes") << 249;
+        QTest::newRow("255 bytes") << 255;
+    }
+    void longNamesSave()
+    {
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".htm");
+        const QString path = dir.filePath(name);
+        writeFile(path, "old");
+        TSub *sub = openPage(path);
+        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+        sub->Save1->trigger();
+        QVERIFY(!sub->Memo1->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+        QCOMPARE(namesIn(dir.path()), QStringList { name });
+    }
+
+    // "\xff.htm" reaches the program as "\uFFFD.htm", the name of another file: neither is touched.
+    void namesThatAreNotUtf8AreRefused()
+    {
+        QTemporaryDir dir;
+        const QByteArray folder = native(dir.path());
+        const QByteArray mine = folder + "/\xff.htm";
+        const QByteArray other = folder + "/\xef\xbf\xbd.htm";
+        for (const auto &[name, bytes] : { std::pair { mine, QByteArray("mine") }, std::pair { other, QByteArray("other") } }) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(fd);
+        }
+        const QString path = QFile::decodeName(mine);
+        QVERIFY(path.contains(QChar::ReplacementCharacter));
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        dialogs.answerError();
+        fixture.frame->Openen1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Invalid filename.") });
+        QVERIFY(fixture.active()->Memo1->text().isEmpty());
+        QVERIFY(fixture.active()->pathName().isEmpty());
+
+        TSub *sub = fixture.newPage();
+        dialogs.answerFile(path);
+        dialogs.answerError();
+        sub->Saveas1->trigger();
+        QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Invalid filename."));
+        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(bytesOf(other), QByteArray("other"));
+        QCOMPARE(bytesOf(mine), QByteArray("mine"));
+        // Qt cannot tell the two names apart once read back: they go as they came.
+        ::unlink(mine.constData());
+        ::unlink(other.constData());
+        QVERIFY(namesIn(dir.path()).isEmpty());
+    }
+
+    void changedOnDisk_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("bytes changed, not overwritten") << "bytes" << true << false;
+        QTest::newRow("bytes changed, overwritten") << "bytes" << true << true;
+        QTest::newRow("as many bytes, time set back") << "same size" << true << false;
+        QTest::newRow("replaced by a copy of itself") << "replaced" << true << false;
+        QTest::newRow("touched only") << "touched" << false << true;
+        QTest::newRow("removed") << "removed" << false << true;
+        QTest::newRow("saved before by this window") << "own save" << false << true;
+    }
+    void changedOnDisk()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, asks);
+        QFETCH(bool, overwrite);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old page");
+        TSub *sub = openPage(path);
+        QTest::keyClicks(sub->Memo1, QStringLiteral("mine "));
+        const struct stat opened = statOf(path);
+
+        QByteArray onDisk = "old page";
+        if (change == QLatin1String("bytes")) {
+            onDisk = "theirs, longer";
+            writeFile(path, onDisk);
+        } else if (change == QLatin1String("same size")) {
+            onDisk = "OLD PAGE";
+            writeFile(path, onDisk);
+            const timespec times[2] = { opened.st_atim, opened.st_mtim };
+            QCOMPARE(::utimensat(AT_FDCWD, native(path).constData(), times, 0), 0);
+        } else if (change == QLatin1String("replaced")) {
+            const QString copy = dir.filePath(QStringLiteral("copy"));
+            writeFile(copy, onDisk);
+            QCOMPARE(::rename(native(copy).constData(), native(path).constData()), 0);
+        } else if (change == QLatin1String("touched")) {
+            const timespec times[2] = { { 0, UTIME_NOW }, { opened.st_mtim.tv_sec + 100, 0 } };
+            QCOMPARE(::utimensat(AT_FDCWD, native(path).constData(), times, 0), 0);
+        } else if (change == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("own save")) {
+            sub->Save1->trigger();
+            QTest::keyClicks(sub->Memo1, QStringLiteral("again "));
+        }
+
+        ScriptedDialogs dialogs;
+        if (asks)
+            dialogs.answerMessage(overwrite ? QMessageBox::Yes : QMessageBox::No);
+        sub->Save1->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(dialogs.messages.size(), asks ? 1 : 0);
+        if (asks) {
+            const MessageRequest &question = dialogs.messages.first();
+            QCOMPARE(question.title, QStringLiteral("Confirm"));
+            QCOMPARE(question.text,
+                     QStringLiteral("The file page.htm was changed by another program since it was opened. Overwrite it?"));
+            QCOMPARE(question.buttons.size(), 2);
+            QCOMPARE(question.buttons.at(0).first, QStringLiteral("&Yes"));
+            QCOMPARE(question.buttons.at(1).first, QStringLiteral("&No"));
+        }
+        const QByteArray page = sub->Memo1->text().toLatin1();
+        QCOMPARE(readFile(path), overwrite ? page : onDisk);
+        QCOMPARE(sub->Memo1->Modified(), !overwrite);
+    }
+
+    // A save killed between writing the new file and putting it in place leaves the old file whole.
+    void killedBeforeTheRenameLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        const QByteArray old = QByteArray("<p>old</p>\r\n").repeated(1000);
+        writeFile(path, old);
+        QProcess child;
+        child.start(QStringLiteral(SAVECHILD), { path, QStringLiteral("new text"), QStringLiteral("--die-when-written") });
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.readAllStandardOutput().contains("written"));
+        QCOMPARE(readFile(path), old);
+    }
+
+    // Root writes in every folder, so this runs in a child as the user nobody, in a folder that
+    // user cannot write, on a page that user may write.
+    void folderThatCannotTakeANewFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a child as another user; existingPageRefused covers this user");
+        QTemporaryDir pages;
+        QTemporaryDir program;
+        QTemporaryDir runtime;
+        const QString path = pages.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old page");
+        const QString child = program.filePath(QStringLiteral("savechild"));
+        QVERIFY(QFile::copy(QStringLiteral(SAVECHILD), child));
+        QCOMPARE(::chmod(native(pages.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(native(program.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(native(child).constData(), 0755), 0);
+        QCOMPARE(::chown(native(path).constData(), 65534, 65534), 0);
+        QCOMPARE(::chown(native(runtime.path()).constData(), 65534, 65534), 0);
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("HOME"), runtime.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("setpriv"), { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                   QStringLiteral("--clear-groups"), child, path, QStringLiteral("new") });
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray output = process.readAllStandardOutput();
+        if (process.exitCode() != 0 && output.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("setpriv refused: ") + QString::fromLocal8Bit(process.readAllStandardError())));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(output.contains(QStringLiteral("message: Cannot create file %1.\n").arg(path).toUtf8()), output.constData());
+        QVERIFY2(output.endsWith("modified\n"), output.constData());
+        QCOMPARE(readFile(path), QByteArray("old page"));
+        QCOMPARE(namesIn(pages.path()), QStringList { QStringLiteral("page.htm") });
+    }
+
+private:
+    TSub *openPage(const QString &path)
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        return fixture.active();
+    }
+
+    FrameFixture fixture;
+    QString immutable;
+};
+
+CORVANE_TEST_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
