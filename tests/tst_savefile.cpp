@@ -146,6 +146,7 @@ private slots:
             sub->Save1->trigger();
         }
         QCOMPARE(dialogs.messageTexts(), QStringList { message.arg(path) });
+        QCOMPARE(sub->Memo1->text(), QString(20000, QLatin1Char('n')));
         QVERIFY(sub->Memo1->Modified());
         QCOMPARE(sub->pathName(), path); // Save as had already named the window
         if (where == QLatin1String("page.htm"))
