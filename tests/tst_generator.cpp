@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(PageInputs)
 
 namespace {
@@ -50,17 +53,33 @@ class TestGenerator : public QObject
 private:
     QTemporaryDir dir;
 
-    // An import of the given bytes, accepted under the name "import.txt".
-    PageInputs importing(const QByteArray &bytes)
+    QString importPath() const { return dir.filePath(QStringLiteral("import.txt")); }
+
+    // The file at importPath, accepted under the name "import.txt" and read as OK reads it.
+    PageInputs importing() const
     {
-        const QString path = dir.filePath(QStringLiteral("import.txt"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the import file");
         PageInputs in;
         in.importName = QStringLiteral("import.txt");
-        in.importText = path;
+        in.imported = ImportedText::read(importPath());
         return in;
+    }
+
+    // An import of the given bytes.
+    PageInputs importing(const QByteArray &bytes) const
+    {
+        writeImport(bytes);
+        return importing();
+    }
+
+    // Writes the file to import, extended with zero bytes to size if one is given.
+    void writeImport(const QByteArray &bytes, qint64 size = -1) const
+    {
+        // Whatever stood there goes first: opening a FIFO left behind to write would wait.
+        QFile::remove(importPath());
+        QFile file(importPath());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || (size >= 0 && !file.resize(size)))
+            qFatal("cannot write the import file");
     }
 
 private slots:
@@ -120,7 +139,7 @@ private slots:
                                 + longValues.author + QStringLiteral("</a>"));
         QTest::newRow("long values, whole") << longValues << longPage;
 
-        // A picked text file that was refused leaves no name: the bound file is not read.
+        // A picked text file that was refused leaves no name: nothing of it goes in.
         PageInputs refused = importing("not to be read\r\n");
         refused.importName.clear();
         QTest::newRow("refused text file") << refused << EmptyPage;
@@ -231,21 +250,32 @@ private slots:
     // A failing import ends the page where it failed; what was handed over before stays.
     void importErrorsStopThePage_data()
     {
-        QTest::addColumn<QByteArray>("bytes"); // null: the file is gone
+        QTest::addColumn<QString>("kind"); // file, gone (removed after it was written), fifo
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("importedBefore");
-        QTest::newRow("file removed") << QByteArray() << QStringLiteral("File not found") << QStringList();
-        QTest::newRow("NUL byte") << QByteArray("a\r\nb\0c\r\nd", 10) << QStringLiteral("File contains NUL characters")
+        QTest::newRow("file removed")
+            << "gone" << QByteArray("text\r\n") << QStringLiteral("File not found") << QStringList();
+        QTest::newRow("NUL byte") << "file" << QByteArray("a\r\nb\0c\r\nd", 10)
+                                  << QStringLiteral("File contains NUL characters")
                                   << QStringList { QStringLiteral("a") };
+        // Refused as it is opened: reading a pipe could wait for ever.
+        QTest::newRow("FIFO in its place")
+            << "fifo" << QByteArray() << QStringLiteral("File access denied") << QStringList();
     }
     void importErrorsStopThePage()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(QStringList, importedBefore);
-        PageInputs in = importing(bytes);
-        if (bytes.isNull())
-            QVERIFY(QFile::remove(in.importText));
+        writeImport(bytes);
+        if (kind != QLatin1String("file"))
+            QVERIFY(QFile::remove(importPath()));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(importPath()).constData(), 0644), 0);
+        const PageInputs in = importing();
+        QVERIFY(!in.imported.tooBig());
 
         QStringList handed;
         try {
@@ -255,6 +285,45 @@ private slots:
             QCOMPARE(e.message(), message);
         }
         QCOMPARE(handed, EmptyPage.mid(0, ImportAt) + importedBefore);
+    }
+
+    // The import is read with the size limit as its bound, one byte more telling a file past it:
+    // such a file, however large, is not read whole and gives none of its lines.
+    void importPastTheSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("tooBig");
+        QTest::newRow("32768 bytes: read") << qint64(32768) << false;
+        QTest::newRow("32769 bytes") << qint64(32769) << true;
+        QTest::newRow("300 MB, sparse") << qint64(300) * 1024 * 1024 << true;
+    }
+    void importPastTheSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, tooBig);
+        // The text up to 32769 bytes, then zero bytes as far as the size.
+        const QByteArray text = QByteArray("a\r\n") + QByteArray(std::min<qint64>(size, 32769) - 3, 'x');
+        writeImport(text, size);
+        const PageInputs in = importing();
+        QCOMPARE(in.imported.tooBig(), tooBig);
+
+        QStringList handed;
+        QString message;
+        try {
+            PageGenerator::generate(in, [&handed](const QString &line) { handed << line; });
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        if (tooBig) {
+            QCOMPARE(message, QStringLiteral("File to big (greater than 32 Kb)"));
+            QCOMPARE(handed, EmptyPage.mid(0, ImportAt));
+        } else {
+            QCOMPARE(message, QString());
+            QStringList expected = EmptyPage;
+            expected.insert(ImportAt, QStringLiteral("a"));
+            expected.insert(ImportAt + 1, QString(size - 3, QLatin1Char('x')));
+            QCOMPARE(handed, expected);
+        }
     }
 
     // The sink refusing a line (a full page memo) stops the page at once.

@@ -418,6 +418,62 @@ private slots:
         QVERIFY(page->Memo1->textLength() <= PageMemo::capacity());
     }
 
+    // OK measures the text file again as it reads it: one that grew past the size limit since the
+    // pick brings up the too-big dialog instead of a page, and the import is forgotten.
+    void importGrownAfterThePick_data()
+    {
+        QTest::addColumn<QByteArray>("appended");
+        QTest::addColumn<qint64>("size"); // then extended with zero bytes to this size
+        QTest::addColumn<bool>("accepted");
+        // The Ctrl+Z keeps the padding out of the page, which could not hold 32768 characters.
+        QTest::newRow("to exactly 32768 bytes")
+            << QByteArray("two\r\n\x1A").append(32768 - 11, 'x') << qint64(32768) << true;
+        QTest::newRow("to 40000 bytes") << QByteArray(40000 - 5, 'x') << qint64(40000) << false;
+        QTest::newRow("to 300 MB, no line break") << QByteArray() << qint64(300) * 1024 * 1024 << false;
+    }
+    void importGrownAfterThePick()
+    {
+        QFETCH(QByteArray, appended);
+        QFETCH(qint64, size);
+        QFETCH(bool, accepted);
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        writeFile(path("grows.txt"), "one\r\n");
+        dialogs.answerFile(path("grows.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(w->importName(), QStringLiteral("grows.txt"));
+
+        QFile file(path("grows.txt"));
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(appended), appended.size());
+        QVERIFY(file.resize(size));
+        file.close();
+
+        if (accepted) {
+            TSub *page = newPage([&] { w->OKBtn->click(); });
+            QVERIFY(page);
+            QCOMPARE(importedPart(page), (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
+            QVERIFY(w->findChildren<TError32kb *>().isEmpty());
+            QCOMPARE(w->importName(), QStringLiteral("grows.txt"));
+        } else {
+            w->OKBtn->click();
+            QVERIFY(frame->children().isEmpty());
+            const QList<TError32kb *> tooBig = w->findChildren<TError32kb *>();
+            QCOMPARE(tooBig.size(), 1);
+            QVERIFY(tooBig.first()->isVisible());
+            QVERIFY(!tooBig.first()->isModal());
+            QVERIFY(w->importName().isEmpty());
+
+            TSub *page = newPage([&] { w->OKBtn->click(); });
+            QVERIFY(page);
+            QCOMPARE(page->Memo1->Lines.Count(), 13);
+            QCOMPARE(w->findChildren<TError32kb *>().size(), 1);
+        }
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
     // Reaching a picker button by Tab or Shift+Tab opens its picker without a click.
     void tabbingOntoAPickerOpensIt()
     {

@@ -1,7 +1,6 @@
 #include "wizard/pagegenerator.h"
 
 #include "markup/markup.h"
-#include "wizard/textfilereader.h"
 
 namespace {
 
@@ -26,12 +25,7 @@ QString fragment(Markup::Id id, const QString &input = QString())
 // Empty lines of the text file become paragraph marks; every other line goes in unchanged.
 void appendImportedLines(const Inputs &in, const LineSink &add)
 {
-    TextFileReader file(in.importText);
-    while (!file.atEnd()) {
-        const QString line = file.readLine();
-        add(line.isEmpty() ? QStringLiteral("<p>") : line);
-    }
-    file.close();
+    in.imported.lines([&add](const QString &line) { add(line.isEmpty() ? QStringLiteral("<p>") : line); });
 }
 
 #define LINE(expr) [](const Inputs &in, const LineSink &add) { Q_UNUSED(in); add(expr); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/textfilereader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,16 +26,18 @@ struct PageInputs
     QString imageName;
     // Name of the accepted text file; empty: nothing to import.
     QString importName;
-    // Full path of the text file picked last, read only when importName is set.
-    QString importText;
+    // The accepted text file as read when OK is pressed (ImportedText::read), or what stopped the
+    // reading; used only when importName is set.
+    ImportedText imported;
 };
 
 namespace PageGenerator {
 
 using LineSink = std::function<void(const QString &line)>;
 
-// Hands the page's lines to add, one by one and in order. Whatever add or reading the imported
-// file throws ends the page there: the lines handed over before it stay where add put them.
+// Hands the page's lines to add, one by one and in order. Whatever add throws, or what stopped
+// reading the imported file (a file too big among them), ends the page there: the lines handed
+// over before it stay where add put them.
 void generate(const PageInputs &inputs, const LineSink &add);
 
 // The whole page as a list.

@@ -1,34 +1,39 @@
 #pragma once
 
-#include "platform/readhandle.h"
-
 #include <QByteArray>
 #include <QString>
 
-// Reads a text file line by line: CR, LF and CR LF each end a line, Ctrl+Z ends the text, and a
-// line break at the very end makes no further empty line. Bytes are decoded one to one from
-// Windows-1252, as page files are. Errors are thrown (platform/error.h).
-class TextFileReader
+#include <exception>
+#include <functional>
+
+// A text file to import, read whole in one bounded read before the page is made: at most the size
+// limit of 32768 bytes, and one byte more to tell a file that grew since it was picked. What stops
+// the reading is kept, not thrown, so that it surfaces where the imported lines go.
+class ImportedText
 {
 public:
-    // Opens the file for reading; a missing file throws "File not found", and so on.
-    explicit TextFileReader(const QString &path);
-    TextFileReader(const TextFileReader &) = delete;
-    TextFileReader &operator=(const TextFileReader &) = delete;
+    using LineSink = std::function<void(const QString &line)>;
 
-    // True at the end of the file or at a Ctrl+Z.
-    bool atEnd();
-    // The next line without its line break. A line holding a NUL byte throws
-    // "File contains NUL characters": the page memo cannot hold one.
-    QString readLine();
-    void close();
+    // Nothing to import: no lines.
+    ImportedText() = default;
+
+    // Never throws for the file's sake: a missing file ("File not found"), a FIFO or folder in its
+    // place ("File access denied", refused before any read could wait on it), and so on are kept.
+    static ImportedText read(const QString &path);
+
+    // The file held more than 32768 bytes; none of them are kept, and lines() throws
+    // "File to big (greater than 32 Kb)".
+    bool tooBig() const { return m_tooBig; }
+
+    // Hands the lines to add, one by one: CR, LF and CR LF each end a line, Ctrl+Z ends the text,
+    // and a line break at the very end makes no further empty line. Bytes are decoded one to one
+    // from Windows-1252, as page files are. Throws what stopped the reading; a line holding a NUL
+    // byte throws "File contains NUL characters" (the page memo cannot hold one) once the lines
+    // before it are handed.
+    void lines(const LineSink &add) const;
 
 private:
-    // Makes sure a byte is buffered at m_pos unless the file is exhausted.
-    bool fill();
-
-    ReadHandle m_file;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-    bool m_exhausted = false;
+    QByteArray m_bytes;
+    std::exception_ptr m_error;
+    bool m_tooBig = false;
 };

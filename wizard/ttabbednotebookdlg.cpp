@@ -1,6 +1,7 @@
 #include "wizard/ttabbednotebookdlg.h"
 
 #include "document/sizetest.h"
+#include "document/terror32kb.h"
 #include "document/tsub.h"
 #include "platform/application.h"
 #include "platform/filenames.h"
@@ -96,16 +97,25 @@ PageInputs TTabbedNotebookDlg::inputs() const
     in.yellow = Yellow->isChecked();
     in.imageName = ImageName;
     in.importName = ImportName;
-    in.importText = ImportText;
+    if (!ImportName.isEmpty())
+        in.imported = ImportedText::read(ImportText);
     return in;
 }
 
 void TTabbedNotebookDlg::OKBtnClick()
 {
+    // The text file is read before the window is made: one that grew past the size limit since
+    // it was picked is refused as at the pick, and no page is made.
+    const PageInputs in = inputs();
+    if (in.imported.tooBig()) {
+        ImportName.clear();
+        (new TError32kb(this))->show();
+        return;
+    }
     auto *page = new TSub(this);
     // Each line goes in through the page memo, which turns characters a page file cannot hold
     // into character references; an error stops the page with the lines before it in place.
-    PageGenerator::generate(inputs(), [page](const QString &line) { page->Memo1->Lines.Add(line); });
+    PageGenerator::generate(in, [page](const QString &line) { page->Memo1->Lines.Add(line); });
 }
 
 void TTabbedNotebookDlg::CancelBtnClick()

@@ -26,7 +26,8 @@ public:
     OpenDialog OpenTabDlg { this };
     OpenDialog OpenFileDlg { this };
 
-    // The dialog's inputs and picks, as the page generator takes them.
+    // The dialog's inputs and picks, as the page generator takes them; the accepted text file is
+    // read here, once.
     PageInputs inputs() const;
 
     const QString &imageName() const { return ImageName; }
@@ -39,6 +40,6 @@ protected:
 private:
     QString ImageName;
     QString ImportName;
-    // The path the text file is bound to; read only by the page generator.
+    // The path the text file is bound to; its text is read only when OK is pressed.
     QString ImportText;
 };
