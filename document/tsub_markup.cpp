@@ -18,12 +18,12 @@ void replaceSelection(PageMemo *memo, Markup::Id id)
 
 // Image and Background Image share the window's dialog. Only a file confirmed now is put in:
 // a cancel changes nothing, even when the dialog remembers an earlier pick.
-void insertFileTag(PageMemo *memo, OpenDialog &dialog, Markup::Id id)
+void insertFileTag(PageMemo *memo, OpenDialog &dialog, Markup::Id id, const QString &pagePath)
 {
     dialog.FilterIndex = 1;
     if (!dialog.Execute())
         return;
-    memo->setSelText(Markup::command(id).build(Markup::referenceName(dialog.FileName)));
+    memo->setSelText(Markup::command(id).build(Markup::referenceName(dialog.FileName, pagePath)));
 }
 
 } // namespace
@@ -84,12 +84,12 @@ void TSub::Footnote1Click()
 
 void TSub::Image1Click()
 {
-    insertFileTag(Memo1, OpenSubDialoog, Markup::Id::Image);
+    insertFileTag(Memo1, OpenSubDialoog, Markup::Id::Image, PathName);
 }
 
 void TSub::BackgroundImage1Click()
 {
-    insertFileTag(Memo1, OpenSubDialoog, Markup::Id::BackgroundImage);
+    insertFileTag(Memo1, OpenSubDialoog, Markup::Id::BackgroundImage, PathName);
 }
 
 void TSub::Black1Click()

@@ -2,6 +2,9 @@
 
 #include "platform/filenames.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <array>
 
 namespace Markup {
@@ -23,7 +26,7 @@ const std::array<Command, 20> Table { {
     { Id::Mailtoemail,     L("Mailtoemail1"),      L("Email"),            None,        Family::Link,     L("<a href=\"mailto:"), L("</a>") },
     { Id::httpurl,         L("httpurl1"),          L("Link <url>"),       L("Ctrl+L"), Family::Link,     L("<A HREF=\""),        L("</A>") },
     { Id::Footnote,        L("Footnote1"),         L("Footnote"),         None,        Family::Wrapping, L("<footnote>"),        L("</footnote>") },
-    { Id::Image,           L("Image1"),            L("Image"),            None,        Family::FileTag,  L("<IMG SRC=\""),        L("\"</IMG>") },
+    { Id::Image,           L("Image1"),            L("Image"),            None,        Family::FileTag,  L("<IMG SRC=\""),        L("\">") },
     { Id::BackgroundImage, L("BackgroundImage1"),  L("Background Image"), None,        Family::FileTag,  L("<BODY BACKGROUND=\""), L("\">") },
     { Id::Black,           L("Black1"),            L("Black"),            None,        Family::Fixed,    L("<body text=\"#FFFFFF\" bgcolor=\"#000000\">"), None },
     { Id::Bluemagenta,     L("Bluemagenta1"),      L("Blue (magenta)"),   None,        Family::Fixed,    L("<body bgcolor=\"#00FFFF\">"), None },
@@ -70,9 +73,16 @@ const Command &command(Id id)
     Q_UNREACHABLE();
 }
 
-QString referenceName(const QString &path)
+QString referenceName(const QString &path, const QString &pagePath)
 {
-    return ExtractFileName(LowerCase(path));
+    if (!pagePath.isEmpty() && QDir::isAbsolutePath(path)) {
+        const QString relative
+            = QDir(QFileInfo(pagePath).absolutePath()).relativeFilePath(QDir::cleanPath(path));
+        if (!relative.startsWith(QLatin1String("../")) && relative != QLatin1String("..")
+            && !QDir::isAbsolutePath(relative))
+            return relative;
+    }
+    return ExtractFileName(path);
 }
 
 } // namespace Markup

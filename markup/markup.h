@@ -58,7 +58,9 @@ struct Command
 std::span<const Command> commands();
 const Command &command(Id id);
 
-// The name under which a picked file goes into a tag: A to Z lowered, then the file name part.
-QString referenceName(const QString &path);
+// The name under which a picked file goes into a tag, as the file system spells it. A picture in
+// the folder of the page (pagePath) or below it is named by its path from there, with '/', so the
+// page finds it wherever the folder goes; any other by its file name alone.
+QString referenceName(const QString &path, const QString &pagePath = QString());
 
 } // namespace Markup

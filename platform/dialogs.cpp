@@ -22,6 +22,36 @@ QString qtPattern(QString pattern)
     return pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
 }
 
+// Patterns written for three-letter names also list today's spellings of the same kinds of file:
+// ".html" beside ".htm", and ".jpeg" and ".png" with any picture pattern. The new patterns take
+// the case of the ones they join.
+QStringList widened(const QStringList &patterns)
+{
+    QStringList out = patterns;
+    const auto add = [&out](const QString &like, const char *pattern) {
+        const QString p = QString::fromLatin1(pattern);
+        const QString spelled = like == like.toUpper() ? p.toUpper() : p;
+        if (!out.contains(spelled, Qt::CaseInsensitive))
+            out << spelled;
+    };
+    bool picture = false;
+    QString pictureLike;
+    for (const QString &p : patterns) {
+        if (p.compare(QLatin1String("*.htm"), Qt::CaseInsensitive) == 0)
+            add(p, "*.html");
+        if (p.compare(QLatin1String("*.gif"), Qt::CaseInsensitive) == 0
+            || p.compare(QLatin1String("*.jpg"), Qt::CaseInsensitive) == 0) {
+            picture = true;
+            pictureLike = p;
+        }
+    }
+    if (picture) {
+        add(pictureLike, "*.jpeg");
+        add(pictureLike, "*.png");
+    }
+    return out;
+}
+
 QMessageBox::ButtonRole roleOf(QMessageBox::StandardButton answer)
 {
     switch (answer) {
@@ -80,7 +110,7 @@ QStringList toQtNameFilters(const QString &filter)
         QStringList patterns;
         for (const QString &p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
             patterns << qtPattern(p);
-        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
+        result << QStringLiteral("%1 (%2)").arg(parts[i], widened(patterns).join(QLatin1Char(' ')));
     }
     return result;
 }

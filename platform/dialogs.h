@@ -80,7 +80,8 @@ public:
 };
 
 // Converts filters written as "description|pattern|description|pattern", patterns separated by
-// ';', into Qt name filters, with "*.*" as every file.
+// ';', into Qt name filters, with "*.*" as every file. "*.htm" also lists ".html" files, and a
+// picture filter also ".jpeg" and ".png" ones.
 QStringList toQtNameFilters(const QString &filter);
 
 // A file open or save dialog component. FileName keeps the last confirmed path.

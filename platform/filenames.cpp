@@ -14,16 +14,6 @@ QString ExtractFileName(const QString &path)
     return path;
 }
 
-QString LowerCase(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return out;
-}
-
 QByteArray nativeFileName(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

@@ -7,9 +7,6 @@
 // path when it has none.
 QString ExtractFileName(const QString &path);
 
-// Lowers the letters A to Z and nothing else.
-QString LowerCase(const QString &text);
-
 // The bytes the system knows the file by. A name whose bytes were lost on the way in (a name that
 // is not UTF-8 arrives holding U+FFFD) would reach another file, so it is refused with "Invalid
 // filename".

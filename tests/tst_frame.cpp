@@ -5,11 +5,14 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTextDocument>
 #include <QMenuBar>
 #include <QScreen>
@@ -58,8 +61,12 @@ private slots:
         QCOMPARE(itemCaptions(frame->Bestand1), QStringList({ "&New", "&Open", "-", "&Exit" }));
         QCOMPARE(itemCaptions(frame->Window1), QStringList({ "Cascade", "Tile" }));
         QCOMPARE(itemCaptions(frame->N3), QStringList({ "Help", "-", "About" }));
+        // The keys every desktop program has, and no others.
+        const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"), QKeySequence(QStringLiteral("Ctrl+N")) },
+                                                  { QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")) },
+                                                  { QStringLiteral("&Exit"), QKeySequence(QStringLiteral("Ctrl+Q")) } };
         for (QAction *action : frame->findChildren<QAction *>())
-            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->text()));
+            QCOMPARE(action->shortcut(), keys.value(action->text()));
 
         TSub *first = fixture.newPage();
         const QStringList merged { "&File", "&Page", "&Insert", "&Text", "&Options", "&Window", "&?" };
@@ -208,17 +215,104 @@ private slots:
         QCOMPARE(secondBold.size(), 1);
     }
 
+    // The keys of every desktop program reach the frame and the active page; the page's own keys
+    // still win there.
+    void usualKeys()
+    {
+        QTemporaryDir dir;
+        Thoofd *frame = fixture.frame;
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(fixture.pages().size(), 1);
+        TSub *sub = fixture.active();
+        QTRY_VERIFY(sub->Memo1->hasFocus());
+        QCOMPARE(sub->Save1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(sub->Saveas1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+
+        ScriptedDialogs dialogs;
+        const QString first = dir.filePath(QStringLiteral("first.htm"));
+        dialogs.answerFile(first);
+        QTest::keyClick(sub->Memo1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs.files.size(), 1);
+        QCOMPARE(readFile(first), sub->Memo1->text().toLatin1());
+
+        const QString second = dir.filePath(QStringLiteral("second.htm"));
+        dialogs.answerFile(second);
+        QTest::keyClick(sub->Memo1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialogs.files.size(), 2);
+        QCOMPARE(sub->pathName(), second);
+
+        dialogs.answerFile(std::nullopt);
+        QTest::keyClick(sub->Memo1, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(dialogs.files.size(), 3);
+        QCOMPARE(dialogs.files.last().mode, FileDialogRequest::Open);
+
+        // Markup keys and the text control's own copy, paste and cut keys.
+        sub->Memo1->setSelection(18, 5); // "Enter"
+        QTest::keyClick(sub->Memo1, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Enter"));
+        QTest::keyClick(sub->Memo1, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(sub->Memo1, Qt::Key_Insert, Qt::ShiftModifier);
+        QVERIFY(sub->Memo1->text().contains(QStringLiteral("<p>Enter your text")));
+        sub->Memo1->setSelection(18, 3); // "<p>"
+        QTest::keyClick(sub->Memo1, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<p>"));
+        QVERIFY(sub->Memo1->text().contains(QStringLiteral("\r\nEnter your text")));
+
+        // Ctrl+W and Ctrl+F4 close the page through its save question.
+        for (const QKeyCombination key : { Qt::ControlModifier | Qt::Key_W, Qt::ControlModifier | Qt::Key_F4 }) {
+            TSub *page = fixture.newPage();
+            QPointer<QMdiSubWindow> window = page->subWindow();
+            QTRY_VERIFY(page->Memo1->hasFocus());
+            dialogs.answerMessage(QMessageBox::No);
+            QTest::keyClick(page->Memo1, key.key(), key.keyboardModifiers());
+            QTRY_VERIFY(window.isNull());
+        }
+
+        QSignalSpy closed(frame, &MdiForm::closed);
+        dialogs.answerMessage(QMessageBox::No);
+        QTest::keyClick(fixture.active()->Memo1, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(closed.size(), 1);
+    }
+
     void realFileDialogOpensAPage()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("real.HTM"));
         writeFile(path, "<p>from the real dialog</p>");
+        for (const char *name : { "page.html", "pic.png", "photo.jpeg", "notes.txt" })
+            writeFile(dir.filePath(QString::fromLatin1(name)), "x");
 
         bool answered = false;
         whenModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
-            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("HTM-files (*.HTM)"));
+            QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("HTM-files (*.HTM *.HTML)"));
+            // A failed check must not leave the dialog waiting for ever.
+            const auto closeAnyway = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            // What the dialog lists under each filter, as the user sees it.
+            dialog->setDirectory(dir.path());
+            const auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+            QVERIFY(view);
+            const auto listed = [view] {
+                QStringList names;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                    if (index.flags() & Qt::ItemIsEnabled)
+                        names << index.data().toString();
+                }
+                names.sort();
+                return names;
+            };
+            QTRY_COMPARE(listed(), QStringList({ "page.html", "real.HTM" }));
+            dialog->selectNameFilter(QStringLiteral("IMG-files (*.GIF *.JPG *.JPEG *.PNG)"));
+            QTRY_COMPARE(listed(), QStringList({ "photo.jpeg", "pic.png" }));
+            dialog->selectNameFilter(QStringLiteral("HTM-files (*.HTM *.HTML)"));
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
             QTest::keyClick(dialog, Qt::Key_Return);
             answered = true;

@@ -109,7 +109,7 @@ private slots:
             QStringLiteral("<META name=\"keywords\" content=\"me,myself\">"),
             QStringLiteral("<BODY>"),
             QStringLiteral("<body bgcolor=\"#00FFFF\">"),
-            QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>"),
+            QStringLiteral("<IMG SRC=\"LOGO.GIF\">"),
             QStringLiteral("<H2>Welcome</H2>"),
             QStringLiteral("<hr>"),
             QString(),
@@ -200,9 +200,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("line");
-        QTest::newRow("drive path") << QStringLiteral("C:\\PICS\\LOGO.GIF") << QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>");
-        QTest::newRow("only A-Z lowered") << QStringLiteral("/home/u/Pics/ÄRGER Bild.JPG")
-                                          << QStringLiteral("<IMG SRC=\"Ärger bild.jpg\"</IMG>");
+        QTest::newRow("drive path") << QStringLiteral("C:\\PICS\\LOGO.GIF") << QStringLiteral("<IMG SRC=\"LOGO.GIF\">");
+        // A generated page has no folder yet: the file name alone, spelled as stored.
+        QTest::newRow("case kept") << QStringLiteral("/home/u/Pics/ÄRGER Bild.JPG")
+                                   << QStringLiteral("<IMG SRC=\"ÄRGER Bild.JPG\">");
     }
     void imageReferenceName()
     {

@@ -56,8 +56,8 @@ QString expectedFragment(const QString &component, const QString &s)
         { QStringLiteral("Red1"), QStringLiteral("<body bgcolor=\"#FF0000\">") },
         { QStringLiteral("White1"), QStringLiteral("<body bgcolor=\"#FFFFFF\">") },
         { QStringLiteral("Yellow1"), QStringLiteral("<body bgcolor=\"#FFFF00\">") },
-        { QStringLiteral("Image1"), QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>") },
-        { QStringLiteral("BackgroundImage1"), QStringLiteral("<BODY BACKGROUND=\"logo.gif\">") },
+        { QStringLiteral("Image1"), QStringLiteral("<IMG SRC=\"Logo.GIF\">") },
+        { QStringLiteral("BackgroundImage1"), QStringLiteral("<BODY BACKGROUND=\"Logo.GIF\">") },
     };
     if (wrapping.contains(component))
         return wrapping[component].first + s + wrapping[component].second;
@@ -241,21 +241,32 @@ private slots:
     void referenceName_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("name");
-        QTest::newRow("Windows path") << LogoPath << QStringLiteral("logo.gif");
-        QTest::newRow("only A to Z lowered")
-            << QStringLiteral("D:\\Foto's\\ÉTÉ-2024_V1+Ä.JPG") << QStringLiteral("ÉtÉ-2024_v1+Ä.jpg");
-        QTest::newRow("no separator") << QStringLiteral("LOGO.GIF") << QStringLiteral("logo.gif");
-        QTest::newRow("drive only") << QStringLiteral("A:PIC.JPG") << QStringLiteral("pic.jpg");
-        QTest::newRow("Linux path") << QStringLiteral("/home/Web/Pics/Logo.GIF")
-                                    << QStringLiteral("logo.gif");
-        QTest::newRow("path ending in a separator") << QStringLiteral("C:\\WEB\\") << QString();
+        const QString unnamed;
+        QTest::newRow("Windows path, case kept") << QStringLiteral("C:\\PICS\\LOGO.GIF") << unnamed << QStringLiteral("LOGO.GIF");
+        QTest::newRow("letters beyond A to Z")
+            << QStringLiteral("D:\\Foto's\\ÉTÉ-2024_V1+Ä.JPG") << unnamed << QStringLiteral("ÉTÉ-2024_V1+Ä.JPG");
+        QTest::newRow("no separator") << QStringLiteral("LOGO.GIF") << unnamed << QStringLiteral("LOGO.GIF");
+        QTest::newRow("drive only") << QStringLiteral("A:PIC.JPG") << unnamed << QStringLiteral("PIC.JPG");
+        QTest::newRow("Linux path, unnamed page") << QStringLiteral("/home/a/Logo.gif") << unnamed << QStringLiteral("Logo.gif");
+        QTest::newRow("path ending in a separator") << QStringLiteral("C:\\WEB\\") << unnamed << QString();
+        const QString page = QStringLiteral("/home/a/site/index.html");
+        QTest::newRow("beside the page") << QStringLiteral("/home/a/site/Logo.gif") << page << QStringLiteral("Logo.gif");
+        QTest::newRow("below the page's folder")
+            << QStringLiteral("/home/a/site/images/Logo.gif") << page << QStringLiteral("images/Logo.gif");
+        QTest::newRow("two folders down") << QStringLiteral("/home/a/site/img/x/a b.png") << page << QStringLiteral("img/x/a b.png");
+        QTest::newRow("outside the page's folder") << QStringLiteral("/home/a/pics/Logo.gif") << page << QStringLiteral("Logo.gif");
+        QTest::newRow("a folder that only starts alike")
+            << QStringLiteral("/home/a/site2/Logo.gif") << page << QStringLiteral("Logo.gif");
+        QTest::newRow("dot segments") << QStringLiteral("/home/a/site/img/../Logo.gif") << page << QStringLiteral("Logo.gif");
     }
     void referenceName()
     {
         QFETCH(QString, path);
+        QFETCH(QString, page);
         QFETCH(QString, name);
-        QCOMPARE(Markup::referenceName(path), name);
+        QCOMPARE(Markup::referenceName(path, page), name);
     }
 
     void imageDialogRemembersConfirmedPicksOnly()
@@ -273,7 +284,7 @@ private slots:
 
         dialogs->answerFile(LogoPath);
         window->Image1->trigger();
-        const QString image = QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>");
+        const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
         QCOMPARE(memo->text(), page.left(18) + image + page.mid(18));
 
         // Mend 2: a cancel after a pick inserts nothing, and the pick stays remembered.
@@ -291,7 +302,7 @@ private slots:
         dialogs->answerFile(other);
         window->BackgroundImage1->trigger();
         QCOMPARE(memo->text(),
-            page.left(18) + image + QStringLiteral("<BODY BACKGROUND=\"back.jpg\">") + page.mid(18));
+            page.left(18) + image + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">") + page.mid(18));
 
         QCOMPARE(dialogs->files.size(), 5);
         const QStringList offered { QString(), QString(), LogoPath, LogoPath, LogoPath };
@@ -326,9 +337,9 @@ private slots:
         QCOMPARE(dialogs->files[1].parent, second);
         QCOMPARE(dialogs->files[2].fileName, firstPick);
         QCOMPARE(dialogs->files[3].fileName, secondPick);
-        QVERIFY(first->Memo1->text().contains(QStringLiteral("<IMG SRC=\"a.gif\"</IMG>")));
-        QVERIFY(!first->Memo1->text().contains(QStringLiteral("b.gif")));
-        QVERIFY(second->Memo1->text().contains(QStringLiteral("<IMG SRC=\"b.gif\"</IMG>")));
+        QVERIFY(first->Memo1->text().contains(QStringLiteral("<IMG SRC=\"A.GIF\">")));
+        QVERIFY(!first->Memo1->text().contains(QStringLiteral("B.GIF")));
+        QVERIFY(second->Memo1->text().contains(QStringLiteral("<IMG SRC=\"B.GIF\">")));
     }
 
     void undoGivesThePageBack_data()

@@ -228,7 +228,8 @@ private slots:
         const FileDialogRequest &first = dialogs.files.at(0);
         QCOMPARE(first.mode, FileDialogRequest::Open);
         QCOMPARE(first.nameFilters,
-                 QStringList({ "HTM-files (*.HTM)", "IMG-files (*.GIF *.JPG)", "TXT-files (*.TXT)", "ALL files (*)" }));
+                 QStringList({ "HTM-files (*.HTM *.HTML)", "IMG-files (*.GIF *.JPG *.JPEG *.PNG)", "TXT-files (*.TXT)",
+                               "ALL files (*)" }));
         QCOMPARE(first.filterIndex, 0);
         QVERIFY(first.fileName.isEmpty());
         QCOMPARE(dialogs.files.at(1).fileName, path);

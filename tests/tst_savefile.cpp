@@ -74,7 +74,7 @@ private slots:
 
         const FileDialogRequest &request = dialogs.files.first();
         QCOMPARE(request.mode, FileDialogRequest::Save);
-        QCOMPARE(request.nameFilters, QStringList { QStringLiteral("HTML-files (*.HTM)") });
+        QCOMPARE(request.nameFilters, QStringList { QStringLiteral("HTML-files (*.HTM *.HTML)") });
         QVERIFY(request.overwritePrompt);
         QVERIFY(request.fileName.isEmpty());
     }

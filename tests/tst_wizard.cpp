@@ -312,7 +312,7 @@ private slots:
         for (int press = 0; press < 2; ++press) {
             TSub *page = newPage([&] { w->OKBtn->click(); });
             QVERIFY(page);
-            QCOMPARE(page->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"logo.gif\"</IMG>"));
+            QCOMPARE(page->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"LOGO.GIF\">"));
             QCOMPARE(importedPart(page), (QStringList { QStringLiteral("a"), QStringLiteral("<p>"), QStringLiteral("b") }));
         }
 
@@ -350,7 +350,7 @@ private slots:
         TSub *pageTwo = newPage([&] { two->OKBtn->click(); });
         QVERIFY(pageOne && pageTwo);
         QCOMPARE(pageOne->Memo1->Lines[1], QStringLiteral("<TITLE>First</TITLE>"));
-        QCOMPARE(pageOne->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"one.gif\"</IMG>"));
+        QCOMPARE(pageOne->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"one.gif\">"));
         QCOMPARE(importedPart(pageOne), QStringList { QStringLiteral("one") });
         QCOMPARE(pageTwo->Memo1->Lines[1], QStringLiteral("<TITLE>Second</TITLE>"));
         QCOMPARE(pageTwo->Memo1->Lines.Count(), 13);
