@@ -91,9 +91,10 @@ bool dropText(PageMemo *memo, const QString &text)
     return drop.isAccepted();
 }
 
-void commit(PageMemo *memo, const QString &text, int replacementStart = 0, int replacementLength = 0)
+void commit(PageMemo *memo, const QString &text, int replacementStart = 0, int replacementLength = 0,
+    const QString &preedit = QString())
 {
-    QInputMethodEvent event;
+    QInputMethodEvent event(preedit, {});
     event.setCommitString(text, replacementStart, replacementLength);
     QApplication::sendEvent(memo, &event);
 }
@@ -352,13 +353,16 @@ private slots:
         QVERIFY(storable(memo->text()));
         if (ending == Ending) {
             COMPARE_STATE(memo, before);
+            // Refused with a new composition begun, it still takes nothing out.
+            commit(memo, committed, replacementStart, replacementLength, QStringLiteral("k"));
+            COMPARE_STATE(memo, before);
         } else {
             QCOMPARE(memo->textLength(), PageMemo::capacity());
             QVERIFY(memo->Modified());
         }
     }
 
-    void pastedAndDroppedTextIsConvertedAndChecked_data()
+    void pastedDroppedAndSetTextIsConvertedAndChecked_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("held");
@@ -370,7 +374,7 @@ private slots:
         QTest::newRow("line breaks of another system")
             << QStringLiteral("a\rb\nc") << QStringLiteral("a\r\nb\r\nc");
     }
-    void pastedAndDroppedTextIsConvertedAndChecked()
+    void pastedDroppedAndSetTextIsConvertedAndChecked()
     {
         QFETCH(QString, text);
         QFETCH(QString, held);
@@ -384,6 +388,10 @@ private slots:
         COMPARE_ENDING(memo, page, filled);
         QCOMPARE(memo->textLength(), PageMemo::capacity());
 
+        fill(needed);
+        QVERIFY(memo->setSelText(text));
+        COMPARE_ENDING(memo, page, filled);
+
         // A drop puts the text where it falls, whatever was selected.
         fill(needed);
         memo->setSelection(memo->textLength() - 2, 2);
@@ -396,6 +404,8 @@ private slots:
             fill(room);
             const MemoState atCaret = stateOf(memo);
             memo->paste();
+            COMPARE_STATE(memo, atCaret);
+            QVERIFY(!memo->setSelText(text));
             COMPARE_STATE(memo, atCaret);
 
             memo->setSelection(memo->textLength() - 2, 2);
