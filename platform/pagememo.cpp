@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 
 namespace {
 
@@ -20,12 +23,23 @@ QString selectionToPageText(QString text)
     return text;
 }
 
-bool isTyping(const QString &text)
+// Whether a key event that no command took types its text: the rule Qt's own text controls apply.
+bool isTyping(const QKeyEvent *event)
 {
+    const QString text = event->text();
     if (text.isEmpty())
         return false;
     const QChar first = text.at(0);
-    return first.isPrint() || first.isSurrogate() || first == QLatin1Char('\t');
+    // Format characters (joiners, direction marks) are typed with Ctrl+Shift on some systems.
+    if (first.category() == QChar::Other_Format)
+        return true;
+    // Ctrl and Ctrl+Shift make command keys; Ctrl+Alt is how some keyboards report AltGr, which types.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
+        || first == QLatin1Char('\t');
 }
 
 } // namespace
@@ -160,8 +174,17 @@ QString PageMemo::SelText() const
 
 int PageMemo::selectionPageLength() const
 {
-    const QTextCursor cursor = textCursor();
-    return toPagePosition(cursor.selectionEnd()) - toPagePosition(cursor.selectionStart());
+    return cursorPageLength(textCursor());
+}
+
+int PageMemo::cursorPageLength(const QTextCursor &cursor) const
+{
+    return rangePageLength(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+int PageMemo::rangePageLength(int from, int to) const
+{
+    return toPagePosition(to) - toPagePosition(from);
 }
 
 bool PageMemo::fits(int removed, int added) const
@@ -171,17 +194,58 @@ bool PageMemo::fits(int removed, int added) const
 
 bool PageMemo::insertChecked(const QString &memoText)
 {
-    if (!fits(selectionPageLength(), pageLength(memoText))) {
+    return replaceChecked(textCursor(), memoText, UndoStep::Own);
+}
+
+bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
+{
+    if (!fits(cursorPageLength(cursor), pageLength(memoText))) {
         QApplication::beep();
         return false;
     }
-    QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
+    if (step == UndoStep::Own)
+        cursor.beginEditBlock();
     cursor.insertText(memoText);
-    cursor.endEditBlock();
+    if (step == UndoStep::Own)
+        cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
     return true;
+}
+
+void PageMemo::typeChecked(const QString &typed)
+{
+    QTextCursor cursor = textCursor();
+    // Overwrite mode types over the next character of the line, as Qt does.
+    if (overwriteMode() && !cursor.hasSelection() && !cursor.atBlockEnd())
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    // Without an edit block of its own, the undo stack joins it to the typing around it, as Qt's.
+    replaceChecked(cursor, toMemoText(typed), UndoStep::JoinsTyping);
+}
+
+int PageMemo::commitRemovedPageLength(const QInputMethodEvent &event) const
+{
+    // The text control takes the selection out, then replaces the range relative to the caret; a
+    // position outside the document leaves the cursor where it was, as QTextCursor::setPosition does.
+    const QTextCursor cursor = textCursor();
+    const int selStart = cursor.selectionStart();
+    const int selected = cursor.selectionEnd() - selStart;
+    const int end = document()->characterCount() - selected;
+    int from = selStart + event.replacementStart();
+    if (from < 0 || from >= end)
+        from = selStart;
+    int to = from + event.replacementLength();
+    if (to < 0 || to >= end)
+        to = from;
+    if (to < from)
+        std::swap(from, to);
+    // Back to positions in the document as it is: the part before the selection, then the part after.
+    int removed = cursorPageLength(cursor);
+    if (from < selStart)
+        removed += rangePageLength(from, qMin(to, selStart));
+    if (to > selStart)
+        removed += rangePageLength(qMax(from, selStart) + selected, to + selected);
+    return removed;
 }
 
 bool PageMemo::setSelText(const QString &value)
@@ -249,7 +313,7 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    // Ctrl alone makes a command key; Ctrl+Alt is how some keyboards report AltGr, which types.
+    // Enter breaks the line unless Ctrl alone is held (Ctrl+Alt is how some keyboards report AltGr).
     const bool ctrl = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ctrl) {
         // Shift+Enter would put a soft line break into the block; every break is a real one here.
@@ -257,21 +321,22 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const QString typed = event->text();
-    if (isTyping(typed) && !ctrl) {
-        const QString memoText = toMemoText(typed);
-        if (!fits(selectionPageLength(), pageLength(memoText))) {
-            QApplication::beep();
-            event->accept();
-            return;
-        }
-        if (memoText != typed) {
-            insertChecked(memoText);
-            event->accept();
-            return;
-        }
+    // Qt runs its commands on a copy without text, so it never inserts typed text itself.
+    QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+        event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+        quint16(event->count()), event->device());
+    command.setTimestamp(event->timestamp());
+    QPlainTextEdit::keyPressEvent(&command);
+    if (command.isAccepted()) {
+        event->accept();
+        return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    if (!isTyping(event)) {
+        event->ignore();
+        return;
+    }
+    typeChecked(event->text());
+    event->accept();
 }
 
 void PageMemo::inputMethodEvent(QInputMethodEvent *event)
@@ -283,10 +348,15 @@ void PageMemo::inputMethodEvent(QInputMethodEvent *event)
     }
     const QString memoText = toMemoText(commit);
     QInputMethodEvent adjusted(event->preeditString(), event->attributes());
-    if (fits(selectionPageLength(), pageLength(memoText))) {
+    if (fits(commitRemovedPageLength(*event), pageLength(memoText))) {
         adjusted.setCommitString(memoText, event->replacementStart(), event->replacementLength());
     } else {
         QApplication::beep();
+        // The text control would take the selection out for a new composition: leave it all as it is.
+        if (textCursor().hasSelection()) {
+            event->accept();
+            return;
+        }
     }
     QPlainTextEdit::inputMethodEvent(&adjusted);
     event->accept();
@@ -297,6 +367,38 @@ void PageMemo::insertFromMimeData(const QMimeData *source)
     if (!source || !source->hasText() || isReadOnly())
         return;
     insertChecked(toMemoText(source->text()));
+}
+
+void PageMemo::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!isReadOnly() && data && data->hasText()) {
+        // Text moved within the memo leaves its old place first.
+        const bool movedHere = event->dropAction() == Qt::MoveAction && event->source() == viewport();
+        const int removed = movedHere ? selectionPageLength() : 0;
+        if (!fits(removed, pageLength(toMemoText(data->text())))) {
+            QApplication::beep();
+            // Not accepted, so a source that moves the text keeps it; the caret stays where it was.
+            event->ignore();
+            QDragLeaveEvent leave;
+            QPlainTextEdit::dragLeaveEvent(&leave);
+            return;
+        }
+    }
+    QPlainTextEdit::dropEvent(event);
+}
+
+void PageMemo::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    // A submenu such as "Insert Unicode control character" inserts through the text control,
+    // around the conversion and the capacity test.
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            menu->removeAction(action);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 QMimeData *PageMemo::createMimeDataFromSelection() const

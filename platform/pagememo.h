@@ -83,16 +83,31 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void changeEvent(QEvent *event) override;
 
 private:
     friend class MemoLines;
 
+    // Whether text with the edit gets its own undo step, or the undo stack may join it to the typing
+    // around it.
+    enum class UndoStep { Own, JoinsTyping };
+
     bool fits(int removed, int added) const;
     int selectionPageLength() const;
-    // Inserts memo text in place of the selection if it fits; beeps otherwise.
+    int cursorPageLength(const QTextCursor &cursor) const;
+    int rangePageLength(int from, int to) const;
+    // What an input method commit takes out of the page besides what it puts in.
+    int commitRemovedPageLength(const QInputMethodEvent &event) const;
+    // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
+    // nothing changes.
+    bool replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step);
+    // Memo text in place of the selection, as one undo step.
     bool insertChecked(const QString &memoText);
+    // Typed text, converted, at the caret (over the next character in overwrite mode).
+    void typeChecked(const QString &typed);
     void updateTabStops();
 
     QList<QKeySequence> m_menuShortcuts;
