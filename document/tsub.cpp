@@ -4,22 +4,29 @@
 #include "platform/application.h"
 #include "platform/filenames.h"
 
+#include <QTextDocument>
+
 namespace {
 
-// Qt takes "[*]" in a title for the modified mark and shows "[*][*]" as "[*]": a name that holds
-// it is doubled into the title and halved out of it, so the caption is always the name itself.
+// Qt shows "[*]" in a title as "*" while the window is modified and as nothing otherwise, and
+// "[*][*]" as "[*]": the title is the name, doubled where it holds the mark, followed by the mark.
 const QLatin1String Mark("[*]");
 const QLatin1String DoubledMark("[*][*]");
 
 QString titleFor(QString name)
 {
-    return name.replace(Mark, DoubledMark);
+    return name.replace(Mark, DoubledMark) + Mark;
 }
 
 QString nameIn(QString title)
 {
+    if (title.endsWith(Mark))
+        title.chop(Mark.size());
     return title.replace(DoubledMark, Mark);
 }
+
+// The caption of a page without a file, as the save question names it.
+const QLatin1String Untitled("untitled");
 
 } // namespace
 
@@ -34,6 +41,8 @@ TSub::TSub(QObject *owner)
     OpenSubDialoog.OverwritePrompt = true;
 
     connectCommands();
+    setWindowTitle(titleFor(Untitled));
+    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     showInFrame();
 
     QList<QKeySequence> shortcuts;
@@ -120,8 +129,7 @@ void TSub::FormCloseQuery(bool &canClose)
 {
     if (!Memo1->Modified())
         return;
-    const QString caption = nameIn(windowTitle());
-    const QString name = caption.isEmpty() ? QStringLiteral("untitled") : caption;
+    const QString name = caption().isEmpty() ? QString(Untitled) : caption();
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
                                         { MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel }, this);
     // Backing out keeps the window and its text, as does a save the user cancels; a failed save
@@ -130,6 +138,11 @@ void TSub::FormCloseQuery(bool &canClose)
         canClose = save();
     else if (answer == MsgDlgBtn::Cancel)
         canClose = false;
+}
+
+QString TSub::caption() const
+{
+    return nameIn(windowTitle());
 }
 
 void TSub::FormClose()

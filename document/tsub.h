@@ -21,6 +21,8 @@ public:
     void OpenFile(const QString &name);
 
     const QString &pathName() const { return PathName; }
+    // The name the window shows: its file's name, or "untitled"; a changed page also shows "*".
+    QString caption() const;
 
     // Page menu
     void Cut1Click();

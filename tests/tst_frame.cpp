@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(sub->Memo1->SelStart(), 18);
         QCOMPARE(sub->Memo1->SelLength(), 0);
         QVERIFY(sub->Memo1->Modified());
-        QVERIFY(sub->windowTitle().isEmpty());
+        QCOMPARE(sub->caption(), QStringLiteral("untitled"));
         QVERIFY(sub->pathName().isEmpty());
 
         // Typing goes in front of the placeholder.
@@ -320,7 +320,7 @@ private slots:
         fixture.frame->Openen1->trigger();
         QVERIFY(answered);
         QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>from the real dialog</p>"));
-        QCOMPARE(fixture.active()->windowTitle(), QStringLiteral("real.HTM"));
+        QCOMPARE(fixture.active()->caption(), QStringLiteral("real.HTM"));
     }
 
     void realErrorBoxReportsAndTheApplicationGoesOn()

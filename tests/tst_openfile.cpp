@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(sub->Memo1->SelStart(), 0);
         const bool loaded = error.isEmpty() && !tooBig;
         QCOMPARE(sub->pathName(), loaded ? path : QString());
-        QCOMPARE(sub->windowTitle(), loaded ? QStringLiteral("page.htm") : QString());
+        QCOMPARE(sub->caption(), loaded ? QStringLiteral("page.htm") : QStringLiteral("untitled"));
 
         const auto tooBigDialogs = sub->findChildren<TError32kb *>();
         QCOMPARE(tooBigDialogs.size(), tooBig ? 1 : 0);
@@ -164,6 +164,33 @@ private slots:
         QCOMPARE(dialogs.messages.first().text, QStringLiteral("Save \"draft[*]2.htm\"?"));
     }
 
+    // A page without a file is "untitled"; a changed page shows the modified mark as "*".
+    void captionShowsUntitledAndTheModifiedMark()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<p>kept</p>");
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        TSub *named = fixture.active();
+        TSub *unnamed = fixture.newPage();
+        QCOMPARE(unnamed->caption(), QStringLiteral("untitled"));
+        QVERIFY(unnamed->subWindow()->isWindowModified());
+        QCOMPARE(named->caption(), QStringLiteral("page.htm"));
+        QVERIFY(!named->subWindow()->isWindowModified());
+
+        named->subWindow()->showMaximized();
+        QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm]"));
+        QTest::keyClicks(named->Memo1, QStringLiteral("x"));
+        QVERIFY(named->subWindow()->isWindowModified());
+        QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm*]"));
+        // Undoing back to the saved text takes the mark away again.
+        named->Memo1->undo();
+        QVERIFY(!named->subWindow()->isWindowModified());
+        QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm]"));
+    }
+
     void everyByteSavesBackUnchanged()
     {
         QTemporaryDir dir;
@@ -185,7 +212,7 @@ private slots:
         sub->Saveas1->trigger();
 
         QCOMPARE(readFile(target), bytes);
-        QCOMPARE(sub->windowTitle(), QStringLiteral("copy.htm"));
+        QCOMPARE(sub->caption(), QStringLiteral("copy.htm"));
     }
 
     void twoRefusedFilesGiveTwoDialogs()

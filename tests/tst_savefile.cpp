@@ -69,7 +69,7 @@ private slots:
         sub->Save1->trigger(); // unnamed: Save asks for a name
         QCOMPARE(readFile(path), bytes);
         QVERIFY(!sub->Memo1->Modified());
-        QCOMPARE(sub->windowTitle(), QStringLiteral("out.htm"));
+        QCOMPARE(sub->caption(), QStringLiteral("out.htm"));
         QCOMPARE(sub->pathName(), path);
 
         const FileDialogRequest &request = dialogs.files.first();
@@ -87,7 +87,7 @@ private slots:
         sub->Save1->trigger();
         QVERIFY(sub->Memo1->Modified());
         QVERIFY(sub->pathName().isEmpty());
-        QVERIFY(sub->windowTitle().isEmpty());
+        QCOMPARE(sub->caption(), QStringLiteral("untitled"));
     }
 
     void saveAsRenamesAndKeepsTheOldFile()
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(dialogs.files.last().fileName, oldPath);
         QCOMPARE(readFile(oldPath), QByteArray("old"));
         QCOMPARE(readFile(newPath), QByteArray("new"));
-        QCOMPARE(sub->windowTitle(), QStringLiteral("new.htm"));
+        QCOMPARE(sub->caption(), QStringLiteral("new.htm"));
         QCOMPARE(sub->pathName(), newPath);
     }
 

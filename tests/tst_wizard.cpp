@@ -179,7 +179,7 @@ private slots:
             QCOMPARE(page->Memo1->text(), expected);
             QVERIFY(page->Memo1->Modified());
             QVERIFY(page->pathName().isEmpty());
-            QVERIFY(page->windowTitle().isEmpty());
+            QCOMPARE(page->caption(), QStringLiteral("untitled"));
             QCOMPARE(page->Memo1->SelStart(), page->Memo1->textLength());
         }
 
