@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -141,6 +142,40 @@ void MdiForm::updateMenus()
         return;
     menuBar()->clear();
     menuBar()->addActions(wanted);
+    for (QMenu *menu : bar)
+        menu->installEventFilter(this);
+}
+
+bool MdiForm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *menu = qobject_cast<QMenu *>(watched);
+    if (menu && event->type() == QEvent::Show && !menuBar()->hasFocus()) {
+        // Where the keys were before the bar took them, so Esc can give them back.
+        if (QWidget *focus = QApplication::focusWidget(); focus && !qobject_cast<QMenu *>(focus))
+            m_focusBeforeMenus = focus;
+    } else if (menu && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // Esc closing the bar's last menu leaves the bar holding the keyboard, and what is typed
+        // then vanishes into it: the keys go back to where they were.
+        QMetaObject::invokeMethod(this, &MdiForm::leaveMenuBar, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MdiForm::leaveMenuBar()
+{
+    if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
+        return;
+    QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(menuBar(), &leave);
+    if (!menuBar()->hasFocus())
+        return;
+    QWidget *back = m_focusBeforeMenus;
+    if (!back || !back->isVisible()) {
+        MdiChild *child = activeChild();
+        back = child && child->focusWidget() ? child->focusWidget() : centralWidget();
+    }
+    if (back)
+        back->setFocus(Qt::MenuBarFocusReason);
 }
 
 void MdiForm::cascade()

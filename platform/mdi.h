@@ -44,15 +44,18 @@ protected:
     // Call once the form is set up: the client area and the bar's own menus.
     void attachClient(QMdiArea *client);
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class MdiChild;
     QMdiSubWindow *adopt(MdiChild *child);
     void updateMenus();
+    void leaveMenuBar();
 
     QMdiArea *m_client = nullptr;
     QList<QMenu *> m_frameMenus;
     QList<QMenu *> m_shownMenus;
+    QPointer<QWidget> m_focusBeforeMenus;
 };
 
 // A document window inside the frame. It has no menu bar of its own: its menus are merged into

@@ -1,0 +1,42 @@
+#include "support/framefixture.h"
+#include "support/testmain.h"
+
+#include <QMenu>
+
+// The keyboard in the menu bar, on a real X server: where keys go once the menus are closed.
+// The offscreen platform activates a closed menu's window late, so these run under Xvfb.
+class TestMenuKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(fixture.start()); }
+    void cleanup() { fixture.stop(); }
+
+    // Esc out of a submenu, then out of its menu: what is typed next goes into the page.
+    void escapeFromTheMenusGivesTheKeysBack()
+    {
+        Thoofd *frame = fixture.frame;
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        TSub *sub = fixture.newPage();
+        QTRY_VERIFY(sub->Memo1->hasFocus());
+        QTest::keyClick(sub->Memo1, Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), sub->Insert1);
+        sub->Insert1->setActiveAction(sub->BackgroundColor1->menuAction());
+        QTest::keyClick(sub->Insert1, Qt::Key_Right);
+        QTRY_COMPARE(QApplication::activePopupWidget(), sub->BackgroundColor1);
+        QTest::keyClick(sub->BackgroundColor1, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(), sub->Insert1);
+        QTest::keyClick(sub->Insert1, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY(sub->Memo1->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QCOMPARE(sub->Memo1->text().mid(18, 5), QStringLiteral("typed"));
+    }
+private:
+    FrameFixture fixture;
+};
+
+CORVANE_TEST_MAIN(TestMenuKeys)
+#include "tst_menukeys.moc"
