@@ -115,7 +115,7 @@ private slots:
             QString(),
             QString(),
             QStringLiteral("<hr>"),
-            QStringLiteral(" &#169 <a href=\"mailto:jan@example.org\">Jan Smit</a>"),
+            QStringLiteral(" &#169; <a href=\"mailto:jan@example.org\">Jan Smit</a>"),
             QStringLiteral("</BODY>"),
             QStringLiteral("</HTML>"),
         };
@@ -135,7 +135,7 @@ private slots:
         QStringList longPage = EmptyPage;
         longPage[1] = QStringLiteral("<TITLE>") + longValues.title + QStringLiteral("</TITLE>");
         longPage[6] = QStringLiteral("<H2>") + longValues.header + QStringLiteral("</H2>");
-        longPage.insert(11, QStringLiteral(" &#169 <a href=\"mailto:") + longValues.email + QStringLiteral("\">")
+        longPage.insert(11, QStringLiteral(" &#169; <a href=\"mailto:") + longValues.email + QStringLiteral("\">")
                                 + longValues.author + QStringLiteral("</a>"));
         QTest::newRow("long values, whole") << longValues << longPage;
 
@@ -176,11 +176,11 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("footer"); // empty: no footer line
         QTest::newRow("both") << QStringLiteral("a@b.c") << QStringLiteral("Ann")
-                              << QStringLiteral(" &#169 <a href=\"mailto:a@b.c\">Ann</a>");
+                              << QStringLiteral(" &#169; <a href=\"mailto:a@b.c\">Ann</a>");
         QTest::newRow("e-mail only") << QStringLiteral("a@b.c") << QString() << QString();
         QTest::newRow("author only") << QString() << QStringLiteral("Ann") << QString();
         QTest::newRow("blanks count as given") << QStringLiteral(" ") << QStringLiteral(" ")
-                                               << QStringLiteral(" &#169 <a href=\"mailto: \"> </a>");
+                                               << QStringLiteral(" &#169; <a href=\"mailto: \"> </a>");
     }
     void footerNeedsEmailAndAuthor()
     {

@@ -287,6 +287,48 @@ private slots:
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
+    // The picked files are named beside their buttons, the whole path in the tooltip; a refused
+    // text file takes its name away.
+    void picksAreShown()
+    {
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = pressWizardButton();
+        QVERIFY(w);
+        QVERIFY(w->ImageFile->text().isEmpty());
+        QVERIFY(w->ImportFile->text().isEmpty());
+
+        const QString picture = path("My Logo.gif");
+        dialogs.answerFile(picture);
+        w->BitBtn1->click();
+        QCOMPARE(w->ImageFile->text(), QStringLiteral("My Logo.gif"));
+        QCOMPARE(w->ImageFile->toolTip(), picture);
+
+        const QString longName = QString(200, QLatin1Char('n')) + QStringLiteral(".txt");
+        writeFile(path(qPrintable(longName)), "text");
+        dialogs.answerFile(path(qPrintable(longName)));
+        w->BitBtn2->click();
+        QVERIFY(w->ImportFile->text().contains(QChar(0x2026)));
+        QVERIFY(w->ImportFile->text().endsWith(QStringLiteral(".txt")));
+        QVERIFY(w->ImportFile->fontMetrics().horizontalAdvance(w->ImportFile->text()) <= w->ImportFile->width());
+        QCOMPARE(w->ImportFile->toolTip(), path(qPrintable(longName)));
+
+        writeFile(path("over.txt"), QByteArray(40000, 'x'));
+        dialogs.answerFile(path("over.txt"));
+        w->BitBtn2->click();
+        QVERIFY(w->ImportFile->text().isEmpty());
+        QVERIFY(w->ImportFile->toolTip().isEmpty());
+        QCOMPARE(w->ImageFile->text(), QStringLiteral("My Logo.gif"));
+
+        // Grown past the limit after it was picked: refused at OK, and no longer shown.
+        writeFile(path("grows.txt"), "small");
+        dialogs.answerFile(path("grows.txt"));
+        w->BitBtn2->click();
+        QCOMPARE(w->ImportFile->text(), QStringLiteral("grows.txt"));
+        writeFile(path("grows.txt"), QByteArray(40000, 'x'));
+        w->OKBtn->click();
+        QVERIFY(w->ImportFile->text().isEmpty());
+    }
+
     // A cancelled picker keeps the earlier pick; a new pick replaces it; OK twice gives the
     // same image line twice.
     void picksPersistAndCancelKeepsThem()

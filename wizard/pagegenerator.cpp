@@ -52,7 +52,7 @@ const Row Page[] = {
     { always, LINE(QString()) },
     { always, LINE(QStringLiteral("<hr>")) },
     { WHEN(!in.email.isEmpty() && !in.author.isEmpty()),
-      LINE(QStringLiteral(" &#169 <a href=\"mailto:") + in.email + QStringLiteral("\">") + in.author + QStringLiteral("</a>")) },
+      LINE(QStringLiteral(" &#169; <a href=\"mailto:") + in.email + QStringLiteral("\">") + in.author + QStringLiteral("</a>")) },
     { always, LINE(QStringLiteral("</BODY>")) },
     { always, LINE(QStringLiteral("</HTML>")) },
 };

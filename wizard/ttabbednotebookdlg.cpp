@@ -6,9 +6,11 @@
 #include "platform/application.h"
 #include "platform/filenames.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
 
@@ -109,6 +111,7 @@ void TTabbedNotebookDlg::OKBtnClick()
     const PageInputs in = inputs();
     if (in.imported.tooBig()) {
         ImportName.clear();
+        showPicks();
         (new TError32kb(this))->show();
         return;
     }
@@ -127,14 +130,29 @@ void TTabbedNotebookDlg::BitBtn1Click()
 {
     if (OpenTabDlg.Execute())
         ImageName = OpenTabDlg.FileName;
+    showPicks();
 }
 
 void TTabbedNotebookDlg::BitBtn2Click()
 {
+    // Also when the size test fails: the name stays bound, and shown, as the generator will try it.
+    const auto shown = qScopeGuard([this] { showPicks(); });
     if (!OpenFileDlg.Execute())
         return;
     ImportText = OpenFileDlg.FileName;
     ImportName = ExtractFileName(ImportText);
     if (!SizeTest(this, ImportText))
         ImportName.clear();
+}
+
+void TTabbedNotebookDlg::showPicks()
+{
+    // The name, shortened in the middle to the room there is; the whole path as the tooltip.
+    const auto show = [](QLabel *label, const QString &path) {
+        const QString name = ExtractFileName(path);
+        label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
+        label->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(path));
+    };
+    show(ImageFile, ImageName);
+    show(ImportFile, ImportName.isEmpty() ? QString() : ImportText);
 }

@@ -38,6 +38,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Shows the picked files' names beside their buttons.
+    void showPicks();
+
     QString ImageName;
     QString ImportName;
     // The path the text file is bound to; its text is read only when OK is pressed.
