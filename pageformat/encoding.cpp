@@ -1,0 +1,205 @@
+#include "pageformat/encoding.h"
+
+#include "platform/ansi.h"
+
+namespace {
+
+// How far into a file a charset declaration counts, as browsers look for one.
+constexpr qsizetype DeclarationWindow = 1024;
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+}
+
+// The charset a <meta charset="..."> or <meta http-equiv="Content-Type" content="...; charset=...">
+// in the first bytes declares, in lower case; empty when none does.
+QByteArray declaredCharset(QByteArrayView bytes)
+{
+    const QByteArray head = bytes.first(qMin(bytes.size(), DeclarationWindow)).toByteArray().toLower();
+    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 1)) {
+        const qsizetype after = at + 5;
+        if (after < head.size() && head.at(after) != ' ' && head.at(after) != '\t' && head.at(after) != '\n'
+            && head.at(after) != '\r' && head.at(after) != '/')
+            continue; // <metadata> and the like
+        qsizetype end = head.indexOf('>', after);
+        if (end < 0)
+            end = head.size();
+        const QByteArrayView tag = QByteArrayView(head).sliced(after, end - after);
+        for (qsizetype c = tag.indexOf("charset"); c >= 0; c = tag.indexOf("charset", c + 7)) {
+            qsizetype p = c + 7;
+            const auto skipBlanks = [&] {
+                while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r'))
+                    ++p;
+            };
+            skipBlanks();
+            if (p >= tag.size() || tag[p] != '=')
+                continue;
+            ++p;
+            skipBlanks();
+            while (p < tag.size() && (tag[p] == '"' || tag[p] == '\''))
+                ++p;
+            const qsizetype start = p;
+            while (p < tag.size() && isNameChar(tag[p]))
+                ++p;
+            if (p > start)
+                return tag.sliced(start, p - start).toByteArray();
+        }
+    }
+    return {};
+}
+
+qsizetype referenceLength(char32_t codePoint)
+{
+    return 3 + QByteArray::number(quint32(codePoint)).size(); // "&#" N ";"
+}
+
+} // namespace
+
+namespace Utf8 {
+
+bool isValid(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if ((b & 0xE0) == 0xC0) {
+            more = 1;
+            c = b & 0x1F;
+            least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            more = 2;
+            c = b & 0x0F;
+            least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            more = 3;
+            c = b & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+bool hasMultiByte(QByteArrayView bytes)
+{
+    for (char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+} // namespace Utf8
+
+Encoding Encoding::detect(QByteArrayView bytes)
+{
+    const QByteArrayView mark(Utf8::ByteOrderMark);
+    if (bytes.startsWith(mark))
+        return Utf8::isValid(bytes.sliced(mark.size())) ? utf8(true) : windows1252();
+    const QByteArray declared = declaredCharset(bytes);
+    if (!declared.isEmpty()) {
+        // A declaration wins over guessing, but never makes bytes that are not UTF-8 read as such.
+        const bool saysUtf8 = declared == "utf-8" || declared == "utf8";
+        return saysUtf8 && Utf8::isValid(bytes) ? utf8() : windows1252();
+    }
+    return Utf8::hasMultiByte(bytes) && Utf8::isValid(bytes) ? utf8() : windows1252();
+}
+
+QString Encoding::name() const
+{
+    return m_kind == Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+}
+
+QString Encoding::decode(QByteArrayView bytes) const
+{
+    if (m_kind == Windows1252)
+        return Ansi::decode(bytes);
+    const QByteArrayView mark(Utf8::ByteOrderMark);
+    if (m_byteOrderMark && bytes.startsWith(mark))
+        bytes = bytes.sliced(mark.size());
+    return QString::fromUtf8(bytes);
+}
+
+QByteArray Encoding::encode(QStringView text) const
+{
+    if (m_kind == Windows1252)
+        return Ansi::encode(text);
+    QByteArray out = m_byteOrderMark ? QByteArray(Utf8::ByteOrderMark) : QByteArray();
+    out += toStorable(text).toUtf8();
+    return out;
+}
+
+bool Encoding::canStore(char32_t codePoint) const
+{
+    if (m_kind == Windows1252)
+        return Ansi::isStorable(codePoint);
+    return codePoint != 0 && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+}
+
+QString Encoding::toStorable(QStringView text) const
+{
+    if (m_kind == Windows1252)
+        return Ansi::toStorable(text);
+    // Only NUL and halves of surrogate pairs that lost their other half need a reference.
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out.append(ch);
+            out.append(text[++i]);
+        } else if (ch.unicode() == 0 || ch.isSurrogate()) {
+            out += QStringLiteral("&#%1;").arg(ch.unicode());
+        } else {
+            out.append(ch);
+        }
+    }
+    return out;
+}
+
+qsizetype Encoding::fileLength(QStringView text) const
+{
+    qsizetype bytes = m_kind == Utf8 && m_byteOrderMark ? 3 : 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n') {
+            bytes += 2;
+        } else if (m_kind == Windows1252) {
+            bytes += Ansi::isStorable(c) ? 1 : referenceLength(c);
+        } else if (c < 0x80) {
+            bytes += c == 0 ? referenceLength(0) : 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            bytes += referenceLength(c);
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}

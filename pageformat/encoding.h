@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How a page's characters are written in its file: Windows-1252, one byte each, or UTF-8, with or
+// without a byte order mark. A page keeps the encoding it was opened with; new pages are
+// Windows-1252.
+class Encoding
+{
+public:
+    enum Kind { Windows1252, Utf8 };
+
+    constexpr Encoding() = default;
+    static constexpr Encoding windows1252() { return Encoding(Windows1252, false); }
+    static constexpr Encoding utf8(bool byteOrderMark = false) { return Encoding(Utf8, byteOrderMark); }
+
+    // Tells a file's encoding from its bytes: a UTF-8 byte order mark; else a charset declared in
+    // the first 1024 bytes, UTF-8 or not; else UTF-8 when the bytes hold a multi-byte sequence;
+    // else Windows-1252. UTF-8 is only ever chosen for bytes that are valid UTF-8, so any file
+    // opens and saves back byte for byte.
+    static Encoding detect(QByteArrayView bytes);
+
+    Kind kind() const { return m_kind; }
+    bool hasByteOrderMark() const { return m_byteOrderMark; }
+    // As the user sees it: "Windows-1252" or "UTF-8".
+    QString name() const;
+
+    // The text of a file's bytes, the byte order mark left out.
+    QString decode(QByteArrayView bytes) const;
+    // The file's bytes for text, the byte order mark included. A character the encoding cannot
+    // hold is written as its numeric character reference "&#N;", never dropped.
+    QByteArray encode(QStringView text) const;
+
+    // True when the file can hold the character; NUL never.
+    bool canStore(char32_t codePoint) const;
+    // Replaces every character the file cannot hold by its numeric character reference.
+    QString toStorable(QStringView text) const;
+    // How many bytes text takes in the file: what encode() would write, with every '\n' counted
+    // as CR LF and the byte order mark included.
+    qsizetype fileLength(QStringView text) const;
+
+    bool operator==(const Encoding &) const = default;
+
+private:
+    constexpr Encoding(Kind kind, bool byteOrderMark)
+        : m_kind(kind)
+        , m_byteOrderMark(byteOrderMark)
+    {
+    }
+
+    Kind m_kind = Windows1252;
+    bool m_byteOrderMark = false;
+};
+
+namespace Utf8 {
+
+inline constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValid(QByteArrayView bytes);
+// True when the bytes hold at least one character of more than one byte.
+bool hasMultiByte(QByteArrayView bytes);
+
+} // namespace Utf8
