@@ -1,14 +1,45 @@
+#include "app/commandline.h"
+#include "app/singleframe.h"
 #include "app/thoofd.h"
 #include "platform/application.h"
 
+#include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const CommandLine command = parseCommandLine(arguments, QDir::currentPath());
+    switch (command.action) {
+    case CommandLine::Action::Help:
+        std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("%s\n", versionText().toLocal8Bit().constData());
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "corvane: %s\nTry 'corvane --help'.\n", command.error.toLocal8Bit().constData());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
+
+    // One frame per user and display: files named while one runs open there.
+    SingleFrame single(SingleFrame::serverName());
+    if (!single.listen() && !command.files.isEmpty() && single.handOver(command.files))
+        return 0;
+
     // Every window without an icon of its own, document windows included, shows the program's.
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
@@ -18,7 +49,12 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Thoofd hoofd;
+    QObject::connect(&hoofd, &MdiForm::closed, &single, &SingleFrame::close);
     QObject::connect(&hoofd, &MdiForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&single, &SingleFrame::filesReceived, &hoofd,
+        [&hoofd](const QStringList &paths) { runGuarded([&] { hoofd.receiveFiles(paths); }); });
     hoofd.showMaximized();
+    // Once the frame has its size, so the page windows get theirs from it.
+    QTimer::singleShot(0, &hoofd, guarded([&hoofd, files = command.files] { hoofd.openFiles(files); }));
     return app.exec();
 }

@@ -5,7 +5,10 @@
 #include "platform/application.h"
 #include "wizard/ttabbednotebookdlg.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -15,6 +18,18 @@ const char *const PageSkeleton[] = {
 
 // Where "Enter your text here..." starts: "<HTML>", "<BODY>" and the empty line with their CR LF.
 constexpr int PlaceholderPosition = 18;
+
+// What tells two names of one file apart from names of two files: the canonical path, or, for a
+// file that does not exist yet, its name in the canonical path of its folder.
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : QDir(folder).filePath(info.fileName());
+}
 
 } // namespace
 
@@ -56,6 +71,43 @@ void Thoofd::Openen1Click()
         return;
     auto *sub = new TSub(this);
     sub->OpenFile(OpenFileDialoog.FileName);
+}
+
+void Thoofd::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        runGuarded([&] {
+            if (TSub *open = pageFor(path)) {
+                QMdiSubWindow *window = open->subWindow();
+                if (window->isMinimized())
+                    window->showNormal();
+                clientArea()->setActiveSubWindow(window);
+                return;
+            }
+            auto *sub = new TSub(this);
+            sub->openOrBindNewFile(path);
+        });
+    }
+}
+
+void Thoofd::receiveFiles(const QStringList &paths)
+{
+    openFiles(paths);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+TSub *Thoofd::pageFor(const QString &path) const
+{
+    const QString wanted = fileIdentity(path);
+    for (MdiChild *child : children()) {
+        auto *sub = qobject_cast<TSub *>(child);
+        if (sub && !sub->isClosing() && !sub->pathName().isEmpty() && fileIdentity(sub->pathName()) == wanted)
+            return sub;
+    }
+    return nullptr;
 }
 
 void Thoofd::Afsluiten1Click()

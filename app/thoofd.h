@@ -4,6 +4,8 @@
 #include "platform/mdi.h"
 #include "ui_Thoofd.h"
 
+class TSub;
+
 // The main frame: speed bar, menu bar and the client area that holds the document windows.
 class Thoofd : public MdiForm, public Ui_Thoofd
 {
@@ -21,5 +23,16 @@ public:
     void About1Click();
     void SpeedButton4Click();
 
+    // Opens each file in a page window of its own, in order, as File, Open does, except that a name
+    // that does not exist yet opens as an empty page bound to it. Each file's error is reported on
+    // its own before the next file opens. A file already open brings its window to the front instead.
+    void openFiles(const QStringList &paths);
+    // Files that another start of the program handed over: opens them and comes to the front.
+    void receiveFiles(const QStringList &paths);
+
     OpenDialog OpenFileDialoog { this };
+
+private:
+    // The open page window that holds the file, or is bound to it.
+    TSub *pageFor(const QString &path) const;
 };

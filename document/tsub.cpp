@@ -6,6 +6,9 @@
 
 #include <QTextDocument>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace {
 
 // Qt shows "[*]" in a title as "*" while the window is modified and as nothing otherwise, and
@@ -81,6 +84,19 @@ void TSub::OpenFile(const QString &name)
     Memo1->setSelStart(0);
     Memo1->ensureCursorVisible();
     Memo1->setModified(false);
+}
+
+void TSub::openOrBindNewFile(const QString &name)
+{
+    struct stat st = {};
+    // Only a name that is not there: a file that cannot be reached is refused as Open refuses it.
+    if (::stat(nativeFileName(name).constData(), &st) == 0 || errno != ENOENT) {
+        OpenFile(name);
+        return;
+    }
+    PathName = name;
+    m_onDisk = {};
+    setWindowTitle(titleFor(ExtractFileName(PathName)));
 }
 
 void TSub::Save1Click()

@@ -19,6 +19,9 @@ public:
 
     // Loads a page file; errors are thrown and leave the window empty and unnamed.
     void OpenFile(const QString &name);
+    // As OpenFile, but a name that does not exist yet names the empty window, and Save creates the
+    // file: the way files named on the command line open.
+    void openOrBindNewFile(const QString &name);
 
     const QString &pathName() const { return PathName; }
     // The name the window shows: its file's name, or "untitled"; a changed page also shows "*".

@@ -27,16 +27,27 @@ for size in 16 32 48 64 128 256; do
 done
 
 desktop=$root/share/applications/corvane.desktop
-desktop-file-validate "$desktop"
+# Hints count as faults too: the validator exits 0 on them.
+hints=$(desktop-file-validate "$desktop" 2>&1) || { echo "$hints" >&2; fail "desktop-file-validate"; }
+[ -z "$hints" ] || { echo "$hints" >&2; fail "desktop-file-validate has remarks"; }
 grep -qx 'Icon=corvane' "$desktop" || fail "desktop entry names another icon"
-grep -qx 'Exec=corvane' "$desktop" || fail "desktop entry must start corvane without file arguments"
+grep -qx 'Exec=corvane %F' "$desktop" || fail "desktop entry must hand corvane the files as paths"
+grep -qx 'MimeType=text/html;application/xhtml+xml;' "$desktop" || fail "desktop entry's file types"
 grep -qx 'GenericName=HTML Editor' "$desktop" || fail "generic name"
-grep -qx 'Categories=Development;WebDevelopment;TextEditor;' "$desktop" || fail "categories"
+grep -qx 'Categories=Development;WebDevelopment;' "$desktop" || fail "categories"
 
 metainfo=$root/share/metainfo/example.corvane.Corvane.metainfo.xml
-appstreamcli validate --no-net "$metainfo"
+# Pedantic, so nothing is overlooked. The component ID draws two remarks that stay: its top-level
+# domain, reserved for examples, is not one the validator knows, and it has capitals, as the ID
+# of a released program keeps them. Every other remark fails.
+remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || { echo "$remarks" >&2; fail "appstreamcli validate"; }
+others=$(grep -E '^[EWIP]: ' <<<"$remarks" | grep -vE ': (cid-maybe-not-rdns|cid-contains-uppercase-letter) ' || true)
+[ -z "$others" ] || { echo "$remarks" >&2; fail "appstreamcli validate has remarks"; }
 grep -q '<launchable type="desktop-id">corvane.desktop</launchable>' "$metainfo" || fail "launchable"
 grep -q '<release version="1.0.0"' "$metainfo" || fail "release 1.0.0"
+# The software centre offers Corvane for the file types the desktop entry opens.
+provided=$(sed -nE 's|.*<mediatype>(.*)</mediatype>.*|\1|p' "$metainfo" | tr '\n' ';')
+[ "$provided" = "text/html;application/xhtml+xml;" ] || fail "metadata provides the media types \"$provided\""
 # The tree as a whole: the metadata's launchable and the desktop entry it names belong together.
 appstreamcli validate-tree --no-net "$scratch"
 echo "installed files: ok"

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+class QLocalSocket;
+
+// One main frame per user and display. The first frame serves a local socket named for both; a
+// later start with files hands their absolute paths to it and ends. Only the user reaches the
+// socket: it lies in the user's own runtime folder, or, without one, it is named with the user id
+// and open to the user alone; each side also checks that the other runs as the same user.
+//
+// A message is the length of what follows (4 bytes, big-endian), then the paths as UTF-8, NUL
+// between them; the frame answers "OK" once it has taken them. Anything else is dropped.
+class SingleFrame : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The most a message may carry after its length.
+    static constexpr quint32 MaxMessage = 256 * 1024;
+
+    explicit SingleFrame(QString serverName, QObject *parent = nullptr);
+
+    // The socket's name for this user and display, from XDG_RUNTIME_DIR, WAYLAND_DISPLAY or DISPLAY.
+    static QString serverName();
+
+    // Serves the name unless a frame of this user already does; false then, or when the socket
+    // cannot be made. A socket left behind by a frame that was killed is replaced.
+    bool listen();
+    bool isListening() const { return m_server.isListening(); }
+    // Stops serving: a frame that is ending takes no more files.
+    void close() { m_server.close(); }
+
+    // Hands absolute paths to the frame that serves the name; true once it has taken them.
+    bool handOver(const QStringList &paths) const;
+
+    // The message that carries paths; empty when they do not fit in one.
+    static QByteArray encode(const QStringList &paths);
+    // The paths a message carries after its length; nothing when it is malformed.
+    static std::optional<QStringList> decode(const QByteArray &payload);
+
+signals:
+    // Paths another start handed over, emitted after the handling of its connection has unwound.
+    void filesReceived(const QStringList &paths);
+
+private:
+    void acceptConnections();
+    void readMessage(QLocalSocket *socket);
+
+    QString m_name;
+    QLocalServer m_server;
+};

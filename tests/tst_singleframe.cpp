@@ -1,0 +1,428 @@
+#include "app/singleframe.h"
+#include "document/terror32kb.h"
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/specialfiles.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QByteArray lengthOf(quint32 size)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(size, bytes.data());
+    return bytes;
+}
+
+// What the socket of a local server name is called on disk.
+QString socketFile(const QString &name)
+{
+    return QDir::isAbsolutePath(name) ? name : QDir(QDir::tempPath()).filePath(name);
+}
+
+// Sends bytes to the frame from this process and returns what it answered before the connection
+// ended; closeAfterSending ends it from this side instead.
+QByteArray exchange(const QString &name, const QByteArray &bytes, bool closeAfterSending = false)
+{
+    QLocalSocket socket;
+    QByteArray answer;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
+    socket.connectToServer(name);
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 10000))
+        return "<not connected>";
+    socket.write(bytes);
+    if (closeAfterSending)
+        socket.disconnectFromServer();
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 30000))
+        return "<still connected>";
+    return answer;
+}
+
+// The process that serves a name, or -1 when nothing answers there.
+qint64 serverProcess(const QString &name)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(1000))
+        return -1;
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return -1;
+    return peer.pid;
+}
+
+bool finishes(QProcess &process)
+{
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
+}
+
+} // namespace
+
+// One frame per user and display: the socket's name and protection, what the frame takes from it,
+// and the real program started a second time handing its files over.
+class TestSingleFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // Every test has a runtime folder of its own, so no frame of the user's can answer.
+        m_runtime = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_runtime->isValid());
+        qputenv("XDG_RUNTIME_DIR", native(m_runtime->path()));
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("DISPLAY");
+        QVERIFY(fixture.start());
+    }
+    void cleanup()
+    {
+        fixture.stop();
+        m_runtime.reset();
+    }
+
+    void serverNames_data()
+    {
+        QTest::addColumn<QString>("runtime"); // the runtime folder: own, open, foreign, deep or unset
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("key"); // the display's part of the name
+        QTest::addColumn<bool>("inRuntime");
+
+        QTest::newRow("X display") << "own"
+                                   << ""
+                                   << ":0"
+                                   << "_0" << true;
+        QTest::newRow("screen of a display") << "own"
+                                             << ""
+                                             << ":0.1"
+                                             << "_0" << true;
+        QTest::newRow("remote display") << "own"
+                                        << ""
+                                        << "localhost:10.0"
+                                        << "localhost_10" << true;
+        QTest::newRow("Wayland first") << "own"
+                                       << "wayland-1"
+                                       << ":0"
+                                       << "wayland-1" << true;
+        QTest::newRow("Wayland by path") << "own"
+                                         << "/run/user/1000/wayland-0"
+                                         << ""
+                                         << "_run_user_1000_wayland-0" << true;
+        QTest::newRow("no display") << "own"
+                                    << ""
+                                    << ""
+                                    << "none" << true;
+        QTest::newRow("runtime folder open to others") << "open"
+                                                       << ""
+                                                       << ":0"
+                                                       << "_0" << false;
+        QTest::newRow("runtime folder of another user") << "foreign"
+                                                        << ""
+                                                        << ":0"
+                                                        << "_0" << false;
+        QTest::newRow("runtime folder too deep for a socket") << "deep"
+                                                              << ""
+                                                              << ":0"
+                                                              << "_0" << false;
+        QTest::newRow("no runtime folder") << "unset"
+                                           << ""
+                                           << ":0"
+                                           << "_0" << false;
+    }
+    void serverNames()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, wayland);
+        QFETCH(QString, display);
+        QFETCH(QString, key);
+        QFETCH(bool, inRuntime);
+
+        QString folder = m_runtime->path();
+        if (runtime == QLatin1String("open")) {
+            QCOMPARE(::chmod(native(folder).constData(), 0755), 0);
+        } else if (runtime == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("needs root to give the folder to another user");
+            QCOMPARE(::chown(native(folder).constData(), 65534, 65534), 0);
+        } else if (runtime == QLatin1String("deep")) {
+            folder += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chmod(native(folder).constData(), 0700), 0);
+        }
+        if (runtime == QLatin1String("unset"))
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", native(folder));
+        if (!wayland.isEmpty())
+            qputenv("WAYLAND_DISPLAY", wayland.toUtf8());
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display.toUtf8());
+
+        const QString expected = inRuntime ? QStringLiteral("%1/corvane-%2.socket").arg(folder, key)
+                                           : QStringLiteral("corvane-%1-%2").arg(::geteuid()).arg(key);
+        QCOMPARE(SingleFrame::serverName(), expected);
+    }
+
+    // A long display name is shortened so the socket's path still fits, and stays its own.
+    void longDisplayNamesStayApart()
+    {
+        qputenv("WAYLAND_DISPLAY", "/var/lib/sessions/" + QByteArray(60, 'w') + "-1");
+        const QString first = SingleFrame::serverName();
+        qputenv("WAYLAND_DISPLAY", "/var/lib/sessions/" + QByteArray(60, 'w') + "-2");
+        const QString second = SingleFrame::serverName();
+        QVERIFY(first != second);
+        QCOMPARE(QFileInfo(first).fileName().size(), QStringLiteral("corvane-.socket").size() + 32);
+        QVERIFY(first.startsWith(m_runtime->path()));
+    }
+
+    // Whoever serves the name after a new frame listened: the new frame, unless one was running.
+    void listenTakesOnlyAFreeName_data()
+    {
+        QTest::addColumn<QString>("before"); // what was at the name: nothing, stale, running
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("socket of a killed frame") << "stale";
+        QTest::newRow("running frame") << "running";
+    }
+    void listenTakesOnlyAFreeName()
+    {
+        QFETCH(QString, before);
+        const QString name = SingleFrame::serverName();
+        std::unique_ptr<SingleFrame> running;
+        if (before == QLatin1String("stale")) {
+            QCOMPARE(makeSpecialFile(QStringLiteral("socket"), name), QString());
+        } else if (before == QLatin1String("running")) {
+            running = std::make_unique<SingleFrame>(name);
+            QVERIFY(running->listen());
+        }
+
+        SingleFrame newcomer(name);
+        QCOMPARE(newcomer.listen(), !running);
+        SingleFrame *serving = running ? running.get() : &newcomer;
+        QSignalSpy received(serving, &SingleFrame::filesReceived);
+        QCOMPARE(exchange(name, SingleFrame::encode({ "/srv/a.htm", "/srv/b c.htm" })), QByteArray("OK"));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toStringList(), QStringList({ "/srv/a.htm", "/srv/b c.htm" }));
+
+        // Only the user may even open the socket.
+        struct stat st = {};
+        QCOMPARE(::lstat(native(name).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(st.st_mode & 077, 0u);
+    }
+
+    void malformedMessagesOpenNothing_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("senderCloses"); // the frame waits for the rest of a message
+
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("zero length") << lengthOf(0) << false;
+        QTest::newRow("length above the limit")
+            << lengthOf(SingleFrame::MaxMessage + 1) + QByteArray("/a") << false;
+        QTest::newRow("length of four gigabytes") << QByteArray("\xff\xff\xff\xff/a", 6) << false;
+        QTest::newRow("shorter than its length") << lengthOf(10) + QByteArray("/a.htm") << true;
+        QTest::newRow("longer than its length") << lengthOf(2) + QByteArray("/a/b.htm") << false;
+        QTest::newRow("half a length") << QByteArray("\0\0", 2) << true;
+        QTest::newRow("not UTF-8") << lengthOf(6) + QByteArray("/a\xff.htm") << false;
+        QTest::newRow("relative path") << lengthOf(5) + QByteArray("a.htm") << false;
+        QTest::newRow("empty path after a NUL") << lengthOf(3) + QByteArray("/a\0", 3) << false;
+        QTest::newRow("only a NUL") << lengthOf(1) + QByteArray("\0", 1) << false;
+    }
+    void malformedMessagesOpenNothing()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, senderCloses);
+
+        const QString name = SingleFrame::serverName();
+        SingleFrame frame(name);
+        QVERIFY(frame.listen());
+        QSignalSpy received(&frame, &SingleFrame::filesReceived);
+        QCOMPARE(exchange(name, message, senderCloses), QByteArray());
+
+        // The frame goes on serving: the next good message is the first that arrives.
+        QCOMPARE(exchange(name, SingleFrame::encode({ "/srv/good.htm" })), QByteArray("OK"));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toStringList(), QStringList { "/srv/good.htm" });
+    }
+
+    // The real program started with files while a frame runs: it hands them over and ends with 0,
+    // names relative to its own working folder.
+    void anotherStartHandsItsFilesOver()
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).canonicalPath();
+        writeFile(dir.filePath(QStringLiteral("page.htm")), "<p>page</p>");
+        writeFile(dir.filePath(QStringLiteral("big.htm")), QByteArray(40000, 'x'));
+        SingleFrame single(SingleFrame::serverName());
+        QVERIFY(single.listen());
+        serve(single);
+
+        ScriptedDialogs dialogs;
+        QProcess second;
+        start(second, { "page.htm", "new.htm", "big.htm" }, dir.path());
+        QVERIFY(finishes(second));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        QTRY_COMPARE(fixture.frame->clientArea()->subWindowList().size(), 3);
+        const QList<QMdiSubWindow *> windows
+            = fixture.frame->clientArea()->subWindowList(QMdiArea::CreationOrder);
+        const auto page = [&](int i) { return qobject_cast<TSub *>(windows.at(i)->widget()); };
+        QCOMPARE(page(0)->pathName(), folder + QStringLiteral("/page.htm"));
+        QCOMPARE(page(0)->Memo1->text(), QStringLiteral("<p>page</p>"));
+        QCOMPARE(page(1)->pathName(), folder + QStringLiteral("/new.htm"));
+        QCOMPARE(page(1)->windowTitle(), QStringLiteral("new.htm"));
+        QVERIFY(!page(1)->Memo1->Modified());
+        QCOMPARE(page(2)->pathName(), QString());
+        QCOMPARE(page(2)->findChildren<TError32kb *>().size(), 1);
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // Of two files handed over, the one already open only comes to the front, and so does the frame.
+    void fileAlreadyOpenComesToTheFront()
+    {
+        QTemporaryDir dir;
+        const QString open = dir.filePath(QStringLiteral("open.htm"));
+        writeFile(open, "<p>open</p>");
+        SingleFrame single(SingleFrame::serverName());
+        QVERIFY(single.listen());
+        serve(single);
+        ScriptedDialogs dialogs;
+        fixture.frame->openFiles({ open });
+        QMdiSubWindow *openWindow = fixture.frame->clientArea()->activeSubWindow();
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+
+        QProcess second;
+        start(second, { "other.htm", open }, dir.path());
+        QVERIFY(finishes(second));
+        QCOMPARE(second.exitCode(), 0);
+
+        QTRY_COMPARE(fixture.frame->clientArea()->subWindowList().size(), 2);
+        QTRY_COMPARE(fixture.frame->clientArea()->activeSubWindow(), openWindow);
+        QTRY_COMPARE(QApplication::activeWindow(), fixture.frame);
+        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>open</p>"));
+    }
+
+    // A frame killed leaves its socket behind; the next start becomes the frame instead of handing
+    // its files to nobody.
+    void nextStartReplacesAKilledFramesSocket()
+    {
+        const QString name = SingleFrame::serverName();
+        QCOMPARE(makeSpecialFile(QStringLiteral("socket"), name), QString());
+        QCOMPARE(serverProcess(name), -1);
+
+        QTemporaryDir dir;
+        QProcess frame;
+        start(frame, { "page.htm" }, dir.path());
+        QTRY_COMPARE_WITH_TIMEOUT(serverProcess(name), frame.processId(), 30000);
+        QCOMPARE(frame.state(), QProcess::Running);
+        frame.kill();
+        QVERIFY(frame.waitForFinished(30000));
+    }
+
+    // Another user cannot reach the socket, in the runtime folder or in the temporary folder; one
+    // who could, through a socket opened to all, is dropped without a file opened.
+    void otherUsersAreKeptOut_data()
+    {
+        QTest::addColumn<bool>("inRuntime");
+        QTest::newRow("runtime folder") << true;
+        QTest::newRow("temporary folder") << false;
+    }
+    void otherUsersAreKeptOut()
+    {
+        QFETCH(bool, inRuntime);
+        if (::geteuid() != 0)
+            QSKIP("needs root to run a client as another user");
+        QTemporaryDir program;
+        const QString client = program.filePath(QStringLiteral("localsend"));
+        QVERIFY(QFile::copy(QStringLiteral(LOCALSEND), client));
+        QCOMPARE(::chmod(native(program.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(native(client).constData(), 0755), 0);
+
+        const QString name = inRuntime
+            ? SingleFrame::serverName()
+            : QStringLiteral("corvane-test-%1").arg(QCoreApplication::applicationPid());
+        SingleFrame frame(name);
+        QVERIFY(frame.listen());
+        QSignalSpy received(&frame, &SingleFrame::filesReceived);
+
+        const QByteArray first = send(client, name, true);
+        if (first.startsWith("<nothing printed>"))
+            QSKIP(qPrintable(QStringLiteral("setpriv refused: ") + QString::fromLocal8Bit(first)));
+        QCOMPARE(first, QByteArray("refused\n"));
+        // Opened to everyone, the socket still takes nothing from another user.
+        QCOMPARE(::chmod(native(m_runtime->path()).constData(), 0711), 0);
+        QCOMPARE(::chmod(native(socketFile(name)).constData(), 0777), 0);
+        QCOMPARE(send(client, name, true), QByteArray("dropped\n"));
+        QCOMPARE(received.size(), 0);
+        QCOMPARE(send(client, name, false), QByteArray("taken\n"));
+        QTRY_COMPARE(received.size(), 1);
+    }
+
+private:
+    // Files handed over open in the test's frame, as in the program's.
+    void serve(SingleFrame &single)
+    {
+        connect(&single, &SingleFrame::filesReceived, fixture.frame,
+            [this](const QStringList &paths) { fixture.frame->receiveFiles(paths); });
+    }
+
+    // Starts the real program on the offscreen platform, with this test's runtime folder.
+    void start(QProcess &process, const QStringList &arguments, const QString &workingFolder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(CORVANE), arguments);
+        QVERIFY(process.waitForStarted());
+    }
+
+    // What the client printed, run as the user nobody or as this user.
+    QByteArray send(const QString &client, const QString &name, bool asNobody)
+    {
+        QProcess process;
+        const QStringList arguments { name, QStringLiteral("/srv/page.htm") };
+        if (asNobody)
+            process.start(QStringLiteral("setpriv"),
+                QStringList { "--reuid=65534", "--regid=65534", "--clear-groups", client } + arguments);
+        else
+            process.start(client, arguments);
+        if (!finishes(process))
+            return "<still running>";
+        const QByteArray output = process.readAllStandardOutput();
+        if (output.isEmpty())
+            return "<nothing printed> " + process.readAllStandardError();
+        return output;
+    }
+
+    FrameFixture fixture;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+};
+
+CORVANE_TEST_MAIN(TestSingleFrame)
+#include "tst_singleframe.moc"
