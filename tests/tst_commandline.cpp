@@ -101,13 +101,13 @@ private slots:
         TSub *refused = pageIn(windows.at(2));
         QCOMPARE(loaded->Memo1->text(), QStringLiteral("<p>page</p>\r\nend"));
         QCOMPARE(loaded->pathName(), page);
-        QCOMPARE(loaded->windowTitle(), QStringLiteral("page.htm"));
+        QCOMPARE(loaded->caption(), QStringLiteral("page.htm"));
         QCOMPARE(created->Memo1->text(), QString());
         QCOMPARE(created->pathName(), missing);
-        QCOMPARE(created->windowTitle(), QStringLiteral("new.htm"));
+        QCOMPARE(created->caption(), QStringLiteral("new.htm"));
         QCOMPARE(refused->Memo1->text(), QString());
         QCOMPARE(refused->pathName(), QString());
-        QCOMPARE(refused->windowTitle(), QString());
+        QCOMPARE(refused->caption(), QStringLiteral("untitled"));
         for (TSub *sub : { loaded, created, refused })
             QVERIFY(!sub->Memo1->Modified());
         QCOMPARE(

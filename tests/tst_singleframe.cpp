@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(page(0)->pathName(), folder + QStringLiteral("/page.htm"));
         QCOMPARE(page(0)->Memo1->text(), QStringLiteral("<p>page</p>"));
         QCOMPARE(page(1)->pathName(), folder + QStringLiteral("/new.htm"));
-        QCOMPARE(page(1)->windowTitle(), QStringLiteral("new.htm"));
+        QCOMPARE(page(1)->caption(), QStringLiteral("new.htm"));
         QVERIFY(!page(1)->Memo1->Modified());
         QCOMPARE(page(2)->pathName(), QString());
         QCOMPARE(page(2)->findChildren<TError32kb *>().size(), 1);
