@@ -26,7 +26,7 @@ public:
     // Opens each file in a page window of its own, in order, as File, Open does, except that a name
     // that does not exist yet opens as an empty page bound to it. Each file's error is reported on
     // its own before the next file opens. A file already open brings its window to the front instead.
-    void openFiles(const QStringList &paths);
+    void openFiles(const QStringList &paths) override;
     // Files that another start of the program handed over: opens them and comes to the front.
     void receiveFiles(const QStringList &paths);
 

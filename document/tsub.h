@@ -78,6 +78,8 @@ protected:
     void FormClose() override;
 
 private:
+    // Dropped pictures become image tags at the drop point; other files open as pages.
+    void filesDropped(const QStringList &paths, int position);
     // Save and Save as; false when the user cancelled the save dialog.
     bool save();
     bool saveAs();

@@ -1,6 +1,7 @@
 #include "document/tsub.h"
 
 #include "markup/markup.h"
+#include "platform/application.h"
 
 // The Insert and Text menus.
 
@@ -30,6 +31,8 @@ void insertFileTag(PageMemo *memo, OpenDialog &dialog, Markup::Id id, const QStr
 
 void TSub::connectMarkupCommands()
 {
+    connect(Memo1, &PageMemo::filesDropped, this,
+            [this](const QStringList &paths, int position) { runGuarded([&] { filesDropped(paths, position); }); });
     bind(Return1, &TSub::Return1Click);
     bind(Paragraph1, &TSub::Paragraph1Click);
     bind(Drawline1, &TSub::Drawline1Click);
@@ -150,4 +153,26 @@ void TSub::Type31Click()
 void TSub::Type41Click()
 {
     replaceSelection(Memo1, Markup::Id::Type4);
+}
+
+void TSub::filesDropped(const QStringList &paths, int position)
+{
+    // Pictures go in as their image tags, one after the other at the drop point, as Insert, Image
+    // would put them; any other file opens as a page.
+    QStringList pages;
+    QTextCursor at(Memo1->document());
+    at.setPosition(position);
+    for (const QString &path : paths) {
+        if (!Markup::isPicture(path)) {
+            pages << path;
+            continue;
+        }
+        Memo1->setTextCursor(at);
+        if (Memo1->setSelText(Markup::command(Markup::Id::Image).build(Markup::referenceName(path, PathName))))
+            at = Memo1->textCursor();
+    }
+    if (!pages.isEmpty()) {
+        if (MdiForm *frame = MdiForm::instance())
+            QMetaObject::invokeMethod(frame, [frame, pages] { frame->openFiles(pages); }, Qt::QueuedConnection);
+    }
 }

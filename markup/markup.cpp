@@ -85,4 +85,13 @@ QString referenceName(const QString &path, const QString &pagePath)
     return ExtractFileName(path);
 }
 
+bool isPicture(const QString &path)
+{
+    for (const char *suffix : { ".gif", ".jpg", ".jpeg", ".png" }) {
+        if (path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace Markup

@@ -63,4 +63,7 @@ const Command &command(Id id);
 // page finds it wherever the folder goes; any other by its file name alone.
 QString referenceName(const QString &path, const QString &pagePath = QString());
 
+// True for the pictures a page shows: GIF, JPEG and PNG files, by their names.
+bool isPicture(const QString &path);
+
 } // namespace Markup

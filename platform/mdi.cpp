@@ -1,9 +1,12 @@
 #include "platform/mdi.h"
 
 #include "platform/application.h"
+#include "platform/pagememo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -68,6 +71,7 @@ MdiForm::MdiForm(QWidget *parent)
     : QMainWindow(parent)
 {
     theFrame = this;
+    setAcceptDrops(true);
 }
 
 MdiForm::~MdiForm()
@@ -176,6 +180,22 @@ void MdiForm::leaveMenuBar()
     }
     if (back)
         back->setFocus(Qt::MenuBarFocusReason);
+}
+
+void MdiForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!PageMemo::droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MdiForm::dropEvent(QDropEvent *event)
+{
+    const QStringList files = PageMemo::droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drag is over: an error box must not wait inside the drag's event.
+    QMetaObject::invokeMethod(this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
 }
 
 void MdiForm::cascade()

@@ -36,6 +36,9 @@ public:
     // One above the other, each as wide as the client area.
     void tileHorizontal();
 
+    // Opens files in page windows of their own; files dropped on the frame come here.
+    virtual void openFiles(const QStringList &paths) = 0;
+
 signals:
     // The frame has closed: the application ends.
     void closed();
@@ -45,6 +48,8 @@ protected:
     void attachClient(QMdiArea *client);
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class MdiChild;

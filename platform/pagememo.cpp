@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <utility>
 
@@ -369,9 +370,44 @@ void PageMemo::insertFromMimeData(const QMimeData *source)
     insertChecked(toMemoText(source->text()));
 }
 
+QStringList PageMemo::droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (data && data->hasUrls()) {
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        }
+    }
+    return files;
+}
+
+void PageMemo::dragEnterEvent(QDragEnterEvent *event)
+{
+    QPlainTextEdit::dragEnterEvent(event);
+    // A file manager's drag also carries the file's URL as text, which must not go in.
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PageMemo::dragMoveEvent(QDragMoveEvent *event)
+{
+    QPlainTextEdit::dragMoveEvent(event);
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
 void PageMemo::dropEvent(QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
+    if (const QStringList files = droppedFiles(data); !files.isEmpty()) {
+        const int position = cursorForPosition(event->position().toPoint()).position();
+        event->acceptProposedAction();
+        QDragLeaveEvent leave;
+        QPlainTextEdit::dragLeaveEvent(&leave);
+        emit filesDropped(files, position);
+        return;
+    }
     if (!isReadOnly() && data && data->hasText()) {
         // Text moved within the memo leaves its old place first.
         const bool movedHere = event->dropAction() == Qt::MoveAction && event->source() == viewport();

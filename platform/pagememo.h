@@ -78,11 +78,20 @@ public:
     int toPagePosition(int documentPosition) const;
     int toDocumentPosition(int pagePosition) const;
 
+    // The files a drop carries: those of its URLs that name local files.
+    static QStringList droppedFiles(const QMimeData *data);
+
+signals:
+    // Files were dropped on the page at documentPosition; they never go in as text.
+    void filesDropped(const QStringList &paths, int documentPosition);
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
