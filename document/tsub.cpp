@@ -95,7 +95,8 @@ void TSub::openOrBindNewFile(const QString &name)
         return;
     }
     PathName = name;
-    m_onDisk = {};
+    // Not there yet: a file another program makes there meanwhile is not overwritten unasked.
+    m_onDisk = { PathName, PageFile::FileVersion::absent() };
     setWindowTitle(titleFor(ExtractFileName(PathName)));
 }
 

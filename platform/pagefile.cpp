@@ -271,6 +271,8 @@ bool changedSince(const QString &path, FileVersion &version)
     struct stat st {};
     if (!version.known || ::stat(nativeFileName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
+    if (!version.existed)
+        return true;
     if (quint64(st.st_dev) != version.device || quint64(st.st_ino) != version.inode || qint64(st.st_size) != version.size)
         return true;
     if (nanoseconds(st.st_mtim) == version.modified && nanoseconds(st.st_ctim) == version.changed)

@@ -22,6 +22,16 @@ struct FileVersion
     qint64 modified = 0; // nanoseconds
     qint64 changed = 0; // status change, nanoseconds: unlike the modification time, no program sets it back
     QByteArray digest;
+    bool existed = true;
+
+    // A name with no file behind it yet.
+    static FileVersion absent()
+    {
+        FileVersion v;
+        v.known = true;
+        v.existed = false;
+        return v;
+    }
 };
 
 // The size test: opens the file for reading only and returns its size in bytes. A folder, device,
@@ -40,9 +50,10 @@ QString load(const QString &path, FileVersion *version = nullptr);
 // permission bits, owner and group are kept where the process may set them.
 FileVersion save(const QString &path, const QByteArray &bytes);
 
-// True when the file at path is no longer the one version describes: replaced, or its bytes
-// changed. A file only touched keeps its version (with the new times); one that was removed, or is
-// no regular file, counts as unchanged: saving puts it back, or refuses it, without a question.
+// True when the file at path is no longer the one version describes: replaced, its bytes changed,
+// or made where there was none. A file only touched keeps its version (with the new times); one
+// that was removed, or is no regular file, counts as unchanged: saving puts it back, or refuses
+// it, without a question.
 bool changedSince(const QString &path, FileVersion &version);
 
 // CR, LF and CR LF each become one '\n'.

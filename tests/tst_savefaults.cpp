@@ -324,6 +324,31 @@ private slots:
         QCOMPARE(sub->Memo1->Modified(), !overwrite);
     }
 
+    // A page opened for a name with no file behind it: a file another program makes there meanwhile
+    // is not overwritten without asking.
+    void fileMadeMeanwhileForANewName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.htm"));
+        fixture.frame->openFiles({ path });
+        TSub *sub = fixture.active();
+        QCOMPARE(sub->pathName(), path);
+        QTest::keyClicks(sub->Memo1, QStringLiteral("mine"));
+        writeFile(path, "theirs");
+
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(QMessageBox::No);
+        sub->Save1->trigger();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(readFile(path), QByteArray("theirs"));
+        QVERIFY(sub->Memo1->Modified());
+
+        dialogs.answerMessage(QMessageBox::Yes);
+        sub->Save1->trigger();
+        QCOMPARE(readFile(path), QByteArray("mine"));
+        QVERIFY(!sub->Memo1->Modified());
+    }
+
     // A save killed between writing the new file and putting it in place leaves the old file whole.
     void killedBeforeTheRenameLeavesTheOldFile()
     {
