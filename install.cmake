@@ -3,7 +3,8 @@
 #   (cd build && cpack -G DEB)                    builds corvane_<version>_<arch>.deb
 include(GNUInstallDirs)
 
-set(CORVANE_APP_ID example.corvane.Corvane)
+# Reverse domain name of example.org, which is reserved for examples and so can never name a real site.
+set(CORVANE_APP_ID org.example.corvane)
 
 install(TARGETS corvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/corvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -33,7 +33,7 @@ grep -qE 'libqt6core6 \(>= 6\.[4-9]' <<<"$depends" || fail "Depends does not ask
 dpkg-deb -c "$deb"
 dpkg -x "$deb" "$scratch/root"
 for f in usr/bin/corvane usr/share/applications/corvane.desktop \
-         usr/share/metainfo/example.corvane.Corvane.metainfo.xml \
+         usr/share/metainfo/org.example.corvane.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/corvane.svg usr/share/icons/hicolor/48x48/apps/corvane.png; do
     [ -f "$scratch/root/$f" ] || fail "package lacks $f"
 done

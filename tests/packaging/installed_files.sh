@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expected=(
     bin/corvane
     share/applications/corvane.desktop
-    share/metainfo/example.corvane.Corvane.metainfo.xml
+    share/metainfo/org.example.corvane.metainfo.xml
     share/icons/hicolor/scalable/apps/corvane.svg
 )
 for size in 16 32 48 64 128 256; do expected+=(share/icons/hicolor/${size}x${size}/apps/corvane.png); done
@@ -36,12 +36,10 @@ grep -qx 'MimeType=text/html;application/xhtml+xml;' "$desktop" || fail "desktop
 grep -qx 'GenericName=HTML Editor' "$desktop" || fail "generic name"
 grep -qx 'Categories=Development;WebDevelopment;' "$desktop" || fail "categories"
 
-metainfo=$root/share/metainfo/example.corvane.Corvane.metainfo.xml
-# Pedantic, so nothing is overlooked. The component ID draws two remarks that stay: its top-level
-# domain, reserved for examples, is not one the validator knows, and it has capitals, as the ID
-# of a released program keeps them. Every other remark fails.
+metainfo=$root/share/metainfo/org.example.corvane.metainfo.xml
+# Pedantic, so nothing is overlooked: any remark fails.
 remarks=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || { echo "$remarks" >&2; fail "appstreamcli validate"; }
-others=$(grep -E '^[EWIP]: ' <<<"$remarks" | grep -vE ': (cid-maybe-not-rdns|cid-contains-uppercase-letter) ' || true)
+others=$(grep -E '^[EWIP]: ' <<<"$remarks" || true)
 [ -z "$others" ] || { echo "$remarks" >&2; fail "appstreamcli validate has remarks"; }
 grep -q '<launchable type="desktop-id">corvane.desktop</launchable>' "$metainfo" || fail "launchable"
 grep -q '<release version="1.0.0"' "$metainfo" || fail "release 1.0.0"
