@@ -1,7 +1,7 @@
 #include "document/sizetest.h"
 
 #include "document/terror32kb.h"
-#include "platform/pagefile.h"
+#include "pageformat/pagefile.h"
 
 bool SizeTest(QWidget *owner, const QString &path)
 {

@@ -2,7 +2,7 @@
 
 #include "document/sizetest.h"
 #include "platform/application.h"
-#include "platform/filenames.h"
+#include "pageformat/filenames.h"
 
 #include <QTextDocument>
 

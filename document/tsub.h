@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
-#include "platform/pagefile.h"
+#include "pageformat/pagefile.h"
 #include "ui_TSub.h"
 
 class QPrinter;

@@ -1,6 +1,6 @@
 #include "document/tsub.h"
 
-#include "platform/error.h"
+#include "pageformat/error.h"
 #include "platform/printer.h"
 #include "platform/printerdevice.h"
 

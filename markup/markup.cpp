@@ -1,6 +1,6 @@
 #include "markup/markup.h"
 
-#include "platform/filenames.h"
+#include "pageformat/filenames.h"
 
 #include <QDir>
 #include <QFileInfo>

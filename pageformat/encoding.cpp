@@ -1,6 +1,6 @@
 #include "pageformat/encoding.h"
 
-#include "platform/ansi.h"
+#include "pageformat/windows1252.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ QString Encoding::name() const
 QString Encoding::decode(QByteArrayView bytes) const
 {
     if (m_kind == Windows1252)
-        return Ansi::decode(bytes);
+        return Windows1252::decode(bytes);
     const QByteArrayView mark(Utf8::ByteOrderMark);
     if (m_byteOrderMark && bytes.startsWith(mark))
         bytes = bytes.sliced(mark.size());
@@ -143,7 +143,7 @@ QString Encoding::decode(QByteArrayView bytes) const
 QByteArray Encoding::encode(QStringView text) const
 {
     if (m_kind == Windows1252)
-        return Ansi::encode(text);
+        return Windows1252::encode(text);
     QByteArray out = m_byteOrderMark ? QByteArray(Utf8::ByteOrderMark) : QByteArray();
     out += toStorable(text).toUtf8();
     return out;
@@ -152,14 +152,14 @@ QByteArray Encoding::encode(QStringView text) const
 bool Encoding::canStore(char32_t codePoint) const
 {
     if (m_kind == Windows1252)
-        return Ansi::isStorable(codePoint);
+        return Windows1252::isStorable(codePoint);
     return codePoint != 0 && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
 }
 
 QString Encoding::toStorable(QStringView text) const
 {
     if (m_kind == Windows1252)
-        return Ansi::toStorable(text);
+        return Windows1252::toStorable(text);
     // Only NUL and halves of surrogate pairs that lost their other half need a reference.
     QString out;
     out.reserve(text.size());
@@ -180,14 +180,14 @@ QString Encoding::toStorable(QStringView text) const
 
 qsizetype Encoding::fileLength(QStringView text) const
 {
-    qsizetype bytes = m_kind == Utf8 && m_byteOrderMark ? 3 : 0;
+    qsizetype bytes = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'\n') {
             bytes += 2;
         } else if (m_kind == Windows1252) {
-            bytes += Ansi::isStorable(c) ? 1 : referenceLength(c);
+            bytes += Windows1252::isStorable(c) ? 1 : referenceLength(c);
         } else if (c < 0x80) {
             bytes += c == 0 ? referenceLength(0) : 1;
         } else if (c < 0x800) {

@@ -36,9 +36,11 @@ public:
     bool canStore(char32_t codePoint) const;
     // Replaces every character the file cannot hold by its numeric character reference.
     QString toStorable(QStringView text) const;
-    // How many bytes text takes in the file: what encode() would write, with every '\n' counted
-    // as CR LF and the byte order mark included.
+    // How many bytes text takes in the file: what encode() would write for it, with every '\n'
+    // counted as CR LF, not counting the byte order mark.
     qsizetype fileLength(QStringView text) const;
+    // The bytes the file starts with before any text: the byte order mark, if it has one.
+    int headerLength() const { return m_kind == Utf8 && m_byteOrderMark ? 3 : 0; }
 
     bool operator==(const Encoding &) const = default;
 

@@ -1,9 +1,10 @@
 #include "platform/pagememo.h"
 
-#include "platform/ansi.h"
-#include "platform/error.h"
-#include "platform/pagefile.h"
+#include "pageformat/error.h"
+#include "pageformat/linebreaks.h"
+#include "pageformat/pagefile.h"
 
+#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -43,16 +44,44 @@ bool isTyping(const QKeyEvent *event)
         || first == QLatin1Char('\t');
 }
 
+// Memo text of a document selection, whose block breaks QTextCursor marks with U+2029.
+QString memoTextOf(const QTextCursor &cursor)
+{
+    QString text = cursor.selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 } // namespace
+
+// A conversion on the undo stack: undoing and redoing it switches the page's encoding back and forth
+// with its text.
+class EncodingChange : public QAbstractUndoItem
+{
+public:
+    EncodingChange(PageMemo *memo, Encoding before, Encoding after)
+        : m_memo(memo)
+        , m_before(before)
+        , m_after(after)
+    {
+    }
+    void undo() override { m_memo->setEncoding(m_before); }
+    void redo() override { m_memo->setEncoding(m_after); }
+
+private:
+    PageMemo *m_memo;
+    Encoding m_before;
+    Encoding m_after;
+};
 
 void MemoLines::Add(const QString &line)
 {
     QTextDocument *doc = m_memo.document();
     const QTextBlock last = doc->lastBlock();
     const bool startsLine = last.length() <= 1; // the last line is empty: the text ends with a break
-    const QString body = PageMemo::toMemoText(line);
+    const QString body = m_memo.toMemoText(line);
     const QString value = startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body;
-    if (!m_memo.fits(0, PageMemo::pageLength(value)))
+    if (!m_memo.fits(0, m_memo.fileLength(value)))
         throw Error(QStringLiteral("Unable to insert a line"));
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
@@ -75,19 +104,20 @@ QString MemoLines::operator[](int index) const
 
 void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
-    PageFile::FileVersion read;
-    const QString text = PageFile::load(path, &read);
-    if (PageMemo::pageLength(text) > PageMemo::capacity())
+    const PageFile::Loaded page = PageFile::load(path);
+    // Line breaks read as LF alone take two bytes once saved.
+    if (page.encoding.headerLength() + page.encoding.fileLength(page.text) > PageMemo::capacity())
         throw Error(QStringLiteral("Text greater than 32K"));
-    m_memo.setPlainText(text);
+    m_memo.setPlainText(page.text);
+    m_memo.setEncoding(page.encoding);
     m_memo.setModified(false);
     if (version)
-        *version = read;
+        *version = page.version;
 }
 
 PageFile::FileVersion MemoLines::SaveToFile(const QString &path) const
 {
-    return PageFile::save(path, Ansi::encode(m_memo.text()));
+    return PageFile::save(path, m_memo.encoding().encode(m_memo.text()));
 }
 
 PageMemo::PageMemo(QWidget *parent)
@@ -98,6 +128,7 @@ PageMemo::PageMemo(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(false);
     updateTabStops();
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_fileLengthKnown = false; });
 }
 
 int PageMemo::capacity()
@@ -124,19 +155,81 @@ int PageMemo::textLength() const
     return (doc->characterCount() - 1) + (doc->blockCount() - 1);
 }
 
-QString PageMemo::toMemoText(QStringView text)
+int PageMemo::fileLength() const
 {
-    QString breaks = text.toString();
-    breaks.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    breaks.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    breaks.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    breaks.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return Ansi::toStorable(breaks);
+    // In Windows-1252 every character the memo holds is one byte.
+    if (m_encoding.kind() == Encoding::Windows1252)
+        return textLength();
+    if (!m_fileLengthKnown) {
+        qsizetype bytes = m_encoding.headerLength();
+        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+            bytes += m_encoding.fileLength(block.text()) + (block.next().isValid() ? 2 : 0);
+        m_fileLength = int(bytes);
+        m_fileLengthKnown = true;
+    }
+    return m_fileLength;
+}
+
+QString PageMemo::toMemoText(QStringView text) const
+{
+    return m_encoding.toStorable(LineBreaks::toLineFeeds(text));
 }
 
 int PageMemo::pageLength(QStringView memoText)
 {
     return int(memoText.size() + memoText.count(QLatin1Char('\n')));
+}
+
+int PageMemo::fileLength(QStringView memoText) const
+{
+    return int(m_encoding.fileLength(memoText));
+}
+
+void PageMemo::setEncoding(Encoding encoding)
+{
+    if (encoding == m_encoding)
+        return;
+    m_encoding = encoding;
+    m_fileLengthKnown = false;
+    emit encodingChanged();
+}
+
+bool PageMemo::convertTo(Encoding target)
+{
+    if (target == m_encoding)
+        return true;
+    // The characters the new encoding cannot hold, replaced one by one so the caret stays put.
+    QList<QPair<QTextCursor, QString>> replacements;
+    qsizetype bytes = target.headerLength();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        bytes += target.fileLength(line) + (block.next().isValid() ? 2 : 0);
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const qsizetype n = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
+            const QStringView ch = QStringView(line).sliced(i, n);
+            const QString stored = target.toStorable(ch);
+            if (stored != ch) {
+                QTextCursor c(document());
+                c.setPosition(block.position() + int(i));
+                c.setPosition(block.position() + int(i + n), QTextCursor::KeepAnchor);
+                replacements.append({ c, stored });
+            }
+            i += n - 1;
+        }
+    }
+    if (bytes > capacity()) {
+        QApplication::beep();
+        return false;
+    }
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    // From the end, so the positions still to come stay where they were.
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
+        it->first.insertText(it->second);
+    document()->appendUndoItem(new EncodingChange(this, m_encoding, target));
+    edit.endEditBlock();
+    setEncoding(target);
+    return true;
 }
 
 int PageMemo::toPagePosition(int documentPosition) const
@@ -175,22 +268,28 @@ QString PageMemo::SelText() const
 
 int PageMemo::selectionPageLength() const
 {
-    return cursorPageLength(textCursor());
+    const QTextCursor cursor = textCursor();
+    return toPagePosition(cursor.selectionEnd()) - toPagePosition(cursor.selectionStart());
 }
 
-int PageMemo::cursorPageLength(const QTextCursor &cursor) const
+int PageMemo::cursorFileLength(const QTextCursor &cursor) const
 {
-    return rangePageLength(cursor.selectionStart(), cursor.selectionEnd());
+    return rangeFileLength(cursor.selectionStart(), cursor.selectionEnd());
 }
 
-int PageMemo::rangePageLength(int from, int to) const
+int PageMemo::rangeFileLength(int from, int to) const
 {
-    return toPagePosition(to) - toPagePosition(from);
+    if (m_encoding.kind() == Encoding::Windows1252)
+        return toPagePosition(to) - toPagePosition(from);
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    return fileLength(memoTextOf(range));
 }
 
 bool PageMemo::fits(int removed, int added) const
 {
-    return textLength() - removed + added <= capacity();
+    return fileLength() - removed + added <= capacity();
 }
 
 bool PageMemo::insertChecked(const QString &memoText)
@@ -200,7 +299,7 @@ bool PageMemo::insertChecked(const QString &memoText)
 
 bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
 {
-    if (!fits(cursorPageLength(cursor), pageLength(memoText))) {
+    if (!fits(cursorFileLength(cursor), fileLength(memoText))) {
         QApplication::beep();
         return false;
     }
@@ -224,7 +323,7 @@ void PageMemo::typeChecked(const QString &typed)
     replaceChecked(cursor, toMemoText(typed), UndoStep::JoinsTyping);
 }
 
-int PageMemo::commitRemovedPageLength(const QInputMethodEvent &event) const
+int PageMemo::commitRemovedFileLength(const QInputMethodEvent &event) const
 {
     // The text control takes the selection out, then replaces the range relative to the caret; a
     // position outside the document leaves the cursor where it was, as QTextCursor::setPosition does.
@@ -241,11 +340,11 @@ int PageMemo::commitRemovedPageLength(const QInputMethodEvent &event) const
     if (to < from)
         std::swap(from, to);
     // Back to positions in the document as it is: the part before the selection, then the part after.
-    int removed = cursorPageLength(cursor);
+    int removed = cursorFileLength(cursor);
     if (from < selStart)
-        removed += rangePageLength(from, qMin(to, selStart));
+        removed += rangeFileLength(from, qMin(to, selStart));
     if (to > selStart)
-        removed += rangePageLength(qMax(from, selStart) + selected, to + selected);
+        removed += rangeFileLength(qMax(from, selStart) + selected, to + selected);
     return removed;
 }
 
@@ -349,7 +448,7 @@ void PageMemo::inputMethodEvent(QInputMethodEvent *event)
     }
     const QString memoText = toMemoText(commit);
     QInputMethodEvent adjusted(event->preeditString(), event->attributes());
-    if (fits(commitRemovedPageLength(*event), pageLength(memoText))) {
+    if (fits(commitRemovedFileLength(*event), fileLength(memoText))) {
         adjusted.setCommitString(memoText, event->replacementStart(), event->replacementLength());
     } else {
         QApplication::beep();
@@ -411,8 +510,8 @@ void PageMemo::dropEvent(QDropEvent *event)
     if (!isReadOnly() && data && data->hasText()) {
         // Text moved within the memo leaves its old place first.
         const bool movedHere = event->dropAction() == Qt::MoveAction && event->source() == viewport();
-        const int removed = movedHere ? selectionPageLength() : 0;
-        if (!fits(removed, pageLength(toMemoText(data->text())))) {
+        const int removed = movedHere ? cursorFileLength(textCursor()) : 0;
+        if (!fits(removed, fileLength(toMemoText(data->text())))) {
             QApplication::beep();
             // Not accepted, so a source that moves the text keeps it; the caret stays where it was.
             event->ignore();

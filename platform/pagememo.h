@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/pagefile.h"
+#include "pageformat/encoding.h"
+#include "pageformat/pagefile.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -35,7 +36,8 @@ private:
 };
 
 // The page memo: plain text whose positions and lengths count a line break as two characters
-// (CR LF), as the page file holds it. It only ever holds characters a page file can store.
+// (CR LF), as the page file holds it. It only ever holds characters its page file can store, in the
+// page's encoding, and never more than the file may hold.
 class PageMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -45,12 +47,22 @@ public:
 
     MemoLines Lines { *this };
 
-    // The most the page holds, counted as the file holds it.
+    // The most the page holds: bytes of its file, CR LF and a byte order mark included.
     static int capacity();
+
+    // How the page's file holds its characters; a new page is Windows-1252.
+    Encoding encoding() const { return m_encoding; }
+    // The page in another encoding, as one undo step; undo brings the old one back. Characters the
+    // new one cannot hold become character references. A result the page cannot hold changes
+    // nothing and beeps; the result tells which happened.
+    bool convertTo(Encoding encoding);
 
     // The whole text with CR LF line breaks, exactly as a page file holds it.
     QString text() const;
+    // Its length in characters, a line break counting as two: positions run from 0 to it.
     int textLength() const;
+    // The bytes the page's file holds: text() in the page's encoding.
+    int fileLength() const;
 
     QString SelText() const;
     // Replaces the selection (or inserts at the caret) as one undo step; the caret ends behind the
@@ -69,11 +81,13 @@ public:
     // Keys that the window's menus hold: the memo leaves them to the menus.
     void setMenuShortcuts(const QList<QKeySequence> &shortcuts);
 
-    // Converts text in page form (any line breaks) into what the memo holds: storable characters
-    // with '\n' line breaks. Used for everything that enters the memo.
-    static QString toMemoText(QStringView text);
-    // Length of memo text as a page file holds it.
+    // Converts text in page form (any line breaks) into what the memo holds: characters the page's
+    // encoding can store, with '\n' line breaks. Used for everything that enters the memo.
+    QString toMemoText(QStringView text) const;
+    // Length of memo text in characters, a line break counting as two.
     static int pageLength(QStringView memoText);
+    // Length of memo text in the page's file, in bytes.
+    int fileLength(QStringView memoText) const;
 
     int toPagePosition(int documentPosition) const;
     int toDocumentPosition(int pagePosition) const;
@@ -84,6 +98,8 @@ public:
 signals:
     // Files were dropped on the page at documentPosition; they never go in as text.
     void filesDropped(const QStringList &paths, int documentPosition);
+    // The page's encoding changed, by a conversion, its undo or a file loaded.
+    void encodingChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -99,17 +115,21 @@ protected:
 
 private:
     friend class MemoLines;
+    friend class EncodingChange;
 
     // Whether text with the edit gets its own undo step, or the undo stack may join it to the typing
     // around it.
     enum class UndoStep { Own, JoinsTyping };
 
+    // Whether the page can take added bytes where removed bytes go out.
     bool fits(int removed, int added) const;
     int selectionPageLength() const;
-    int cursorPageLength(const QTextCursor &cursor) const;
-    int rangePageLength(int from, int to) const;
-    // What an input method commit takes out of the page besides what it puts in.
-    int commitRemovedPageLength(const QInputMethodEvent &event) const;
+    // The bytes of the file that the cursor's selection, or a range of the document, stands for.
+    int cursorFileLength(const QTextCursor &cursor) const;
+    int rangeFileLength(int from, int to) const;
+    // What an input method commit takes out of the page besides what it puts in, in bytes.
+    int commitRemovedFileLength(const QInputMethodEvent &event) const;
+    void setEncoding(Encoding encoding);
     // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
     // nothing changes.
     bool replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step);
@@ -120,4 +140,8 @@ private:
     void updateTabStops();
 
     QList<QKeySequence> m_menuShortcuts;
+    Encoding m_encoding = Encoding::windows1252();
+    // fileLength() of a UTF-8 page, counted again only when the text has changed.
+    mutable int m_fileLength = 0;
+    mutable bool m_fileLengthKnown = false;
 };

@@ -1,7 +1,7 @@
 #include "platform/printerdevice.h"
 
 #include "platform/application.h"
-#include "platform/error.h"
+#include "pageformat/error.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

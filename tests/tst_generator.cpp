@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "pageformat/error.h"
 #include "support/testmain.h"
 #include "wizard/pagegenerator.h"
 

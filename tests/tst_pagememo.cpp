@@ -1,5 +1,5 @@
-#include "platform/ansi.h"
-#include "platform/error.h"
+#include "pageformat/windows1252.h"
+#include "pageformat/error.h"
 #include "platform/pagememo.h"
 #include "support/testmain.h"
 #include "support/typing.h"
@@ -132,9 +132,9 @@ private slots:
 
     void encodingNeverDropsACharacter()
     {
-        QCOMPARE(Ansi::encode(u"\u20AC\u0081\u00FF"), QByteArray("\x80\x81\xFF"));
-        QCOMPARE(Ansi::encode(u"a\u03A9\U0001F600"), QByteArray("a&#937;&#128512;"));
-        QCOMPARE(Ansi::decode(QByteArray("\x80\x81\x9D\xA0")), QStringLiteral("\u20AC\u0081\u009D\u00A0"));
+        QCOMPARE(Windows1252::encode(u"\u20AC\u0081\u00FF"), QByteArray("\x80\x81\xFF"));
+        QCOMPARE(Windows1252::encode(u"a\u03A9\U0001F600"), QByteArray("a&#937;&#128512;"));
+        QCOMPARE(Windows1252::decode(QByteArray("\x80\x81\x9D\xA0")), QStringLiteral("\u20AC\u0081\u009D\u00A0"));
     }
 
     void shiftEnterMakesARealLineBreak()

@@ -1,4 +1,6 @@
-#include "platform/ansi.h"
+#include "pageformat/windows1252.h"
+#include "pageformat/encoding.h"
+#include "pageformat/linebreaks.h"
 #include "platform/pagememo.h"
 #include "support/testmain.h"
 
@@ -19,7 +21,7 @@ const QLatin1String Ending("x\r\nEND");
 bool storable(const QString &text)
 {
     const QList<uint> codePoints = text.toUcs4();
-    return std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return Ansi::isStorable(c); });
+    return std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return Windows1252::isStorable(c); });
 }
 
 // What a refused input must leave as it was.
@@ -54,10 +56,11 @@ MemoState stateOf(const PageMemo *memo)
         QCOMPARE(now.mid(kept), QString(ending));                                                            \
     } while (false)
 
-// Page characters that text takes once it is in the memo.
+// Bytes that text takes once it is in a Windows-1252 page.
 int needs(const QString &held)
 {
-    return PageMemo::pageLength(PageMemo::toMemoText(held));
+    const Encoding page = Encoding::windows1252();
+    return int(page.fileLength(page.toStorable(LineBreaks::toLineFeeds(held))));
 }
 
 // The rooms in which something that needs `needed` characters is refused: a full page and one short.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard/textfilereader.h"
+#include "wizard/importedtext.h"
 
 #include <QString>
 #include <QStringList>

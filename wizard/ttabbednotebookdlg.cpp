@@ -4,7 +4,7 @@
 #include "document/terror32kb.h"
 #include "document/tsub.h"
 #include "platform/application.h"
-#include "platform/filenames.h"
+#include "pageformat/filenames.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "app/thoofd.h"
 #include "document/tsub.h"
 #include "platform/application.h"
-#include "platform/pagefile.h"
+#include "pageformat/pagefile.h"
 
 #include <csignal>
 #include <cstdio>

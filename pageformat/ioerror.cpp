@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "pageformat/error.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
-#include "wizard/textfilereader.h"
+#include "wizard/importedtext.h"
 
-#include "platform/ansi.h"
-#include "platform/error.h"
-#include "platform/pagefile.h"
-#include "platform/readhandle.h"
+#include "pageformat/windows1252.h"
+#include "pageformat/error.h"
+#include "pageformat/pagefile.h"
+#include "pageformat/readhandle.h"
 
 #include <cerrno>
 #include <utility>
@@ -68,6 +68,6 @@ void ImportedText::lines(const LineSink &add) const
         pos = stop;
         if (pos < end)
             pos += m_bytes.at(pos) == '\r' && pos + 1 < end && m_bytes.at(pos + 1) == '\n' ? 2 : 1;
-        add(Ansi::decode(line));
+        add(Windows1252::decode(line));
     }
 }

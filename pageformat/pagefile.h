@@ -1,9 +1,11 @@
 #pragma once
 
+#include "pageformat/encoding.h"
+
 #include <QByteArray>
 #include <QString>
 
-// Page files on disk: the size test, loading and safe saving. Errors are thrown (platform/error.h).
+// Page files on disk: the size test, loading and safe saving. Errors are thrown (pageformat/error.h).
 namespace PageFile {
 
 // Files above this size are refused before anything is read.
@@ -38,9 +40,18 @@ struct FileVersion
 // pipe or socket is refused with "File access denied" without waiting on it.
 qint64 measure(const QString &path);
 
-// Reads a page file and returns its text with '\n' as the only line break (CR, LF and CR LF all
-// end a line), decoded byte for byte from Windows-1252. version, when given, receives what was read.
-QString load(const QString &path, FileVersion *version = nullptr);
+// A page file as read: its text with '\n' as the only line break (CR, LF and CR LF all end a line),
+// the encoding its bytes were found to be in, and what was read.
+struct Loaded
+{
+    QString text;
+    Encoding encoding;
+    FileVersion version;
+};
+
+// Reads a page file: "Text greater than 32K" above the most a page can hold, "File contains NUL
+// characters" for a file the page memo could not hold.
+Loaded load(const QString &path);
 
 // Writes bytes as the whole new content of path (through a symbolic link, to its target) and
 // returns what is on disk then. The bytes go to a new file beside the old one, which replaces it
@@ -55,9 +66,6 @@ FileVersion save(const QString &path, const QByteArray &bytes);
 // that was removed, or is no regular file, counts as unchanged: saving puts it back, or refuses
 // it, without a question.
 bool changedSince(const QString &path, FileVersion &version);
-
-// CR, LF and CR LF each become one '\n'.
-QByteArray normalizeLineBreaks(QByteArrayView bytes);
 
 // Lets a test watch a save at the point where the new bytes are written and synced under their
 // temporary name and the old file is still whole.

@@ -1,9 +1,9 @@
-#include "platform/pagefile.h"
+#include "pageformat/pagefile.h"
 
-#include "platform/ansi.h"
-#include "platform/error.h"
-#include "platform/filenames.h"
-#include "platform/readhandle.h"
+#include "pageformat/linebreaks.h"
+#include "pageformat/error.h"
+#include "pageformat/filenames.h"
+#include "pageformat/readhandle.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,19 +18,6 @@
 namespace {
 
 PageFile::SaveWatcher *watcher = nullptr;
-
-QByteArray readAtMost(ReadHandle &file, qint64 limit)
-{
-    QByteArray data;
-    char buffer[8192];
-    while (data.size() <= limit) {
-        const qint64 n = file.read(buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        data.append(buffer, n);
-    }
-    return data;
-}
 
 qint64 nanoseconds(const timespec &t)
 {
@@ -177,25 +164,7 @@ qint64 measure(const QString &path)
     return size;
 }
 
-QByteArray normalizeLineBreaks(QByteArrayView bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            out.append('\n');
-            if (i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
-QString load(const QString &path, FileVersion *version)
+Loaded load(const QString &path)
 {
     ReadHandle file(path);
     if (!file.isOpen())
@@ -203,16 +172,14 @@ QString load(const QString &path, FileVersion *version)
     const struct stat st = file.regularFileStatus();
     if (st.st_size > TextLimit)
         throw Error(QStringLiteral("Text greater than 32K"));
-    // Read one byte past the limit so a file that grew since it was measured is still caught.
-    const QByteArray bytes = readAtMost(file, TextLimit);
+    const QByteArray bytes = file.readAtMost(TextLimit);
     file.close();
     if (bytes.size() > TextLimit)
         throw Error(QStringLiteral("Text greater than 32K"));
     if (bytes.contains('\0'))
         throw Error(QStringLiteral("File contains NUL characters"));
-    if (version)
-        *version = versionOf(st, bytes);
-    return Ansi::decode(normalizeLineBreaks(bytes));
+    const Encoding encoding = Encoding::detect(bytes);
+    return { encoding.decode(LineBreaks::normalize(bytes)), encoding, versionOf(st, bytes) };
 }
 
 FileVersion save(const QString &path, const QByteArray &bytes)
@@ -281,7 +248,8 @@ bool changedSince(const QString &path, FileVersion &version)
     ReadHandle file(path);
     if (!file.isOpen())
         return false;
-    const FileVersion now = versionOf(file.regularFileStatus(), readAtMost(file, version.size));
+    const struct stat status = file.regularFileStatus();
+    const FileVersion now = versionOf(status, file.readAtMost(version.size));
     file.close();
     if (now.digest != version.digest)
         return true;

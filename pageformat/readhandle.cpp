@@ -1,7 +1,7 @@
-#include "platform/readhandle.h"
+#include "pageformat/readhandle.h"
 
-#include "platform/error.h"
-#include "platform/filenames.h"
+#include "pageformat/error.h"
+#include "pageformat/filenames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,6 +55,20 @@ qint64 ReadHandle::read(char *data, qint64 size)
         if (errno != EINTR)
             InOutError::raise(errno);
     }
+}
+
+QByteArray ReadHandle::readAtMost(qint64 limit)
+{
+    QByteArray data(limit + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < data.size()) {
+        const qint64 n = read(data.data() + got, data.size() - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    data.truncate(got);
+    return data;
 }
 
 void ReadHandle::close()

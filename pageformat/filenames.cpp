@@ -1,6 +1,6 @@
-#include "platform/filenames.h"
+#include "pageformat/filenames.h"
 
-#include "platform/error.h"
+#include "pageformat/error.h"
 
 #include <QFile>
 

@@ -6,7 +6,7 @@
 // Page files hold Windows-1252 text. Every byte 0x01-0xFF has a character, including the five
 // that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D), which stand for the C1
 // control of the same code, so any file loads and saves back byte for byte.
-namespace Ansi {
+namespace Windows1252 {
 
 QChar decodeByte(unsigned char byte);
 QString decode(QByteArrayView bytes);
@@ -20,4 +20,4 @@ QString toStorable(QStringView text);
 // Encodes text byte for byte; a character no byte stands for is written as "&#N;".
 QByteArray encode(QStringView text);
 
-} // namespace Ansi
+} // namespace Windows1252

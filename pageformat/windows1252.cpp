@@ -1,4 +1,4 @@
-#include "platform/ansi.h"
+#include "pageformat/windows1252.h"
 
 #include <array>
 
@@ -26,7 +26,7 @@ int encodeChar(char32_t c)
 
 } // namespace
 
-namespace Ansi {
+namespace Windows1252 {
 
 QChar decodeByte(unsigned char byte)
 {
@@ -83,4 +83,4 @@ QByteArray encode(QStringView text)
     return out;
 }
 
-} // namespace Ansi
+} // namespace Windows1252
