@@ -1,5 +1,6 @@
 #include "app/thoofd.h"
 
+#include "app/pagestatus.h"
 #include "app/taboutbox.h"
 #include "document/tsub.h"
 #include "platform/application.h"
@@ -39,6 +40,7 @@ Thoofd::Thoofd(QWidget *parent)
     setupUi(this);
     mdiClient->setBackground(Qt::white);
     attachClient(mdiClient);
+    pageStatus = new PageStatus(this);
 
     OpenFileDialoog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
 

@@ -4,6 +4,7 @@
 #include "platform/mdi.h"
 #include "ui_Thoofd.h"
 
+class PageStatus;
 class TSub;
 
 // The main frame: speed bar, menu bar and the client area that holds the document windows.
@@ -31,6 +32,7 @@ public:
     void receiveFiles(const QStringList &paths);
 
     OpenDialog OpenFileDialoog { this };
+    PageStatus *pageStatus = nullptr;
 
 private:
     // The open page window that holds the file, or is bound to it.

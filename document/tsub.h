@@ -66,6 +66,9 @@ public:
     void Editfont1Click();
     void Printpage1Click();
     void Setupprinter1Click();
+    // Options, Encoding: the page in another encoding.
+    void Windows12521Click();
+    void UTF81Click();
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };

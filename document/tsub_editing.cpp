@@ -5,6 +5,7 @@
 #include "platform/printerdevice.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QActionGroup>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -63,6 +64,21 @@ void TSub::connectEditingCommands()
     bind(Editfont1, &TSub::Editfont1Click);
     bind(Printpage1, &TSub::Printpage1Click);
     bind(Setupprinter1, &TSub::Setupprinter1Click);
+
+    // The two encodings are radio items that show the page's own, whatever changed it.
+    auto *encodings = new QActionGroup(this);
+    encodings->addAction(Windows12521);
+    encodings->addAction(UTF81);
+    bind(Windows12521, &TSub::Windows12521Click);
+    bind(UTF81, &TSub::UTF81Click);
+    const auto showEncoding = [this] {
+        const bool utf8 = Memo1->encoding().kind() == Encoding::Utf8;
+        UTF81->setChecked(utf8);
+        Windows12521->setChecked(!utf8);
+    };
+    connect(Memo1, &PageMemo::encodingChanged, this, showEncoding);
+    // A refused conversion leaves the page, and so the check mark, as it was.
+    connect(encodings, &QActionGroup::triggered, this, showEncoding);
 }
 
 void TSub::Cut1Click()
@@ -127,6 +143,16 @@ void TSub::Printpage1Click()
     printer.setCopyCount(1);
     // The job yields to the user, who may close this window meanwhile: it works on copies.
     printLines(printer, Memo1->font(), memoLines(*Memo1));
+}
+
+void TSub::Windows12521Click()
+{
+    Memo1->convertTo(Encoding::windows1252());
+}
+
+void TSub::UTF81Click()
+{
+    Memo1->convertTo(Encoding::utf8());
 }
 
 void TSub::Setupprinter1Click()

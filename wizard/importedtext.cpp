@@ -1,7 +1,8 @@
 #include "wizard/importedtext.h"
 
-#include "pageformat/windows1252.h"
+#include "pageformat/encoding.h"
 #include "pageformat/error.h"
+#include "pageformat/linebreaks.h"
 #include "pageformat/pagefile.h"
 #include "pageformat/readhandle.h"
 
@@ -27,22 +28,13 @@ ImportedText ImportedText::read(const QString &path)
         // Refuses a FIFO or device put in the file's place before anything is read from it.
         file.regularFileSize();
         // The file may have grown since it was measured, even since this very moment: the read
-        // itself is the bound, one byte past the limit telling a file that is too big.
-        QByteArray bytes(SizeLimit + 1, Qt::Uninitialized);
-        qint64 got = 0;
-        while (got < bytes.size()) {
-            const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
-            if (n == 0)
-                break;
-            got += n;
-        }
+        // itself is the bound.
+        QByteArray bytes = file.readAtMost(SizeLimit);
         file.close();
-        if (got > SizeLimit) {
+        if (bytes.size() > SizeLimit)
             text.m_tooBig = true;
-        } else {
-            bytes.truncate(got);
+        else
             text.m_bytes = std::move(bytes);
-        }
     } catch (const Error &) {
         text.m_error = std::current_exception();
     }
@@ -56,18 +48,12 @@ void ImportedText::lines(const LineSink &add) const
     if (m_tooBig)
         throw Error(QStringLiteral("File to big (greater than 32 Kb)"));
     const qsizetype ctrlZ = m_bytes.indexOf(CtrlZ);
-    const qsizetype end = ctrlZ < 0 ? m_bytes.size() : ctrlZ;
-    qsizetype pos = 0;
-    while (pos < end) {
-        qsizetype stop = pos;
-        while (stop < end && m_bytes.at(stop) != '\r' && m_bytes.at(stop) != '\n')
-            ++stop;
-        const QByteArrayView line(m_bytes.constData() + pos, stop - pos);
-        if (line.contains('\0'))
+    const QByteArrayView text = QByteArrayView(m_bytes).first(ctrlZ < 0 ? m_bytes.size() : ctrlZ);
+    // Read as pages are: UTF-8 when its bytes are UTF-8, else Windows-1252 byte for byte.
+    const QString decoded = Encoding::detect(text).decode(LineBreaks::normalize(text));
+    for (const QString &line : LineBreaks::split(decoded)) {
+        if (line.contains(QChar(0)))
             throw Error(QStringLiteral("File contains NUL characters"));
-        pos = stop;
-        if (pos < end)
-            pos += m_bytes.at(pos) == '\r' && pos + 1 < end && m_bytes.at(pos + 1) == '\n' ? 2 : 1;
-        add(Windows1252::decode(line));
+        add(line);
     }
 }

@@ -26,8 +26,8 @@ public:
     bool tooBig() const { return m_tooBig; }
 
     // Hands the lines to add, one by one: CR, LF and CR LF each end a line, Ctrl+Z ends the text,
-    // and a line break at the very end makes no further empty line. Bytes are decoded one to one
-    // from Windows-1252, as page files are. Throws what stopped the reading; a line holding a NUL
+    // and a line break at the very end makes no further empty line. The bytes are read in the
+    // encoding a page file of them would be opened in. Throws what stopped the reading; a line holding a NUL
     // byte throws "File contains NUL characters" (the page memo cannot hold one) once the lines
     // before it are handed.
     void lines(const LineSink &add) const;

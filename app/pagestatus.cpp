@@ -1,0 +1,90 @@
+#include "app/pagestatus.h"
+
+#include "document/tsub.h"
+#include "platform/mdi.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+
+PageStatus::PageStatus(MdiForm *frame)
+    : QObject(frame)
+    , m_frame(frame)
+    , m_position(new QLabel)
+    , m_encoding(new QLabel)
+    , m_bytes(new QLabel)
+    , m_update(new QTimer(this))
+{
+    m_update->setSingleShot(true);
+    m_update->setInterval(0);
+    connect(m_update, &QTimer::timeout, this, [this] {
+        follow();
+        show();
+    });
+    QStatusBar *bar = frame->statusBar();
+    bar->setSizeGripEnabled(false);
+    // Each as large as its longest text, empty or not: a label of fixed size changes nothing in the
+    // frame's layout, which would otherwise be laid out again on every key.
+    const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
+                               QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
+    int i = 0;
+    for (QLabel *label : { m_position, m_encoding, m_bytes }) {
+        const QFontMetrics metrics = label->fontMetrics();
+        label->setFixedSize(metrics.horizontalAdvance(widest[i++]) + metrics.averageCharWidth(), metrics.height());
+        bar->addPermanentWidget(label);
+    }
+    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
+    show();
+}
+
+QString PageStatus::positionText(int line, int column)
+{
+    return QStringLiteral("Line %1, Col %2").arg(line).arg(column);
+}
+
+void PageStatus::follow()
+{
+    auto *page = qobject_cast<TSub *>(m_frame->activeChild());
+    if (page == m_page)
+        return;
+    if (m_page)
+        disconnect(m_page->Memo1, nullptr, this, nullptr);
+    m_page = page;
+    if (page) {
+        connect(page->Memo1, &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
+        connect(page->Memo1, &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
+        connect(page->Memo1, &PageMemo::encodingChanged, this, &PageStatus::schedule);
+        // The last page closing leaves nothing to show.
+        connect(page->Memo1, &QObject::destroyed, this, &PageStatus::schedule);
+    }
+}
+
+void PageStatus::schedule()
+{
+    if (!m_update->isActive())
+        m_update->start();
+}
+
+void PageStatus::show()
+{
+    if (!m_page || m_page->isClosing()) {
+        for (QLabel *label : { m_position, m_encoding, m_bytes })
+            label->clear();
+        return;
+    }
+    const PageMemo *memo = m_page->Memo1;
+    const QTextCursor caret = memo->textCursor();
+    const QString line = caret.block().text();
+    // Characters, not UTF-16 units: a character outside the BMP is one column.
+    int column = 1;
+    for (int i = 0; i < caret.positionInBlock() && i < line.size(); ++i) {
+        if (!line.at(i).isLowSurrogate())
+            ++column;
+    }
+    m_position->setText(positionText(caret.blockNumber() + 1, column));
+    m_encoding->setText(memo->encoding().name());
+    m_bytes->setText(QStringLiteral("%1 / %2 bytes").arg(memo->fileLength()).arg(PageMemo::capacity()));
+}
