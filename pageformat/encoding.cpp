@@ -187,7 +187,14 @@ qsizetype Encoding::fileLength(QStringView text) const
         if (c == u'\n') {
             bytes += 2;
         } else if (m_kind == Windows1252) {
-            bytes += Windows1252::isStorable(c) ? 1 : referenceLength(c);
+            if (Windows1252::isStorable(c)) {
+                ++bytes;
+            } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                bytes += referenceLength(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+                ++i;
+            } else {
+                bytes += referenceLength(c);
+            }
         } else if (c < 0x80) {
             bytes += c == 0 ? referenceLength(0) : 1;
         } else if (c < 0x800) {

@@ -1,0 +1,111 @@
+#include "pageformat/encoding.h"
+#include "pageformat/linebreaks.h"
+
+#include <QTest>
+
+// The page file format on its own, without a widget: this suite links Qt Core and the format's
+// library only, so a widget used there fails its link.
+class TestPageFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detectsTheEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("byteOrderMark");
+        const int ansi = Encoding::Windows1252;
+        const int utf8 = Encoding::Utf8;
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<p>x</p>") << utf8 << true;
+        QTest::newRow("byte order mark, then no UTF-8") << QByteArray("\xEF\xBB\xBF\xE9") << ansi << false;
+        QTest::newRow("meta charset") << QByteArray("<meta charset=\"utf-8\">caf\xC3\xA9") << utf8 << false;
+        QTest::newRow("meta charset, any case and quote")
+            << QByteArray("<META CHARSET='UTF-8'>caf\xC3\xA9") << utf8 << false;
+        QTest::newRow("meta charset unquoted, plain ASCII") << QByteArray("<meta charset=utf8>abc") << utf8 << false;
+        QTest::newRow("http-equiv")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\xE2\x82\xAC") << utf8 << false;
+        QTest::newRow("declared Latin-1 wins over UTF-8 bytes")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\xC3\xA9") << ansi << false;
+        QTest::newRow("declared UTF-8, bytes are not") << QByteArray("<meta charset=\"utf-8\">caf\xE9") << ansi << false;
+        QTest::newRow("not a meta tag") << QByteArray("<metadata charset=\"utf-8\">\xE9") << ansi << false;
+        QTest::newRow("declaration past the first 1024 bytes")
+            << QByteArray(1024, ' ') + QByteArray("<meta charset=\"windows-1252\">\xC3\xA9") << utf8 << false;
+        QTest::newRow("undeclared UTF-8") << QByteArray("\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80") << utf8 << false;
+        QTest::newRow("pure ASCII") << QByteArray("<p>plain</p>") << ansi << false;
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << ansi << false;
+        QTest::newRow("empty") << QByteArray() << ansi << false;
+    }
+    void detectsTheEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QFETCH(bool, byteOrderMark);
+        const Encoding found = Encoding::detect(bytes);
+        QCOMPARE(int(found.kind()), kind);
+        QCOMPARE(found.hasByteOrderMark(), byteOrderMark);
+        // Whatever was found, the bytes come back as they were.
+        QCOMPARE(found.encode(found.decode(bytes)), bytes);
+    }
+
+    void strictUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << true;
+        QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("cut short") << QByteArray("\xE2\x82") << false;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+        QTest::newRow("five-byte form") << QByteArray("\xF8\x88\x80\x80\x80") << false;
+    }
+    void strictUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(Utf8::isValid(bytes), valid);
+    }
+
+    void fileLengthCountsWhatIsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII and a line break") << QStringLiteral("ab\ncd");
+        QTest::newRow("accents, euro, CJK, emoji") << QStringLiteral("\u00E9\u20AC\u4E2D\U0001F600");
+        QTest::newRow("what Windows-1252 cannot hold") << QStringLiteral("\u03A9\U0001F600");
+        QTest::newRow("NUL and a lone surrogate") << QString(QChar(0)) + QChar(0xD800);
+    }
+    void fileLengthCountsWhatIsWritten()
+    {
+        QFETCH(QString, text);
+        const QString page = QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        for (const Encoding e : { Encoding::windows1252(), Encoding::utf8(), Encoding::utf8(true) }) {
+            QCOMPARE(e.headerLength() + e.fileLength(text), e.encode(page).size());
+            // What the file can hold goes in as it is; the rest as references, which it can hold.
+            const QString stored = e.toStorable(text);
+            for (qsizetype i = 0; i < stored.size(); ++i) {
+                char32_t c = stored.at(i).unicode();
+                if (stored.at(i).isHighSurrogate() && i + 1 < stored.size()) {
+                    c = QChar::surrogateToUcs4(stored.at(i), stored.at(i + 1));
+                    ++i;
+                }
+                QVERIFY2(e.canStore(c), qPrintable(e.name()));
+            }
+        }
+        QCOMPARE(Encoding::utf8().toStorable(u"\u03A9\u00E9"), QStringLiteral("\u03A9\u00E9"));
+        QCOMPARE(Encoding::windows1252().toStorable(u"\u03A9\u00E9"), QStringLiteral("&#937;\u00E9"));
+    }
+
+    void lineBreaks()
+    {
+        QCOMPARE(LineBreaks::normalize("a\r\nb\rc\nd\n\r"), QByteArray("a\nb\nc\nd\n\n"));
+        QCOMPARE(LineBreaks::toLineFeeds(u"a\r\nb\u2028c\u2029d\r"), QStringLiteral("a\nb\nc\nd\n"));
+        QCOMPARE(LineBreaks::split(u"a\n\nb\n"), QStringList({ QStringLiteral("a"), QString(), QStringLiteral("b") }));
+        QCOMPARE(LineBreaks::split(u"\n"), QStringList { QString() });
+        QVERIFY(LineBreaks::split(u"").isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageFormat)
+#include "tst_pageformat.moc"
