@@ -1,0 +1,284 @@
+#include "app/pagestatus.h"
+#include "pageformat/error.h"
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+#include "support/typing.h"
+#include "wizard/ttabbednotebookdlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray utf8Page(qsizetype bytes)
+{
+    // "é" and "€" take two and three bytes; the rest is filled up with ASCII.
+    QByteArray page = QByteArray("<p>\xC3\xA9\xE2\x82\xAC</p>\r\n");
+    page += QByteArray(bytes - page.size(), 'x');
+    return page;
+}
+
+} // namespace
+
+// UTF-8 pages beside Windows-1252 ones: how a file is read, what typing stores, the capacity in
+// bytes, converting a page, and what the status bar shows.
+class TestEncodings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(fixture.start()); }
+    void cleanup() { fixture.stop(); }
+
+    void filesOpenInTheirEncodingAndSaveBack_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("encoding");
+        const QString utf8 = QStringLiteral("UTF-8");
+        const QString ansi = QStringLiteral("Windows-1252");
+        QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF<p>Caf\xC3\xA9</p>\r\n")
+                                                    << QStringLiteral("<p>Caf\u00E9</p>\r\n") << utf8;
+        QTest::newRow("declared UTF-8") << QByteArray("<meta charset=\"utf-8\">\r\n<p>Caf\xC3\xA9</p>")
+                                        << QStringLiteral("<meta charset=\"utf-8\">\r\n<p>Caf\u00E9</p>") << utf8;
+        QTest::newRow("declared ISO-8859-1 holding UTF-8")
+            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\xC3\xA9")
+            << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\u00C3\u00A9") << ansi;
+        QTest::newRow("undeclared UTF-8") << QByteArray("\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80")
+                                          << QStringLiteral("\u00E9 \u20AC \u4E2D \U0001F600") << utf8;
+        QTest::newRow("pure ASCII") << QByteArray("<p>plain</p>") << QStringLiteral("<p>plain</p>") << ansi;
+        QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << QStringLiteral("caf\u00E9") << ansi;
+        QTest::newRow("declares UTF-8, holds a lone E9")
+            << QByteArray("<meta charset=utf-8>caf\xE9") << QStringLiteral("<meta charset=utf-8>caf\u00E9") << ansi;
+        const QByteArray full = utf8Page(32758);
+        QTest::newRow("32758 bytes of UTF-8") << full << QString::fromUtf8(full) << utf8;
+    }
+    void filesOpenInTheirEncodingAndSaveBack()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(QString, encoding);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        TSub *sub = open(path);
+        QCOMPARE(sub->Memo1->text(), shown);
+        QCOMPARE(sub->Memo1->encoding().name(), encoding);
+        QCOMPARE(sub->Memo1->fileLength(), bytes.size());
+        QCOMPARE(sub->UTF81->isChecked(), encoding == QLatin1String("UTF-8"));
+        sub->Save1->trigger();
+        QCOMPARE(readFile(path), bytes);
+    }
+
+    void onePastTheCapacityIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, utf8Page(32759));
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        dialogs.answerError();
+        fixture.frame->Openen1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
+        QVERIFY(fixture.active()->Memo1->text().isEmpty());
+    }
+
+    // What a typed character becomes depends on the page's encoding, never a byte of the other one.
+    void typingStoresThePagesEncoding_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("omega, UTF-8") << true << QStringLiteral("\u03A9") << QByteArray("\xCE\xA9");
+        QTest::newRow("e acute, UTF-8") << true << QStringLiteral("\u00E9") << QByteArray("\xC3\xA9");
+        QTest::newRow("emoji, UTF-8") << true << QStringLiteral("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
+        QTest::newRow("omega, Windows-1252") << false << QStringLiteral("\u03A9") << QByteArray("&#937;");
+        QTest::newRow("e acute, Windows-1252") << false << QStringLiteral("\u00E9") << QByteArray("\xE9");
+    }
+    void typingStoresThePagesEncoding()
+    {
+        QFETCH(bool, utf8);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, saved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        const QByteArray before = utf8 ? QByteArray("\xE2\x82\xAC:") : QByteArray("\x80:");
+        writeFile(path, before);
+        TSub *sub = open(path);
+        QTest::keyClick(sub->Memo1, Qt::Key_End);
+        typeText(sub->Memo1, typed);
+        sub->Save1->trigger();
+        QCOMPARE(readFile(path), before + saved);
+    }
+
+    // A UTF-8 page's capacity is counted in the bytes of its file: 32757 bytes take one more byte,
+    // not two.
+    void utf8CapacityInBytes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, utf8Page(32757));
+        TSub *sub = open(path);
+        PageMemo *memo = sub->Memo1;
+        QCOMPARE(memo->fileLength(), 32757);
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        const QString full = memo->text();
+        typeText(memo, QStringLiteral("\u00E9"));
+        QCOMPARE(memo->text(), full);
+        QApplication::clipboard()->setText(QStringLiteral("\u00E9"));
+        memo->paste();
+        QVERIFY(!memo->setSelText(QStringLiteral("\u00E9")));
+        QVERIFY_THROWS_EXCEPTION(Error, memo->Lines.Add(QStringLiteral("\u00E9")));
+        QCOMPARE(memo->text(), full);
+        typeText(memo, QStringLiteral("y"));
+        QCOMPARE(memo->fileLength(), 32758);
+        QCOMPARE(memo->text(), full + QStringLiteral("y"));
+        sub->Save1->trigger();
+        QCOMPARE(QFileInfo(path).size(), 32758);
+    }
+
+    void convertingBothWaysWithUndo()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "\xCE\xA9 \xC3\xA9");
+        TSub *sub = open(path);
+        PageMemo *memo = sub->Memo1;
+        QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
+
+        sub->Windows12521->trigger();
+        QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
+        QVERIFY(sub->Windows12521->isChecked());
+        QCOMPARE(memo->text(), QStringLiteral("&#937; \u00E9"));
+        QVERIFY(memo->Modified());
+        memo->undo();
+        QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
+        QVERIFY(sub->UTF81->isChecked());
+        QCOMPARE(memo->text(), QStringLiteral("\u03A9 \u00E9"));
+        QVERIFY(!memo->Modified());
+        memo->redo();
+        QCOMPARE(memo->text(), QStringLiteral("&#937; \u00E9"));
+        sub->Save1->trigger();
+        QCOMPARE(readFile(path), QByteArray("&#937; \xE9"));
+
+        // Back to UTF-8: the text stays as it is, its bytes change.
+        sub->UTF81->trigger();
+        QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
+        QCOMPARE(memo->text(), QStringLiteral("&#937; \u00E9"));
+        QVERIFY(memo->Modified());
+        sub->Save1->trigger();
+        QCOMPARE(readFile(path), QByteArray("&#937; \xC3\xA9"));
+        memo->undo();
+        QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
+    }
+
+    // A conversion whose result the page cannot hold is refused whole.
+    void conversionPastTheCapacityIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("toUtf8");
+        // 8000 omegas are 16000 bytes, 56000 as references.
+        QTest::newRow("references too long for Windows-1252") << QByteArray("\xCE\xA9").repeated(8000) << false;
+        // 20000 e-acutes are 20000 bytes, 40000 in UTF-8.
+        QTest::newRow("letters too long for UTF-8") << QByteArray("\xE9").repeated(20000) << true;
+    }
+    void conversionPastTheCapacityIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, toUtf8);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        TSub *sub = open(path);
+        const QString before = sub->Memo1->text();
+        const QString encoding = sub->Memo1->encoding().name();
+        (toUtf8 ? sub->UTF81 : sub->Windows12521)->trigger();
+        QCOMPARE(sub->Memo1->text(), before);
+        QCOMPARE(sub->Memo1->encoding().name(), encoding);
+        QCOMPARE(sub->UTF81->isChecked(), encoding == QLatin1String("UTF-8"));
+        QVERIFY(!sub->Memo1->Modified());
+        QVERIFY(!sub->Memo1->document()->isUndoAvailable());
+    }
+
+    void newAndWizardPagesAreWindows1252()
+    {
+        TSub *page = fixture.newPage();
+        QCOMPARE(page->Memo1->encoding().name(), QStringLiteral("Windows-1252"));
+        QVERIFY(page->Windows12521->isChecked());
+    }
+
+    // A UTF-8 text file imported into a wizard page: what Windows-1252 cannot hold becomes a reference.
+    void wizardImportsUtf8()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("notes.txt"));
+        writeFile(text, "Gr\xC3\xBC\xC3\x9F" "e \xCE\xA9\r\n");
+        ScriptedDialogs dialogs;
+        fixture.frame->SpeedButton4->click();
+        auto *wizard = fixture.frame->findChildren<TTabbedNotebookDlg *>().last();
+        dialogs.answerFile(text);
+        wizard->BitBtn2->click();
+        wizard->OKBtn->click();
+        TSub *page = fixture.active();
+        QVERIFY(page);
+        QVERIFY(page->Memo1->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
+        wizard->close();
+    }
+
+    void statusBarFollowsTheCaretAndThePage()
+    {
+        PageStatus *status = fixture.frame->pageStatus;
+        const auto shown = [status] {
+            return QStringList { status->position()->text(), status->encoding()->text(), status->bytes()->text() };
+        };
+        QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        const QByteArray bytes = "ab\r\n\t\xF0\x9F\x98\x80x long line to be wrapped in a narrow window";
+        writeFile(path, bytes);
+        const auto used = [](qsizetype n) { return QStringLiteral("%1 / 32758 bytes").arg(n); };
+        TSub *utf8 = open(path);
+        QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
+        // A tab and a character outside the BMP are one column each.
+        utf8->Memo1->setSelStart(4 + 3 * 1);
+        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 2, Col 3"));
+        // Word Wrap shows rows; the line stays the page's own.
+        utf8->WordWrap1->trigger();
+        utf8->subWindow()->resize(120, 200);
+        QTest::keyClick(utf8->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 2, Col 47"));
+        typeText(utf8->Memo1, QStringLiteral("\u00E9"));
+        QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 2, Col 48"), QStringLiteral("UTF-8"), used(bytes.size() + 2) }));
+
+        TSub *fresh = fixture.newPage();
+        QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
+                                            used(fresh->Memo1->text().size()) }));
+        fixture.frame->clientArea()->setActiveSubWindow(utf8->subWindow());
+        QTRY_COMPARE(status->encoding()->text(), QStringLiteral("UTF-8"));
+
+        for (TSub *page : { fresh, utf8 }) {
+            page->Memo1->setModified(false);
+            page->Close1->trigger();
+        }
+        QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
+    }
+
+private:
+    TSub *open(const QString &path)
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        fixture.frame->Openen1->trigger();
+        return fixture.active();
+    }
+
+    FrameFixture fixture;
+};
+
+CORVANE_TEST_MAIN(TestEncodings)
+#include "tst_encodings.moc"
