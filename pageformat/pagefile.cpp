@@ -164,7 +164,7 @@ qint64 measure(const QString &path)
     return size;
 }
 
-Loaded load(const QString &path)
+Loaded load(const QString &path, std::optional<Encoding> encoding)
 {
     ReadHandle file(path);
     if (!file.isOpen())
@@ -178,8 +178,8 @@ Loaded load(const QString &path)
         throw Error(QStringLiteral("Text greater than 32K"));
     if (bytes.contains('\0'))
         throw Error(QStringLiteral("File contains NUL characters"));
-    const Encoding encoding = Encoding::detect(bytes);
-    return { encoding.decode(LineBreaks::normalize(bytes)), encoding, versionOf(st, bytes) };
+    const Encoding read = encoding ? *encoding : Encoding::detect(bytes);
+    return { read.decode(LineBreaks::normalize(bytes)), read, versionOf(st, bytes) };
 }
 
 FileVersion save(const QString &path, const QByteArray &bytes)

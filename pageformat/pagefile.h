@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Page files on disk: the size test, loading and safe saving. Errors are thrown (pageformat/error.h).
 namespace PageFile {
 
@@ -49,9 +51,10 @@ struct Loaded
     FileVersion version;
 };
 
-// Reads a page file: "Text greater than 32K" above the most a page can hold, "File contains NUL
-// characters" for a file the page memo could not hold.
-Loaded load(const QString &path);
+// Reads a page file, in the encoding its bytes tell unless one is given: "Text greater than 32K"
+// above the most a page can hold, "File contains NUL characters" for a file the page memo could
+// not hold.
+Loaded load(const QString &path, std::optional<Encoding> encoding = std::nullopt);
 
 // Writes bytes as the whole new content of path (through a symbolic link, to its target) and
 // returns what is on disk then. The bytes go to a new file beside the old one, which replaces it
