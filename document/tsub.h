@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markup/markup.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
 #include "pageformat/pagefile.h"
@@ -36,30 +37,9 @@ public:
     void Saveas1Click();
     void Close1Click();
 
-    // Insert menu
-    void Return1Click();
-    void Paragraph1Click();
-    void Drawline1Click();
-    void Mailtoemail1Click();
-    void httpurl1Click();
-    void Footnote1Click();
+    // Insert and Text menus: every command of the markup table runs from its menu item.
+    void runMarkupCommand(const Markup::Command &command);
     void Textfileascii1Click();
-    void Image1Click();
-    void BackgroundImage1Click();
-    void Black1Click();
-    void Bluemagenta1Click();
-    void Red1Click();
-    void White1Click();
-    void Yellow1Click();
-
-    // Text menu
-    void Bold1Click();
-    void Center1Click();
-    void Italics1Click();
-    void Type11Click();
-    void Type21Click();
-    void Type31Click();
-    void Type41Click();
 
     // Options menu
     void WordWrap1Click();

@@ -59,7 +59,6 @@ void TSub::connectEditingCommands()
     bind(Paste1, &TSub::Paste1Click);
     bind(Clear1, &TSub::Clear1Click);
     bind(Selectall1, &TSub::Selectall1Click);
-    bind(Textfileascii1, &TSub::Textfileascii1Click);
     bind(WordWrap1, &TSub::WordWrap1Click);
     bind(Editfont1, &TSub::Editfont1Click);
     bind(Printpage1, &TSub::Printpage1Click);
@@ -107,10 +106,6 @@ void TSub::Selectall1Click()
     Memo1->setTextCursor(cursor);
     Memo1->horizontalScrollBar()->setValue(h);
     Memo1->verticalScrollBar()->setValue(v);
-}
-
-void TSub::Textfileascii1Click()
-{
 }
 
 void TSub::WordWrap1Click()

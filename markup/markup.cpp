@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <array>
 
 namespace Markup {
 
@@ -19,28 +18,30 @@ constexpr QLatin1String L(const char *text)
 constexpr QLatin1String None {};
 
 // clang-format off
-const std::array<Command, 20> Table { {
-    { Id::Return,          L("Return1"),           L("Return"),           L("Ctrl+R"), Family::Fixed,    L("<br>"),  None },
-    { Id::Paragraph,       L("Paragraph1"),        L("Paragraph"),        L("Ctrl+P"), Family::Fixed,    L("<p>"),   None },
-    { Id::Drawline,        L("Drawline1"),         L("Draw line"),        L("Ctrl+D"), Family::Fixed,    L("<hr>"),  None },
-    { Id::Mailtoemail,     L("Mailtoemail1"),      L("Email"),            None,        Family::Link,     L("<a href=\"mailto:"), L("</a>") },
-    { Id::httpurl,         L("httpurl1"),          L("Link <url>"),       L("Ctrl+L"), Family::Link,     L("<A HREF=\""),        L("</A>") },
-    { Id::Footnote,        L("Footnote1"),         L("Footnote"),         None,        Family::Wrapping, L("<footnote>"),        L("</footnote>") },
-    { Id::Image,           L("Image1"),            L("Image"),            None,        Family::FileTag,  L("<IMG SRC=\""),        L("\">") },
-    { Id::BackgroundImage, L("BackgroundImage1"),  L("Background Image"), None,        Family::FileTag,  L("<BODY BACKGROUND=\""), L("\">") },
-    { Id::Black,           L("Black1"),            L("Black"),            None,        Family::Fixed,    L("<body text=\"#FFFFFF\" bgcolor=\"#000000\">"), None },
-    { Id::Bluemagenta,     L("Bluemagenta1"),      L("Blue (magenta)"),   None,        Family::Fixed,    L("<body bgcolor=\"#00FFFF\">"), None },
-    { Id::Red,             L("Red1"),              L("Red"),              None,        Family::Fixed,    L("<body bgcolor=\"#FF0000\">"), None },
-    { Id::White,           L("White1"),            L("White"),            None,        Family::Fixed,    L("<body bgcolor=\"#FFFFFF\">"), None },
-    { Id::Yellow,          L("Yellow1"),           L("Yellow"),           None,        Family::Fixed,    L("<body bgcolor=\"#FFFF00\">"), None },
-    { Id::Bold,            L("Bold1"),             L("Bold"),             L("Ctrl+B"), Family::Wrapping, L("<B>"),        L("</B>") },
-    { Id::Center,          L("Center1"),           L("Center"),           L("Ctrl+C"), Family::Wrapping, L("<center>"),   L("</center>") },
-    { Id::Italics,         L("Italics1"),          L("Italics"),          L("Ctrl+I"), Family::Wrapping, L("<I>"),        L("</I>") },
-    { Id::Type1,           L("Type11"),            L("Type 1"),           None,        Family::Wrapping, L("<H1>"),       L("</H1>") },
-    { Id::Type2,           L("Type21"),            L("Type 2"),           None,        Family::Wrapping, L("<H2>"),       L("</H2>") },
-    { Id::Type3,           L("Type31"),            L("Type 3"),           None,        Family::Wrapping, L("<H3>"),       L("</H3>") },
-    { Id::Type4,           L("Type41"),            L("Type 4"),           None,        Family::Wrapping, L("<H4>"),       L("</H4>") },
-} };
+const Command Table[] = {
+    // Insert
+    { L("Return1"),          Family::Fixed,    L("<br>"),  None },
+    { L("Paragraph1"),       Family::Fixed,    L("<p>"),   None },
+    { L("Drawline1"),        Family::Fixed,    L("<hr>"),  None },
+    { L("Mailtoemail1"),     Family::Link,     L("<a href=\"mailto:"), L("</a>") },
+    { L("httpurl1"),         Family::Link,     L("<A HREF=\""),        L("</A>") },
+    { L("Footnote1"),        Family::Wrapping, L("<footnote>"),        L("</footnote>") },
+    { L("Image1"),           Family::FileTag,  L("<IMG SRC=\""),        L("\">") },
+    { L("BackgroundImage1"), Family::FileTag,  L("<BODY BACKGROUND=\""), L("\">") },
+    { L("Black1"),           Family::Fixed,    L("<body text=\"#FFFFFF\" bgcolor=\"#000000\">"), None },
+    { L("Bluemagenta1"),     Family::Fixed,    L("<body bgcolor=\"#00FFFF\">"), None },
+    { L("Red1"),             Family::Fixed,    L("<body bgcolor=\"#FF0000\">"), None },
+    { L("White1"),           Family::Fixed,    L("<body bgcolor=\"#FFFFFF\">"), None },
+    { L("Yellow1"),          Family::Fixed,    L("<body bgcolor=\"#FFFF00\">"), None },
+    // Text
+    { L("Bold1"),            Family::Wrapping, L("<B>"),        L("</B>") },
+    { L("Center1"),          Family::Wrapping, L("<center>"),   L("</center>") },
+    { L("Italics1"),         Family::Wrapping, L("<I>"),        L("</I>") },
+    { L("Type11"),           Family::Wrapping, L("<H1>"),       L("</H1>") },
+    { L("Type21"),           Family::Wrapping, L("<H2>"),       L("</H2>") },
+    { L("Type31"),           Family::Wrapping, L("<H3>"),       L("</H3>") },
+    { L("Type41"),           Family::Wrapping, L("<H4>"),       L("</H4>") },
+};
 // clang-format on
 
 } // namespace
@@ -64,13 +65,13 @@ std::span<const Command> commands()
     return Table;
 }
 
-const Command &command(Id id)
+const Command &command(QLatin1String component)
 {
     for (const Command &c : Table) {
-        if (c.id == id)
+        if (c.component == component)
             return c;
     }
-    Q_UNREACHABLE();
+    qFatal("no markup command %s", component.data());
 }
 
 QString referenceName(const QString &path, const QString &pagePath)

@@ -5,50 +5,27 @@
 
 #include <span>
 
-// The HTML fragments of the document window's Insert and Text menus, kept apart from the widgets
-// so that every fragment reads in one table.
+// The HTML fragments of the page window's Insert and Text menus, kept apart from the widgets so
+// that every fragment reads in one table. A command is one row here and one item, of the same
+// name, in the page window's form: the window runs each row's command from its item.
 namespace Markup {
 
 enum class Family {
     Wrapping, // open, selection, close
     Link, // open, selection, "\">", selection, close: the selection is address and text at once
     Fixed, // open alone; nothing is read
-    FileTag, // open, reference name of the picked file, close
-};
-
-enum class Id {
-    Return,
-    Paragraph,
-    Drawline,
-    Mailtoemail,
-    httpurl,
-    Footnote,
-    Image,
-    BackgroundImage,
-    Black,
-    Bluemagenta,
-    Red,
-    White,
-    Yellow,
-    Bold,
-    Center,
-    Italics,
-    Type1,
-    Type2,
-    Type3,
-    Type4,
+    FileTag, // open, reference name of a picked file, close
 };
 
 struct Command
 {
-    Id id;
     QLatin1String component; // the menu item's object name
-    QLatin1String caption;
-    QLatin1String shortcut; // portable key text; empty when the item has none
     Family family;
     QLatin1String open;
     QLatin1String close;
 
+    // Whether the command puts the selection into its fragment; the others replace it.
+    bool readsSelection() const { return family == Family::Wrapping || family == Family::Link; }
     // What replaces the page memo's selection. input is the selection (wrapping, link), the
     // reference name (file tag) or unused (fixed). Nothing is cut: a long selection stays whole.
     QString build(const QString &input = QString()) const;
@@ -56,7 +33,8 @@ struct Command
 
 // Every command, Insert menu first, each menu in its order.
 std::span<const Command> commands();
-const Command &command(Id id);
+// The command of a menu item; every name this program asks for is in the table.
+const Command &command(QLatin1String component);
 
 // The name under which a picked file goes into a tag, as the file system spells it. A picture in
 // the folder of the page (pagePath) or below it is named by its path from there, with '/', so the

@@ -32,15 +32,10 @@ const QStringList EmptyPage = {
 // Where imported lines go: after the first empty line.
 constexpr int ImportAt = 9;
 
-PageInputs colour(const char *name)
+PageInputs colour(PageInputs::Colour colour)
 {
     PageInputs in;
-    const QByteArray n(name);
-    in.black = n == "Black";
-    in.blue = n == "Blue";
-    in.red = n == "Red";
-    in.white = n == "White";
-    in.yellow = n == "Yellow";
+    in.colour = colour;
     return in;
 }
 
@@ -99,7 +94,7 @@ private slots:
         all.header = QStringLiteral("Welcome");
         all.author = QStringLiteral("Jan Smit");
         all.email = QStringLiteral("jan@example.org");
-        all.blue = true;
+        all.colour = PageInputs::Colour::Blue;
         all.imageName = QStringLiteral("C:\\PICS\\LOGO.GIF");
         QTest::newRow("everything, blue") << all << QStringList {
             QStringLiteral("<HTML>"),
@@ -126,7 +121,7 @@ private slots:
         quotedPage[3] = QStringLiteral("<META name=\"description\" content=\"say \"hi\" <b> & \">");
         QTest::newRow("quote in the description, not escaped") << quoted << quotedPage;
 
-        // Values longer than a classic 255-character string go in whole.
+        // Values of any length go in whole, far past 255 characters.
         PageInputs longValues;
         longValues.title = QString(300, QLatin1Char('t'));
         longValues.header = QString(260, QLatin1Char('h'));
@@ -155,11 +150,11 @@ private slots:
     {
         QTest::addColumn<PageInputs>("inputs");
         QTest::addColumn<QString>("line");
-        QTest::newRow("Black") << colour("Black") << QStringLiteral("<body text=\"#FFFFFF\" bgcolor=\"#000000\">");
-        QTest::newRow("Blue") << colour("Blue") << QStringLiteral("<body bgcolor=\"#00FFFF\">");
-        QTest::newRow("Red") << colour("Red") << QStringLiteral("<body bgcolor=\"#FF0000\">");
-        QTest::newRow("White") << colour("White") << QStringLiteral("<body bgcolor=\"#FFFFFF\">");
-        QTest::newRow("Yellow") << colour("Yellow") << QStringLiteral("<body bgcolor=\"#FFFF00\">");
+        QTest::newRow("Black") << colour(PageInputs::Colour::Black) << QStringLiteral("<body text=\"#FFFFFF\" bgcolor=\"#000000\">");
+        QTest::newRow("Blue") << colour(PageInputs::Colour::Blue) << QStringLiteral("<body bgcolor=\"#00FFFF\">");
+        QTest::newRow("Red") << colour(PageInputs::Colour::Red) << QStringLiteral("<body bgcolor=\"#FF0000\">");
+        QTest::newRow("White") << colour(PageInputs::Colour::White) << QStringLiteral("<body bgcolor=\"#FFFFFF\">");
+        QTest::newRow("Yellow") << colour(PageInputs::Colour::Yellow) << QStringLiteral("<body bgcolor=\"#FFFF00\">");
     }
     void colourLineFollowsBody()
     {

@@ -79,11 +79,7 @@ private:
     Thoofd *frame = nullptr;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
-    TSub *newPage()
-    {
-        frame->Nieuw1->trigger();
-        return qobject_cast<TSub *>(frame->activeChild());
-    }
+    TSub *newPage() { return fixture.newPage(); }
 
     QAction *action(TSub *window, const QString &component)
     {
@@ -133,14 +129,47 @@ private slots:
         QVERIFY(frame->menuBar()->actions().contains(window->Insert1->menuAction()));
         QVERIFY(frame->menuBar()->actions().contains(window->Options1->menuAction()));
 
-        QCOMPARE(Markup::commands().size(), size_t(20));
-        for (const Markup::Command &command : Markup::commands()) {
-            QAction *item = action(window, command.component);
-            QVERIFY2(item, command.component.data());
-            QCOMPARE(item->text(), QString(command.caption));
-            QCOMPARE(item->shortcut(), QKeySequence(QString(command.shortcut)));
-            QCOMPARE(&Markup::command(command.id), &command);
+        // Each item's caption and key, written out here apart from the form.
+        const QList<std::tuple<const char *, const char *, const char *>> items {
+            { "Return1", "Return", "Ctrl+R" }, { "Paragraph1", "Paragraph", "Ctrl+P" },
+            { "Drawline1", "Draw line", "Ctrl+D" }, { "Mailtoemail1", "Email", "" },
+            { "httpurl1", "Link <url>", "Ctrl+L" }, { "Footnote1", "Footnote", "" }, { "Image1", "Image", "" },
+            { "BackgroundImage1", "Background Image", "" }, { "Black1", "Black", "" },
+            { "Bluemagenta1", "Blue (magenta)", "" }, { "Red1", "Red", "" }, { "White1", "White", "" },
+            { "Yellow1", "Yellow", "" }, { "Bold1", "Bold", "Ctrl+B" }, { "Center1", "Center", "Ctrl+C" },
+            { "Italics1", "Italics", "Ctrl+I" }, { "Type11", "Type 1", "" }, { "Type21", "Type 2", "" },
+            { "Type31", "Type 3", "" }, { "Type41", "Type 4", "" },
+        };
+        for (const auto &[component, caption, key] : items) {
+            QAction *item = action(window, QString::fromLatin1(component));
+            QVERIFY2(item, component);
+            QCOMPARE(item->text(), QString::fromLatin1(caption));
+            QCOMPARE(item->shortcut(), QKeySequence(QString::fromLatin1(key)));
         }
+    }
+
+    // A command is one row of the table and one item of the form: an Insert or Text item without
+    // a row, or a row without an item, is caught here.
+    void everyItemHasItsCommand()
+    {
+        TSub *window = newPage();
+        QStringList items;
+        std::function<void(const QMenu *)> collect = [&](const QMenu *menu) {
+            for (const QAction *a : menu->actions()) {
+                if (a->menu())
+                    collect(a->menu());
+                else if (!a->isSeparator())
+                    items << a->objectName();
+            }
+        };
+        collect(window->Insert1);
+        collect(window->Options1);
+        // Textfile (ascii) does nothing, on purpose.
+        items.removeOne(QStringLiteral("Textfileascii1"));
+        QStringList rows;
+        for (const Markup::Command &command : Markup::commands())
+            rows << QString(command.component);
+        QCOMPARE(rows, items);
     }
 
     void commandReplacesSelection_data()
@@ -176,7 +205,7 @@ private slots:
         else if (selection == QLatin1String("two lines"))
             start = 0, s = QStringLiteral("<HTML>\r\n<BODY>");
         else if (selection == QLatin1String("300"))
-            start = int(skeleton.size()), s = longLine; // mend 1: wrapped whole, not cut at 255
+            start = int(skeleton.size()), s = longLine; // wrapped whole, however long
         memo->setSelection(start, int(s.size()));
         QCOMPARE(memo->SelText(), s);
         memo->setModified(false);
@@ -256,7 +285,7 @@ private slots:
         const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
         QCOMPARE(memo->text(), page.left(18) + image + page.mid(18));
 
-        // Mend 2: a cancel after a pick inserts nothing, and the pick stays remembered.
+        // A cancel after a pick inserts nothing, and the pick stays remembered.
         dialogs->answerFile(std::nullopt);
         window->Image1->trigger();
         dialogs->answerFile(std::nullopt);

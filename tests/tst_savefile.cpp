@@ -93,7 +93,7 @@ private slots:
     void saveAsRenamesAndKeepsTheOldFile()
     {
         QTemporaryDir dir;
-        // A path far longer than the old 79-character file name, offered whole.
+        // A path of 90 characters and more is offered whole, not cut.
         const QString folder = dir.filePath(QString(90, QLatin1Char('d')));
         QVERIFY(QDir().mkpath(folder));
         const QString oldPath = folder + QStringLiteral("/old.htm");

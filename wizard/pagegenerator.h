@@ -16,12 +16,9 @@ struct PageInputs
     QString header;
     QString author;
     QString email;
-    // The colour buttons; the dialog lets at most one be checked.
-    bool black = false;
-    bool blue = false;
-    bool red = false;
-    bool white = false;
-    bool yellow = false;
+    // The colour button checked, if any: the dialog lets at most one be.
+    enum class Colour { None, Black, Blue, Red, White, Yellow };
+    Colour colour = Colour::None;
     // Full path of the picked image; empty: no image.
     QString imageName;
     // Name of the accepted text file; empty: nothing to import.

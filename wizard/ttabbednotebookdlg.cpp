@@ -92,11 +92,17 @@ PageInputs TTabbedNotebookDlg::inputs() const
     in.header = Edit4->text();
     in.author = Author->text();
     in.email = email->text();
-    in.black = Black->isChecked();
-    in.blue = Blue->isChecked();
-    in.red = Red->isChecked();
-    in.white = White->isChecked();
-    in.yellow = Yellow->isChecked();
+    // The buttons in the order they are tested; the dialog lets at most one be checked.
+    const std::pair<QRadioButton *, PageInputs::Colour> colours[] = {
+        { Black, PageInputs::Colour::Black }, { Blue, PageInputs::Colour::Blue }, { Red, PageInputs::Colour::Red },
+        { White, PageInputs::Colour::White }, { Yellow, PageInputs::Colour::Yellow },
+    };
+    for (const auto &[button, colour] : colours) {
+        if (button->isChecked()) {
+            in.colour = colour;
+            break;
+        }
+    }
     in.imageName = ImageName;
     in.importName = ImportName;
     if (!ImportName.isEmpty())
