@@ -13,12 +13,7 @@
 
 namespace {
 
-const char *const PageSkeleton[] = {
-    "<HTML>", "<BODY>", "", "Enter your text here...", "", "</BODY>", "</HTML>",
-};
-
-// Where "Enter your text here..." starts: "<HTML>", "<BODY>" and the empty line with their CR LF.
-constexpr int PlaceholderPosition = 18;
+const QLatin1String Placeholder("Enter your text here...");
 
 // What tells two names of one file apart from names of two files: the canonical path, or, for a
 // file that does not exist yet, its name in the canonical path of its folder.
@@ -62,9 +57,28 @@ Thoofd::Thoofd(QWidget *parent)
 void Thoofd::Nieuw1Click()
 {
     auto *sub = new TSub(this);
-    for (const char *line : PageSkeleton)
-        sub->Memo1->Lines.Add(QString::fromLatin1(line));
-    sub->Memo1->setSelStart(PlaceholderPosition);
+    for (const QString &line : pageSkeleton())
+        sub->Memo1->Lines.Add(line);
+    sub->Memo1->setSelStart(placeholderPosition());
+}
+
+const QStringList &Thoofd::pageSkeleton()
+{
+    static const QStringList skeleton { QStringLiteral("<HTML>"), QStringLiteral("<BODY>"), QString(), Placeholder,
+                                        QString(),                QStringLiteral("</BODY>"), QStringLiteral("</HTML>") };
+    return skeleton;
+}
+
+int Thoofd::placeholderPosition()
+{
+    // The lines before it, each with its CR LF.
+    int position = 0;
+    for (const QString &line : pageSkeleton()) {
+        if (line == Placeholder)
+            break;
+        position += int(line.size()) + 2;
+    }
+    return position;
 }
 
 void Thoofd::Openen1Click()

@@ -15,6 +15,7 @@ class Thoofd : public MdiForm, public Ui_Thoofd
 public:
     explicit Thoofd(QWidget *parent = nullptr);
 
+    // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void Nieuw1Click();
     void Openen1Click();
     void Afsluiten1Click();
@@ -30,6 +31,10 @@ public:
     void openFiles(const QStringList &paths) override;
     // Files that another start of the program handed over: opens them and comes to the front.
     void receiveFiles(const QStringList &paths);
+
+    // The seven lines File, New starts a page from, and where the placeholder line among them starts.
+    static const QStringList &pageSkeleton();
+    static int placeholderPosition();
 
     OpenDialog OpenFileDialoog { this };
     PageStatus *pageStatus = nullptr;

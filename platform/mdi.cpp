@@ -123,12 +123,18 @@ QMdiSubWindow *MdiForm::adopt(MdiChild *child)
     QMdiSubWindow *window = m_client->addSubWindow(child);
     window->setAttribute(Qt::WA_DeleteOnClose);
 
-    // Each new window a little lower and to the right of the last, three quarters of the client.
+    // Each new window a title bar's height lower and to the right of the last, back at the top left
+    // after a few, and three quarters of the client area in size.
+    constexpr int StepsBeforeStartingAgain = 8;
+    constexpr int GapBelowTitleBar = 4;
+    // Before the frame is first shown its client area has no size of its own yet: a usual one.
+    constexpr QSize SmallestMeasuredArea(200, 150);
+    constexpr QSize UnshownArea(580, 384);
     QSize area = m_client->viewport()->size();
-    if (area.width() < 200 || area.height() < 150)
-        area = QSize(580, 384);
-    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 4;
-    const int index = int(m_client->subWindowList().size() - 1) % 8;
+    if (area.width() < SmallestMeasuredArea.width() || area.height() < SmallestMeasuredArea.height())
+        area = UnshownArea;
+    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + GapBelowTitleBar;
+    const int index = int(m_client->subWindowList().size() - 1) % StepsBeforeStartingAgain;
     window->setGeometry(index * step, index * step, area.width() * 3 / 4, area.height() * 3 / 4);
 
     connect(window, &QObject::destroyed, this, &MdiForm::updateMenus, Qt::QueuedConnection);

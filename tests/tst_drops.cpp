@@ -46,6 +46,9 @@ QPoint pointAt(PageMemo *memo, int pagePosition)
     return memo->cursorRect(cursor).center();
 }
 
+// Where New's caret stands: the start of the placeholder line.
+const int placeholder = Thoofd::placeholderPosition();
+
 } // namespace
 
 // Files dropped on the frame or on a page: pages open, pictures go in as image tags.
@@ -79,7 +82,7 @@ private slots:
         writeFile(other, "<p>other</p>");
         TSub *sub = fixture.newPage();
         const QString before = sub->Memo1->text();
-        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, 18), filesDrag({ other }));
+        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), filesDrag({ other }));
         QTRY_COMPARE(fixture.pages().size(), 2);
         QCOMPARE(fixture.active()->pathName(), other);
         // Not the file's URL as text.
@@ -112,8 +115,8 @@ private slots:
             sub->Saveas1->trigger();
         }
         const QString before = sub->Memo1->text();
-        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, 18), filesDrag({ logo, text, photo }));
-        QCOMPARE(sub->Memo1->text(), before.left(18) + tags + before.mid(18));
+        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), filesDrag({ logo, text, photo }));
+        QCOMPARE(sub->Memo1->text(), before.left(placeholder) + tags + before.mid(placeholder));
         QVERIFY(sub->Memo1->Modified());
         // The one file that is no picture opens as a page.
         QTRY_COMPARE(fixture.pages().size(), 2);
@@ -126,8 +129,8 @@ private slots:
         const QString before = sub->Memo1->text();
         auto *data = new QMimeData;
         data->setText(QStringLiteral("<b>dropped</b>"));
-        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, 18), data);
-        QCOMPARE(sub->Memo1->text(), before.left(18) + QStringLiteral("<b>dropped</b>") + before.mid(18));
+        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), data);
+        QCOMPARE(sub->Memo1->text(), before.left(placeholder) + QStringLiteral("<b>dropped</b>") + before.mid(placeholder));
         QCOMPARE(fixture.pages().size(), 1);
     }
 

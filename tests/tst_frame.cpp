@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(sub->Memo1->text(),
                  QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n"));
         QCOMPARE(sub->Memo1->SelStart(), 18);
+        QCOMPARE(Thoofd::placeholderPosition(), 18);
         QCOMPARE(sub->Memo1->SelLength(), 0);
         QVERIFY(sub->Memo1->Modified());
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
@@ -250,13 +251,13 @@ private slots:
         QCOMPARE(dialogs.files.last().mode, FileDialogRequest::Open);
 
         // Markup keys and the text control's own copy, paste and cut keys.
-        sub->Memo1->setSelection(18, 5); // "Enter"
+        sub->Memo1->setSelection(Thoofd::placeholderPosition(), 5); // "Enter"
         QTest::keyClick(sub->Memo1, Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Enter"));
         QTest::keyClick(sub->Memo1, Qt::Key_P, Qt::ControlModifier);
         QTest::keyClick(sub->Memo1, Qt::Key_Insert, Qt::ShiftModifier);
         QVERIFY(sub->Memo1->text().contains(QStringLiteral("<p>Enter your text")));
-        sub->Memo1->setSelection(18, 3); // "<p>"
+        sub->Memo1->setSelection(Thoofd::placeholderPosition(), 3); // "<p>"
         QTest::keyClick(sub->Memo1, Qt::Key_Delete, Qt::ShiftModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<p>"));
         QVERIFY(sub->Memo1->text().contains(QStringLiteral("\r\nEnter your text")));

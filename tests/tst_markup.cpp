@@ -198,7 +198,7 @@ private slots:
             = QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n");
         QCOMPARE(page, skeleton + longLine + QStringLiteral("\r\n"));
 
-        int start = 18; // the placeholder line
+        int start = Thoofd::placeholderPosition();
         QString s;
         if (selection == QLatin1String("word"))
             s = QStringLiteral("Enter");
@@ -257,10 +257,10 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), target->Memo1);
             const QString otherBefore = other->Memo1->text();
 
-            target->Memo1->setSelection(18, 5); // "Enter"
+            target->Memo1->setSelection(Thoofd::placeholderPosition(), 5); // "Enter"
             QTest::keyClick(target->Memo1, Qt::Key(key), Qt::ControlModifier);
 
-            QCOMPARE(target->Memo1->text(), page.left(18) + fragment + page.mid(23));
+            QCOMPARE(target->Memo1->text(), page.left(Thoofd::placeholderPosition()) + fragment + page.mid(Thoofd::placeholderPosition() + 5));
             QCOMPARE(other->Memo1->text(), otherBefore);
             // Ctrl+C runs Center and copies nothing.
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("other text"));
@@ -277,20 +277,20 @@ private slots:
         dialogs->answerFile(std::nullopt);
         window->Image1->trigger();
         QCOMPARE(memo->text(), page);
-        QCOMPARE(memo->SelStart(), 18);
+        QCOMPARE(memo->SelStart(), Thoofd::placeholderPosition());
         QVERIFY(window->OpenSubDialoog.FileName.isEmpty());
 
         dialogs->answerFile(LogoPath);
         window->Image1->trigger();
         const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
-        QCOMPARE(memo->text(), page.left(18) + image + page.mid(18));
+        QCOMPARE(memo->text(), page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
 
         // A cancel after a pick inserts nothing, and the pick stays remembered.
         dialogs->answerFile(std::nullopt);
         window->Image1->trigger();
         dialogs->answerFile(std::nullopt);
         window->BackgroundImage1->trigger();
-        QCOMPARE(memo->text(), page.left(18) + image + page.mid(18));
+        QCOMPARE(memo->text(), page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
         QCOMPARE(window->OpenSubDialoog.FileName, LogoPath);
 
         // The other file-tag command offers the same path, with the first filter entry selected
@@ -300,7 +300,7 @@ private slots:
         dialogs->answerFile(other);
         window->BackgroundImage1->trigger();
         QCOMPARE(memo->text(),
-            page.left(18) + image + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">") + page.mid(18));
+            page.left(Thoofd::placeholderPosition()) + image + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">") + page.mid(Thoofd::placeholderPosition()));
 
         QCOMPARE(dialogs->files.size(), 5);
         const QStringList offered { QString(), QString(), LogoPath, LogoPath, LogoPath };
@@ -354,7 +354,7 @@ private slots:
         TSub *window = newPage();
         PageMemo *memo = window->Memo1;
         const QString page = memo->text();
-        memo->setSelection(18, 10); // "Enter your"
+        memo->setSelection(Thoofd::placeholderPosition(), 10); // "Enter your"
         if (component == QLatin1String("Image1"))
             dialogs->answerFile(LogoPath);
         action(window, component)->trigger();
