@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/fixeddialog.h"
 #include "ui_TAboutBox.h"
 
-#include <QDialog>
-
 // The About box: modeless, topmost, centred on the screen each time it shows; OK only hides it.
-class TAboutBox : public QDialog, public Ui_TAboutBox
+class TAboutBox : public FixedDialog, public Ui_TAboutBox
 {
     Q_OBJECT
 
@@ -13,7 +12,4 @@ public:
     explicit TAboutBox(QWidget *owner);
 
     void OKButtonClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

@@ -39,19 +39,16 @@ Thoofd::Thoofd(QWidget *parent)
 
     OpenFileDialoog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
 
-    const auto bind = [this](auto *sender, auto signal, void (Thoofd::*handler)()) {
-        connect(sender, signal, this, guarded([this, handler] { (this->*handler)(); }));
-    };
-    bind(Nieuw1, &QAction::triggered, &Thoofd::Nieuw1Click);
-    bind(Openen1, &QAction::triggered, &Thoofd::Openen1Click);
-    bind(Afsluiten1, &QAction::triggered, &Thoofd::Afsluiten1Click);
-    bind(Vertical1, &QAction::triggered, &Thoofd::Vertical1Click);
-    bind(Horizontal1, &QAction::triggered, &Thoofd::Horizontal1Click);
-    bind(Help1, &QAction::triggered, &Thoofd::Help1Click);
-    bind(About1, &QAction::triggered, &Thoofd::About1Click);
-    bind(SpeedButton1, &QToolButton::clicked, &Thoofd::Openen1Click);
-    bind(SpeedButton2, &QToolButton::clicked, &Thoofd::Nieuw1Click);
-    bind(SpeedButton4, &QToolButton::clicked, &Thoofd::SpeedButton4Click);
+    bindHandler(Nieuw1, this, &Thoofd::Nieuw1Click);
+    bindHandler(Openen1, this, &Thoofd::Openen1Click);
+    bindHandler(Afsluiten1, this, &Thoofd::Afsluiten1Click);
+    bindHandler(Vertical1, this, &Thoofd::Vertical1Click);
+    bindHandler(Horizontal1, this, &Thoofd::Horizontal1Click);
+    bindHandler(Help1, this, &Thoofd::Help1Click);
+    bindHandler(About1, this, &Thoofd::About1Click);
+    bindHandler(SpeedButton1, &QToolButton::clicked, this, &Thoofd::Openen1Click);
+    bindHandler(SpeedButton2, &QToolButton::clicked, this, &Thoofd::Nieuw1Click);
+    bindHandler(SpeedButton4, &QToolButton::clicked, this, &Thoofd::SpeedButton4Click);
 }
 
 void Thoofd::Nieuw1Click()

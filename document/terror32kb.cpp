@@ -2,29 +2,15 @@
 
 #include "platform/application.h"
 
-#include <QScreen>
-#include <QStyle>
-
 TError32kb::TError32kb(QWidget *owner)
-    : QDialog(owner)
+    : FixedDialog(owner)
 {
     setupUi(this);
-    // A fixed dialog border: a title and a close box, nothing to minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
-                   | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    setOkButton(OKBtn);
     connect(OKBtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
 }
 
 void TError32kb::OKBtnClick()
 {
     close();
-}
-
-void TError32kb::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
-    OKBtn->setFocus();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/fixeddialog.h"
 #include "ui_TError32kb.h"
 
-#include <QDialog>
-
-// "File to big": shown without blocking when a file fails the size test; closing only hides it.
-class TError32kb : public QDialog, public Ui_TError32kb
+// The file-too-big box, "File to big": shown without blocking, owned by the window whose file failed
+// the size test; closing it only hides it.
+class TError32kb : public FixedDialog, public Ui_TError32kb
 {
     Q_OBJECT
 
@@ -13,7 +13,4 @@ public:
     explicit TError32kb(QWidget *owner);
 
     void OKBtnClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };

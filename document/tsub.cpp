@@ -59,16 +59,11 @@ TSub::TSub(QObject *owner)
 
 void TSub::connectCommands()
 {
-    bind(Save1, &TSub::Save1Click);
-    bind(Saveas1, &TSub::Saveas1Click);
-    bind(Close1, &TSub::Close1Click);
+    bindHandler(Save1, this, &TSub::Save1Click);
+    bindHandler(Saveas1, this, &TSub::Saveas1Click);
+    bindHandler(Close1, this, &TSub::Close1Click);
     connectMarkupCommands();
     connectEditingCommands();
-}
-
-void TSub::bind(QAction *action, void (TSub::*handler)())
-{
-    connect(action, &QAction::triggered, this, guarded([this, handler] { (this->*handler)(); }));
 }
 
 void TSub::OpenFile(const QString &name)

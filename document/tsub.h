@@ -66,8 +66,6 @@ private:
     // Save and Save as; false when the user cancelled the save dialog.
     bool save();
     bool saveAs();
-    // Connects a menu command to its handler; what the handler throws is reported.
-    void bind(QAction *action, void (TSub::*handler)());
     void connectCommands();
     void connectMarkupCommands();
     void connectEditingCommands();

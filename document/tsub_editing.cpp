@@ -1,6 +1,7 @@
 #include "document/tsub.h"
 
 #include "pageformat/error.h"
+#include "platform/application.h"
 #include "platform/printer.h"
 #include "platform/printerdevice.h"
 
@@ -55,21 +56,21 @@ QStringList memoLines(const PageMemo &memo)
 
 void TSub::connectEditingCommands()
 {
-    bind(Cut1, &TSub::Cut1Click);
-    bind(Paste1, &TSub::Paste1Click);
-    bind(Clear1, &TSub::Clear1Click);
-    bind(Selectall1, &TSub::Selectall1Click);
-    bind(WordWrap1, &TSub::WordWrap1Click);
-    bind(Editfont1, &TSub::Editfont1Click);
-    bind(Printpage1, &TSub::Printpage1Click);
-    bind(Setupprinter1, &TSub::Setupprinter1Click);
+    bindHandler(Cut1, this, &TSub::Cut1Click);
+    bindHandler(Paste1, this, &TSub::Paste1Click);
+    bindHandler(Clear1, this, &TSub::Clear1Click);
+    bindHandler(Selectall1, this, &TSub::Selectall1Click);
+    bindHandler(WordWrap1, this, &TSub::WordWrap1Click);
+    bindHandler(Editfont1, this, &TSub::Editfont1Click);
+    bindHandler(Printpage1, this, &TSub::Printpage1Click);
+    bindHandler(Setupprinter1, this, &TSub::Setupprinter1Click);
 
     // The two encodings are radio items that show the page's own, whatever changed it.
     auto *encodings = new QActionGroup(this);
     encodings->addAction(Windows12521);
     encodings->addAction(UTF81);
-    bind(Windows12521, &TSub::Windows12521Click);
-    bind(UTF81, &TSub::UTF81Click);
+    bindHandler(Windows12521, this, &TSub::Windows12521Click);
+    bindHandler(UTF81, this, &TSub::UTF81Click);
     const auto showEncoding = [this] {
         const bool utf8 = Memo1->encoding().kind() == Encoding::Utf8;
         UTF81->setChecked(utf8);

@@ -13,7 +13,7 @@ void TSub::connectMarkupCommands()
         Q_ASSERT_X(item, "TSub", "a markup command without its menu item");
         connect(item, &QAction::triggered, this, guarded([this, &command] { runMarkupCommand(command); }));
     }
-    bind(Textfileascii1, &TSub::Textfileascii1Click);
+    bindHandler(Textfileascii1, this, &TSub::Textfileascii1Click);
     connect(Memo1, &PageMemo::filesDropped, this,
             [this](const QStringList &paths, int position) { runGuarded([&] { filesDropped(paths, position); }); });
 }

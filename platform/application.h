@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 
 #include <exception>
@@ -24,9 +25,6 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Wraps a command handler so that whatever it throws ends only that command and is reported
-// once, after the handler has unwound. Every handler is connected through it: throwing through
-// Qt's signal machinery is not allowed.
 // Runs a piece of work and reports what it throws; false when it failed.
 template<typename Work>
 bool runGuarded(Work &&work)
@@ -42,8 +40,25 @@ bool runGuarded(Work &&work)
     return !error;
 }
 
+// Wraps a command handler so that whatever it throws ends only that command and is reported
+// once, after the handler has unwound. Every handler is connected through it: throwing through
+// Qt's signal machinery is not allowed.
 template<typename Handler>
 auto guarded(Handler handler)
 {
     return [handler = std::move(handler)]() { runGuarded(handler); };
+}
+
+// Binds a window's handler to the signal of one of its components, guarded.
+template<typename Sender, typename Signal, typename Window>
+void bindHandler(Sender *sender, Signal signal, Window *window, void (Window::*handler)())
+{
+    QObject::connect(sender, signal, window, guarded([window, handler] { (window->*handler)(); }));
+}
+
+// The same for a menu item, the most common component.
+template<typename Window>
+void bindHandler(QAction *item, Window *window, void (Window::*handler)())
+{
+    bindHandler(item, &QAction::triggered, window, handler);
 }

@@ -90,11 +90,27 @@ private slots:
         sub->Clear1->trigger();
         QApplication::clipboard()->clear();
         sub->Paste1->trigger();
-        sub->Textfileascii1->trigger();
-        QVERIFY(sub->Textfileascii1->isEnabled());
         QCOMPARE(memo->text(), QStringLiteral("abc"));
         QCOMPARE(memo->SelStart(), 1);
         QVERIFY(!memo->Modified());
+    }
+
+    // Insert, Textfile (ascii) is there and does nothing: no dialog, no change, with or without a
+    // selection.
+    void textfileAsciiDoesNothing()
+    {
+        memo->setPlainText(QStringLiteral("abc\ndef"));
+        memo->setModified(false);
+        ScriptedDialogs dialogs; // answers nothing: any dialog fails the test
+        for (const int length : { 0, 5 }) {
+            memo->setSelection(1, length);
+            sub->Textfileascii1->trigger();
+            QCOMPARE(memo->text(), QStringLiteral("abc\r\ndef"));
+            QCOMPARE(memo->SelStart(), 1);
+            QCOMPARE(memo->SelLength(), length);
+            QVERIFY(!memo->Modified());
+        }
+        QVERIFY(dialogs.unexpected.isEmpty());
     }
 
     void selectAll()

@@ -209,7 +209,8 @@ private slots:
         const QStringList page = PageGenerator::lines(in);
         QCOMPARE(page.size(), EmptyPage.size() + 1);
         QCOMPARE(page.at(6), line);
-        QCOMPARE(in.imageName, path);
+        // The picked path stays as it was: the next page gets the same line.
+        QCOMPARE(PageGenerator::lines(in), page);
     }
 
     void importedLines_data()

@@ -164,12 +164,13 @@ private slots:
         memo->paste();
         QCOMPARE(memo->textLength(), cap);
 
-        QVERIFY_THROWS_EXCEPTION(Error, memo->Lines.Add(QStringLiteral("line")));
+        QString message;
         try {
             memo->Lines.Add(QStringLiteral("line"));
         } catch (const Error &e) {
-            QCOMPARE(e.message(), QStringLiteral("Unable to insert a line"));
+            message = e.message();
         }
+        QCOMPARE(message, QStringLiteral("Unable to insert a line"));
         QCOMPARE(memo->textLength(), cap);
 
         // Replacing a selection by something no longer is fine even when full.

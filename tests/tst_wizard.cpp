@@ -224,20 +224,20 @@ private slots:
 
     void cancelEscAndCloseOnlyHide_data()
     {
-        QTest::addColumn<int>("how");
-        QTest::newRow("Esc") << 0;
-        QTest::newRow("Cancel button") << 1;
-        QTest::newRow("close box") << 2;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Cancel button") << "Cancel";
+        QTest::newRow("close box") << "close box";
     }
     void cancelEscAndCloseOnlyHide()
     {
-        QFETCH(int, how);
+        QFETCH(QString, how);
         QPointer<TTabbedNotebookDlg> w = activeWizard();
         QVERIFY(w);
         QTest::keyClicks(w->Edit1, QStringLiteral("kept"));
-        if (how == 0)
+        if (how == QLatin1String("Esc"))
             QTest::keyClick(w->Edit1, Qt::Key_Escape);
-        else if (how == 1)
+        else if (how == QLatin1String("Cancel"))
             QTest::mouseClick(w->CancelBtn, Qt::LeftButton);
         else
             w->close();
