@@ -23,6 +23,16 @@ private:
     QByteArray m_what;
 };
 
+// A page that would pass the most a page file may hold.
+class TextTooLong : public Error
+{
+public:
+    TextTooLong()
+        : Error(QStringLiteral("Text greater than 32K"))
+    {
+    }
+};
+
 // A failed file operation, by the classic input/output error code.
 class InOutError : public Error
 {

@@ -171,11 +171,11 @@ Loaded load(const QString &path, std::optional<Encoding> encoding)
         throw Error(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
     const struct stat st = file.regularFileStatus();
     if (st.st_size > TextLimit)
-        throw Error(QStringLiteral("Text greater than 32K"));
+        throw TextTooLong();
     const QByteArray bytes = file.readAtMost(TextLimit);
     file.close();
     if (bytes.size() > TextLimit)
-        throw Error(QStringLiteral("Text greater than 32K"));
+        throw TextTooLong();
     if (bytes.contains('\0'))
         throw Error(QStringLiteral("File contains NUL characters"));
     const Encoding read = encoding ? *encoding : Encoding::detect(bytes);

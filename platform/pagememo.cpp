@@ -107,7 +107,7 @@ void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version
     const PageFile::Loaded page = PageFile::load(path);
     // Line breaks read as LF alone take two bytes once saved.
     if (page.encoding.headerLength() + page.encoding.fileLength(page.text) > PageMemo::capacity())
-        throw Error(QStringLiteral("Text greater than 32K"));
+        throw TextTooLong();
     m_memo.setPlainText(page.text);
     m_memo.setEncoding(page.encoding);
     m_memo.setModified(false);

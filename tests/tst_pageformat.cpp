@@ -1,7 +1,11 @@
 #include "pageformat/encoding.h"
+#include "pageformat/error.h"
 #include "pageformat/linebreaks.h"
+#include "pageformat/windows1252.h"
 
 #include <QTest>
+
+#include <cerrno>
 
 // The page file format on its own, without a widget: this suite links Qt Core and the format's
 // library only, so a widget used there fails its link.
@@ -95,6 +99,49 @@ private slots:
         }
         QCOMPARE(Encoding::utf8().toStorable(u"\u03A9\u00E9"), QStringLiteral("\u03A9\u00E9"));
         QCOMPARE(Encoding::windows1252().toStorable(u"\u03A9\u00E9"), QStringLiteral("&#937;\u00E9"));
+    }
+
+    // The 32 characters of 0x80-0x9F, written out: a round trip would not see two of them swapped.
+    void windows1252HighControls()
+    {
+        const char16_t expected[32] = {
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        };
+        for (int b = 0x80; b <= 0x9F; ++b) {
+            QCOMPARE(Windows1252::decodeByte(uchar(b)), QChar(expected[b - 0x80]));
+            QCOMPARE(Encoding::windows1252().encode(QString(QChar(expected[b - 0x80]))), QByteArray(1, char(b)));
+        }
+        // Every other byte stands for the character of its own number.
+        for (int b : { 0x01, 0x1A, 0x41, 0x7F, 0xA0, 0xE9, 0xFF })
+            QCOMPARE(Windows1252::decodeByte(uchar(b)), QChar(char16_t(b)));
+    }
+
+    // Each errno the program names, and the message the user reads for it.
+    void errnoMessages_data()
+    {
+        QTest::addColumn<int>("err");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ENOENT") << ENOENT << "File not found";
+        for (int e : { ENOTDIR, ENAMETOOLONG, EINVAL, ELOOP })
+            QTest::newRow(qPrintable(QStringLiteral("invalid name %1").arg(e))) << e << "Invalid filename";
+        for (int e : { EMFILE, ENFILE })
+            QTest::newRow(qPrintable(QStringLiteral("too many %1").arg(e))) << e << "Too many open files";
+        for (int e : { EACCES, EPERM, EISDIR, EROFS, ETXTBSY, EBUSY })
+            QTest::newRow(qPrintable(QStringLiteral("denied %1").arg(e))) << e << "File access denied";
+        for (int e : { ENXIO, ENODEV })
+            QTest::newRow(qPrintable(QStringLiteral("drive %1").arg(e))) << e << "Invalid drive";
+        for (int e : { ENOSPC, EDQUOT, EFBIG })
+            QTest::newRow(qPrintable(QStringLiteral("full %1").arg(e))) << e << "Disk full";
+        QTest::newRow("EIO") << EIO << "I/O error 162";
+        QTest::newRow("anything else") << EXDEV << QStringLiteral("I/O error %1").arg(EXDEV);
+    }
+    void errnoMessages()
+    {
+        QFETCH(int, err);
+        QFETCH(QString, message);
+        QCOMPARE(InOutError(InOutError::codeFromErrno(err)).message(), message);
     }
 
     void lineBreaks()
