@@ -65,7 +65,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
-        TSub *sub = open(path);
+        TSub *sub = fixture.openPage(path);
         QCOMPARE(sub->Memo1->text(), shown);
         QCOMPARE(sub->Memo1->encoding().name(), encoding);
         QCOMPARE(sub->Memo1->fileLength(), bytes.size());
@@ -108,7 +108,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         const QByteArray before = utf8 ? QByteArray("\xE2\x82\xAC:") : QByteArray("\x80:");
         writeFile(path, before);
-        TSub *sub = open(path);
+        TSub *sub = fixture.openPage(path);
         QTest::keyClick(sub->Memo1, Qt::Key_End);
         typeText(sub->Memo1, typed);
         sub->Save1->trigger();
@@ -122,7 +122,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, utf8Page(32757));
-        TSub *sub = open(path);
+        TSub *sub = fixture.openPage(path);
         PageMemo *memo = sub->Memo1;
         QCOMPARE(memo->fileLength(), 32757);
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
@@ -146,7 +146,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "\xCE\xA9 \xC3\xA9");
-        TSub *sub = open(path);
+        TSub *sub = fixture.openPage(path);
         PageMemo *memo = sub->Memo1;
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
 
@@ -193,7 +193,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
-        TSub *sub = open(path);
+        TSub *sub = fixture.openPage(path);
         const QString before = sub->Memo1->text();
         const QString encoding = sub->Memo1->encoding().name();
         (toUtf8 ? sub->UTF81 : sub->Windows12521)->trigger();
@@ -218,8 +218,7 @@ private slots:
         const QString text = dir.filePath(QStringLiteral("notes.txt"));
         writeFile(text, "Gr\xC3\xBC\xC3\x9F" "e \xCE\xA9\r\n");
         ScriptedDialogs dialogs;
-        fixture.frame->SpeedButton4->click();
-        auto *wizard = fixture.frame->findChildren<TTabbedNotebookDlg *>().last();
+        TTabbedNotebookDlg *wizard = fixture.newWizard(false);
         dialogs.answerFile(text);
         wizard->BitBtn2->click();
         wizard->OKBtn->click();
@@ -242,7 +241,7 @@ private slots:
         const QByteArray bytes = "ab\r\n\t\xF0\x9F\x98\x80x long line to be wrapped in a narrow window";
         writeFile(path, bytes);
         const auto used = [](qsizetype n) { return QStringLiteral("%1 / 32758 bytes").arg(n); };
-        TSub *utf8 = open(path);
+        TSub *utf8 = fixture.openPage(path);
         QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
         // A tab and a character outside the BMP are one column each.
         utf8->Memo1->setSelStart(4 + 3 * 1);
@@ -269,14 +268,6 @@ private slots:
     }
 
 private:
-    TSub *open(const QString &path)
-    {
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        return fixture.active();
-    }
-
     FrameFixture fixture;
 };
 

@@ -89,7 +89,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/page.htm");
         writeFile(path, "old page");
-        TSub *sub = openPage(path);
+        TSub *sub = fixture.openPage(path);
         QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
 
         if (kind == QLatin1String("read-only")) {
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
         const struct stat before = statOf(path);
 
-        TSub *sub = openPage(path);
+        TSub *sub = fixture.openPage(path);
         QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
         sub->Save1->trigger();
         QVERIFY(!sub->Memo1->Modified());
@@ -210,7 +210,7 @@ private slots:
         const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".htm");
         const QString path = dir.filePath(name);
         writeFile(path, "old");
-        TSub *sub = openPage(path);
+        TSub *sub = fixture.openPage(path);
         QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
         sub->Save1->trigger();
         QVERIFY(!sub->Memo1->Modified());
@@ -277,7 +277,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "old page");
-        TSub *sub = openPage(path);
+        TSub *sub = fixture.openPage(path);
         QTest::keyClicks(sub->Memo1, QStringLiteral("mine "));
         const struct stat opened = statOf(path);
 
@@ -402,14 +402,6 @@ private slots:
     }
 
 private:
-    TSub *openPage(const QString &path)
-    {
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        return fixture.active();
-    }
-
     FrameFixture fixture;
     QString immutable;
 };

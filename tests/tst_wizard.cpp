@@ -37,31 +37,8 @@ private:
     Thoofd *frame = nullptr;
     QTemporaryDir dir;
 
-    TTabbedNotebookDlg *pressWizardButton()
-    {
-        const QList<TTabbedNotebookDlg *> before = frame->findChildren<TTabbedNotebookDlg *>();
-        frame->SpeedButton4->click();
-        const QList<TTabbedNotebookDlg *> after = frame->findChildren<TTabbedNotebookDlg *>();
-        if (after.size() != before.size() + 1)
-            return nullptr;
-        for (TTabbedNotebookDlg *w : after) {
-            if (!before.contains(w))
-                return w;
-        }
-        return nullptr;
-    }
-
-    // A wizard that is the active window, as the user has it in front.
-    TTabbedNotebookDlg *activeWizard()
-    {
-        TTabbedNotebookDlg *wizard = pressWizardButton();
-        if (!wizard)
-            return nullptr;
-        wizard->activateWindow();
-        if (!QTest::qWaitForWindowActive(wizard))
-            return nullptr;
-        return wizard;
-    }
+    TTabbedNotebookDlg *pressWizardButton() { return fixture.newWizard(false); }
+    TTabbedNotebookDlg *activeWizard() { return fixture.newWizard(); }
 
     QSet<MdiChild *> pages() const
     {

@@ -2,6 +2,8 @@
 
 #include "app/thoofd.h"
 #include "document/tsub.h"
+#include "support/scripteddialogs.h"
+#include "wizard/ttabbednotebookdlg.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,5 +43,33 @@ public:
     {
         frame->Nieuw1->trigger();
         return active();
+    }
+
+    // The page window File, Open makes of path, its file dialog answered.
+    TSub *openPage(const QString &path)
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        frame->Openen1->trigger();
+        return active();
+    }
+
+    // The page wizard a press of the speed button makes; with active, also the active window, as
+    // the user has it in front. Null when no new one came, or it did not become active.
+    TTabbedNotebookDlg *newWizard(bool active = true)
+    {
+        const QList<TTabbedNotebookDlg *> before = frame->findChildren<TTabbedNotebookDlg *>();
+        frame->SpeedButton4->click();
+        TTabbedNotebookDlg *made = nullptr;
+        for (TTabbedNotebookDlg *w : frame->findChildren<TTabbedNotebookDlg *>()) {
+            if (!before.contains(w))
+                made = w;
+        }
+        if (!made || !active)
+            return made;
+        made->activateWindow();
+        if (!QTest::qWaitForWindowActive(made) || !QTest::qWaitFor([made] { return QApplication::activeWindow() == made; }))
+            return nullptr;
+        return made;
     }
 };

@@ -392,20 +392,7 @@ private slots:
     }
 
 private:
-    // A page wizard from the speed button, shown and active as the user has it in front.
-    TTabbedNotebookDlg *openWizard()
-    {
-        frame->SpeedButton4->click();
-        const QList<TTabbedNotebookDlg *> wizards = frame->findChildren<TTabbedNotebookDlg *>();
-        if (wizards.size() != 1)
-            return nullptr;
-        TTabbedNotebookDlg *w = wizards.first();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w)
-            || !QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }))
-            return nullptr;
-        return w;
-    }
+    TTabbedNotebookDlg *openWizard() { return fixture.newWizard(); }
 
     FrameFixture fixture;
     Thoofd *frame = nullptr;
