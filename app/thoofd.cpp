@@ -140,6 +140,7 @@ void Thoofd::Horizontal1Click()
 
 void Thoofd::Help1Click()
 {
+    // ?, Help is in the menu and does nothing, on purpose.
 }
 
 void Thoofd::About1Click()

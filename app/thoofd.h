@@ -7,7 +7,8 @@
 class PageStatus;
 class TSub;
 
-// The main frame: speed bar, menu bar and the client area that holds the document windows.
+// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar and the client area that
+// holds the page windows.
 class Thoofd : public MdiForm, public Ui_Thoofd
 {
     Q_OBJECT
@@ -17,12 +18,17 @@ public:
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void Nieuw1Click();
+    // File, Open.
     void Openen1Click();
+    // File, Exit.
     void Afsluiten1Click();
+    // Window, Cascade.
     void Vertical1Click();
+    // Window, Tile.
     void Horizontal1Click();
     void Help1Click();
     void About1Click();
+    // The speed bar's page wizard button.
     void SpeedButton4Click();
 
     // Opens each file in a page window of its own, in order, as File, Open does, except that a name

@@ -159,5 +159,6 @@ QString TSub::caption() const
 
 void TSub::FormClose()
 {
-    // The frame destroys the window once it has closed.
+    // Empty on purpose: the handler the window's close names, with nothing left to do, since the
+    // frame destroys a closed page window itself (its sub-window deletes itself on close).
 }

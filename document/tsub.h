@@ -8,7 +8,7 @@
 
 class QPrinter;
 
-// A document window: one page's source in its page memo.
+// TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TSub : public MdiChild, public Ui_TSub
 {
     Q_OBJECT
