@@ -54,8 +54,7 @@ Thoofd::Thoofd(QWidget *parent)
 void Thoofd::Nieuw1Click()
 {
     auto *sub = new TSub(this);
-    for (const QString &line : pageSkeleton())
-        sub->Memo1->Lines.Add(line);
+    sub->Memo1->Lines.Add(pageSkeleton());
     sub->Memo1->setSelStart(placeholderPosition());
 }
 

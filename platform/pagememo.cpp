@@ -76,17 +76,39 @@ private:
 
 void MemoLines::Add(const QString &line)
 {
+    Add(QStringList { line });
+}
+
+void MemoLines::Add(const QStringList &lines)
+{
     QTextDocument *doc = m_memo.document();
-    const QTextBlock last = doc->lastBlock();
-    const bool startsLine = last.length() <= 1; // the last line is empty: the text ends with a break
-    const QString body = m_memo.toMemoText(line);
-    const QString value = startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body;
-    if (!m_memo.fits(0, m_memo.fileLength(value)))
+    // A line goes behind a last line that is empty (the text ends with a break), or else after a
+    // break of its own.
+    bool startsLine = doc->lastBlock().length() <= 1;
+    QString added;
+    int addedBytes = 0;
+    bool full = false;
+    for (const QString &line : lines) {
+        const QString body = m_memo.toMemoText(line);
+        const QString value = startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body;
+        const int bytes = m_memo.fileLength(value);
+        if (!m_memo.fits(0, addedBytes + bytes)) {
+            full = true;
+            break;
+        }
+        added += value;
+        addedBytes += bytes;
+        startsLine = value.endsWith(QLatin1Char('\n'));
+    }
+    // All in one edit: the layout and the caret follow once, not once a line.
+    if (!added.isEmpty()) {
+        QTextCursor cursor(doc);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(added);
+        m_memo.setTextCursor(cursor);
+    }
+    if (full)
         throw Error(QStringLiteral("Unable to insert a line"));
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(value);
-    m_memo.setTextCursor(cursor);
 }
 
 int MemoLines::Count() const
@@ -138,14 +160,10 @@ int PageMemo::capacity()
 
 QString PageMemo::text() const
 {
-    // Not toPlainText(): it turns the no-break space into a blank.
-    QString out;
-    out.reserve(textLength());
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            out += QLatin1String("\r\n");
-        out += block.text();
-    }
+    // The raw text keeps the no-break space, which toPlainText() turns into a blank; its blocks end
+    // in U+2029.
+    QString out = document()->toRawText();
+    out.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     return out;
 }
 

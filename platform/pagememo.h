@@ -21,6 +21,9 @@ public:
     // Appends one line at the end; the caret ends behind it. Throws "Unable to insert a line"
     // when the page cannot take it.
     void Add(const QString &line);
+    // Appends the lines as Add would one by one, in one edit: those that fit go in, and when one
+    // does not, "Unable to insert a line" is thrown.
+    void Add(const QStringList &lines);
     // An empty last line is not counted.
     int Count() const;
     QString operator[](int index) const;

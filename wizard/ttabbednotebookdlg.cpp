@@ -122,9 +122,19 @@ void TTabbedNotebookDlg::OKBtnClick()
         return;
     }
     auto *page = new TSub(this);
-    // Each line goes in through the page memo, which turns characters a page file cannot hold
-    // into character references; an error stops the page with the lines before it in place.
-    PageGenerator::generate(in, [page](const QString &line) { page->Memo1->Lines.Add(line); });
+    // The lines go in through the page memo, which turns characters a page file cannot hold into
+    // character references, all in one edit. Whatever stops the page (a line that does not fit, or
+    // the imported file) leaves the lines before it in place, and is reported.
+    QStringList lines;
+    std::exception_ptr stopped;
+    try {
+        PageGenerator::generate(in, [&lines](const QString &line) { lines << line; });
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    page->Memo1->Lines.Add(lines);
+    if (stopped)
+        std::rethrow_exception(stopped);
 }
 
 void TTabbedNotebookDlg::CancelBtnClick()
