@@ -1,7 +1,7 @@
 #include "app/thoofd.h"
 #include "document/tsub.h"
 #include "platform/printer.h"
-#include "platform/printerdevice.h"
+#include "platform/printjob.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -92,7 +92,7 @@ private slots:
     void cleanup()
     {
         fixture.stop();
-        QVERIFY(!printingInProgress());
+        QVERIFY(!PrintJob::running());
     }
 
     void printsEveryLineInOrderOverSeveralSheets()
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Printer selected is not valid.") });
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Corvane"));
         QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
-        QVERIFY(!printingInProgress());
+        QVERIFY(!PrintJob::running());
     }
 
     void secondPrintDuringAJobIsRefused()
@@ -224,7 +224,7 @@ private slots:
         bool ranDuringJob = false;
         // Runs when the job first yields, after its first sheet.
         QTimer::singleShot(0, this, [&] {
-            ranDuringJob = printingInProgress();
+            ranDuringJob = PrintJob::running();
             sub->Printpage1->trigger();
             other->Printpage1->trigger();
             // The printer stays as the job found it.
