@@ -95,12 +95,31 @@ private slots:
         QVERIFY(!PrintJob::running());
     }
 
+    // Whatever range or number of copies the dialog was left at, every line is printed once.
+    void printsEveryLineInOrderOverSeveralSheets_data()
+    {
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("every sheet") << 0 << 0 << 1;
+        QTest::newRow("sheet 2 chosen, three copies") << 2 << 2 << 3;
+    }
     void printsEveryLineInOrderOverSeveralSheets()
     {
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
+        QFETCH(int, copies);
         const QStringList lines = numberedLines(200);
         sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
         ScriptedDialogs dialogs;
-        dialogs.answerPrinter(true, toPdf(pdf));
+        dialogs.answerPrinter(true, [&](QPrinter *printer) {
+            toPdf(pdf)(printer);
+            if (fromPage > 0) {
+                printer->setPrintRange(QPrinter::PageRange);
+                printer->setFromTo(fromPage, toPage);
+            }
+            printer->setCopyCount(copies);
+        });
         sub->Printpage1->trigger();
         QCOMPARE(dialogs.printers.size(), 1);
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Print);
@@ -108,6 +127,9 @@ private slots:
 
         QCOMPARE(printedLines(pdf), lines);
         QVERIFY2(sheetsOf(pdf) >= 2, qPrintable(QString::number(sheetsOf(pdf))));
+        // Qt's PDF output prints every sheet once anyway; a system printer is told so.
+        QCOMPARE(applicationPrinter().printRange(), QPrinter::AllPages);
+        QCOMPARE(applicationPrinter().copyCount(), 1);
     }
 
     void emptyPagePrintsOneBlankSheet()
