@@ -6,8 +6,6 @@
 #include "pageformat/pagefile.h"
 #include "ui_TSub.h"
 
-class QPrinter;
-
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TSub : public MdiChild, public Ui_TSub
 {

@@ -1,13 +1,10 @@
 #include "document/tsub.h"
 
-#include "pageformat/error.h"
 #include "platform/application.h"
-#include "platform/printer.h"
-#include "platform/printerdevice.h"
+#include "platform/printjob.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
-#include <QPrinter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -129,16 +126,10 @@ void TSub::Editfont1Click()
 void TSub::Printpage1Click()
 {
     // Refused before the dialog: it would change the printer under the running job.
-    if (printingInProgress())
-        throw Error(QStringLiteral("Printing in progress"));
+    PrintJob::refuseWhileRunning();
     if (!PrintDialog1.Execute())
         return;
-    QPrinter &printer = applicationPrinter();
-    // Every line is printed once, whatever range or number of copies the dialog offered.
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setCopyCount(1);
-    // The job yields to the user, who may close this window meanwhile: it works on copies.
-    printLines(printer, Memo1->font(), memoLines(*Memo1));
+    PrintJob::printLines(Memo1->font(), memoLines(*Memo1));
 }
 
 void TSub::Windows12521Click()
@@ -153,7 +144,6 @@ void TSub::UTF81Click()
 
 void TSub::Setupprinter1Click()
 {
-    if (printingInProgress())
-        throw Error(QStringLiteral("Printing in progress"));
+    PrintJob::refuseWhileRunning();
     PrinterSetupDialog1.Execute();
 }

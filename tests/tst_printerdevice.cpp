@@ -1,4 +1,4 @@
-#include "platform/printerdevice.h"
+#include "platform/printerlayout.h"
 #include "support/testmain.h"
 
 using Placements = QList<PrintPlacement>;

@@ -1,7 +1,7 @@
 #include "app/thoofd.h"
 #include "document/tsub.h"
 #include "platform/printer.h"
-#include "platform/printerdevice.h"
+#include "platform/printjob.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -92,15 +92,34 @@ private slots:
     void cleanup()
     {
         fixture.stop();
-        QVERIFY(!printingInProgress());
+        QVERIFY(!PrintJob::running());
     }
 
+    // Whatever range or number of copies the dialog was left at, every line is printed once.
+    void printsEveryLineInOrderOverSeveralSheets_data()
+    {
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("every sheet") << 0 << 0 << 1;
+        QTest::newRow("sheet 2 chosen, three copies") << 2 << 2 << 3;
+    }
     void printsEveryLineInOrderOverSeveralSheets()
     {
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
+        QFETCH(int, copies);
         const QStringList lines = numberedLines(200);
         sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
         ScriptedDialogs dialogs;
-        dialogs.answerPrinter(true, toPdf(pdf));
+        dialogs.answerPrinter(true, [&](QPrinter *printer) {
+            toPdf(pdf)(printer);
+            if (fromPage > 0) {
+                printer->setPrintRange(QPrinter::PageRange);
+                printer->setFromTo(fromPage, toPage);
+            }
+            printer->setCopyCount(copies);
+        });
         sub->Printpage1->trigger();
         QCOMPARE(dialogs.printers.size(), 1);
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Print);
@@ -108,6 +127,9 @@ private slots:
 
         QCOMPARE(printedLines(pdf), lines);
         QVERIFY2(sheetsOf(pdf) >= 2, qPrintable(QString::number(sheetsOf(pdf))));
+        // Qt's PDF output prints every sheet once anyway; a system printer is told so.
+        QCOMPARE(applicationPrinter().printRange(), QPrinter::AllPages);
+        QCOMPARE(applicationPrinter().copyCount(), 1);
     }
 
     void emptyPagePrintsOneBlankSheet()
@@ -209,7 +231,7 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Printer selected is not valid.") });
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Corvane"));
         QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
-        QVERIFY(!printingInProgress());
+        QVERIFY(!PrintJob::running());
     }
 
     void secondPrintDuringAJobIsRefused()
@@ -224,7 +246,7 @@ private slots:
         bool ranDuringJob = false;
         // Runs when the job first yields, after its first sheet.
         QTimer::singleShot(0, this, [&] {
-            ranDuringJob = printingInProgress();
+            ranDuringJob = PrintJob::running();
             sub->Printpage1->trigger();
             other->Printpage1->trigger();
             // The printer stays as the job found it.

@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 
 #include <functional>
 
-class QPrinter;
-class QWidget;
-
-// What the printer's text device needs to know of the sheet and the font, in printer pixels.
+// What laying text out needs to know of the sheet and the font, in printer pixels.
 struct PrinterMetrics
 {
     QSizeF printable; // the printable area; positions start at its top left corner
@@ -61,12 +57,3 @@ private:
     QPointF m_pos;
     qreal m_tallest = 0; // tallest text drawn on the current line, 0 when nothing was
 };
-
-// Prints the lines on the printer, each followed by a line end, in the font at its point size.
-// Yields to the user between sheets and shows the progress of a long job, which the user may stop.
-// Throws "Printing in progress" while another job runs, "Printer selected is not valid" when the
-// printer cannot be opened.
-void printLines(QPrinter &printer, const QFont &font, const QStringList &lines);
-
-// True while a print job of the application is running.
-bool printingInProgress();

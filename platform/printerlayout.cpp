@@ -1,17 +1,6 @@
-#include "platform/printerdevice.h"
+#include "platform/printerlayout.h"
 
-#include "platform/application.h"
-#include "pageformat/error.h"
-
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPrinter>
-#include <QProgressDialog>
-#include <QScopeGuard>
-#include <QScreen>
-
-#include <memory>
+#include <cmath>
 
 namespace {
 
@@ -24,8 +13,6 @@ bool isControl(QChar c)
 {
     return c == Tab || c == Cr || c == Lf || c == FormFeed;
 }
-
-bool running = false;
 
 } // namespace
 
@@ -132,71 +119,4 @@ void PrinterLayout::newSheet()
     m_sheetUsed = false;
     m_pos = QPointF();
     m_tallest = 0;
-}
-
-bool printingInProgress()
-{
-    return running;
-}
-
-void printLines(QPrinter &printer, const QFont &font, const QStringList &lines)
-{
-    if (running)
-        throw Error(QStringLiteral("Printing in progress"));
-
-    QFont printFont(font);
-    if (printFont.pointSizeF() <= 0) {
-        // A font given in screen pixels keeps its size as the user sees it.
-        const qreal dpi
-            = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96;
-        printFont.setPointSizeF(printFont.pixelSize() * 72.0 / dpi);
-    }
-
-    printer.setDocName(QString());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(QStringLiteral("Printer selected is not valid"));
-    running = true;
-    const auto done = qScopeGuard([] { running = false; });
-
-    printFont = QFont(printFont, &printer);
-    painter.setFont(printFont);
-    const QFontMetricsF metrics(printFont, &printer);
-
-    PrinterLayout layout(
-        { QSizeF(printer.width(), printer.height()), metrics.height(), metrics.averageCharWidth(),
-            [&metrics](QStringView s) { return metrics.horizontalAdvance(s.toString()); } });
-    for (const QString &line : lines) {
-        layout.write(line);
-        layout.write(u"\r\n");
-    }
-
-    const int sheets = layout.sheetCount();
-    // Shown only once the job takes a while; it does not block the rest of the application.
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, sheets);
-    progress.setWindowTitle(Application::title());
-    progress.setWindowModality(Qt::NonModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-
-    const QList<PrintPlacement> &placements = layout.placements();
-    qsizetype next = 0;
-    for (int sheet = 1; sheet <= sheets; ++sheet) {
-        if (sheet > 1) {
-            QCoreApplication::processEvents();
-            if (progress.wasCanceled()) {
-                printer.abort();
-                break;
-            }
-            printer.newPage();
-        }
-        progress.setLabelText(QStringLiteral("Printing sheet %1 of %2").arg(sheet).arg(sheets));
-        progress.setValue(sheet - 1);
-        for (; next < placements.size() && placements.at(next).sheet == sheet; ++next) {
-            const PrintPlacement &p = placements.at(next);
-            painter.drawText(p.position + QPointF(0, metrics.ascent()), p.text);
-        }
-    }
-    painter.end();
 }
