@@ -3,6 +3,7 @@
 #include "pageformat/error.h"
 #include "pageformat/linebreaks.h"
 #include "pageformat/pagefile.h"
+#include "platform/tabstops.h"
 
 #include <QAbstractUndoItem>
 #include <QApplication>
@@ -573,5 +574,5 @@ void PageMemo::changeEvent(QEvent *event)
 
 void PageMemo::updateTabStops()
 {
-    setTabStopDistance(8 * fontMetrics().averageCharWidth());
+    setTabStopDistance(TabStopCharacters * fontMetrics().averageCharWidth());
 }

@@ -1,5 +1,7 @@
 #include "platform/printerlayout.h"
 
+#include "platform/tabstops.h"
+
 #include <cmath>
 
 namespace {
@@ -35,7 +37,7 @@ void PrinterLayout::write(QStringView text)
             continue;
         }
         if (c == Tab) {
-            const qreal step = 8 * m_metrics.averageCharWidth;
+            const qreal step = TabStopCharacters * m_metrics.averageCharWidth;
             const qreal next = step > 0 ? (std::floor(m_pos.x() / step) + 1) * step : m_pos.x();
             if (next > m_metrics.printable.width())
                 newLine();
@@ -105,10 +107,14 @@ qsizetype PrinterLayout::fitting(QStringView run, qreal width) const
 
 void PrinterLayout::newLine()
 {
-    const qreal height = m_tallest > 0 ? m_tallest + 2 : m_metrics.fontHeight;
+    // Printer pixels between one line's tallest text and the next line.
+    constexpr qreal LineGap = 2;
+    // A new sheet starts when the next line would lie within this many lines of the sheet's foot.
+    constexpr int LinesKeptFree = 2;
+    const qreal height = m_tallest > 0 ? m_tallest + LineGap : m_metrics.fontHeight;
     m_pos = QPointF(0, m_pos.y() + height);
     m_tallest = 0;
-    if (m_pos.y() > m_metrics.printable.height() - 2 * height)
+    if (m_pos.y() > m_metrics.printable.height() - LinesKeptFree * height)
         newSheet();
 }
 

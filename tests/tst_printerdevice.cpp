@@ -75,6 +75,11 @@ private slots:
             << Placements { at(1, 0, 0, "1"), at(1, 0, 14, "2"), at(1, 0, 28, "3"), at(1, 0, 42, "4"),
                    at(1, 0, 56, "5"), at(1, 0, 70, "6"), at(2, 0, 0, "7") }
             << 2;
+        QTest::newRow("form feed right after a full sheet starts no empty one")
+            << QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\f7")
+            << Placements { at(1, 0, 0, "1"), at(1, 0, 14, "2"), at(1, 0, 28, "3"), at(1, 0, 42, "4"),
+                   at(1, 0, 56, "5"), at(1, 0, 70, "6"), at(2, 0, 0, "7") }
+            << 2;
         QTest::newRow("a long line breaks over the sheet end")
             << QStringLiteral("\r\n\r\n\r\n\r\n\r\nabcdefghijklmnopqrstuvwxyz")
             << Placements { at(1, 0, 60, "abcdefghij"), at(2, 0, 0, "klmnopqrst"), at(2, 0, 14, "uvwxyz") }
