@@ -18,8 +18,9 @@ namespace {
 // A realistic full page: tags, text, accented letters and CR LF lines, 32758 bytes.
 QByteArray fullPage(bool utf8)
 {
-    const QByteArray line = utf8 ? QByteArray("<p class=\"note\">Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9e, <b>s\xC3\xBBr</b>.</p>\r\n")
-                                 : QByteArray("<p class=\"note\">Caf\xE9 cr\xE8me br\xFBl\xE9e, <b>s\xFBr</b>.</p>\r\n");
+    const QByteArray line = utf8
+        ? QByteArray("<p class=\"note\">Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, <b>s\xC3\xBBr</b>.</p>\r\n")
+        : QByteArray("<p class=\"note\">Caf\xE9 cr\xE8" "me br\xFBl\xE9" "e, <b>s\xFBr</b>.</p>\r\n");
     QByteArray page;
     while (page.size() + line.size() <= PageFile::TextLimit)
         page += line;
