@@ -236,28 +236,14 @@ bool FontDialog::Execute()
     return true;
 }
 
-namespace {
-
-bool execPrinterDialog(PrinterRequest::Kind kind, QWidget *owner)
+bool PrinterDialog::Execute()
 {
     PrinterRequest request;
-    request.kind = kind;
-    request.parent = owner;
+    request.kind = m_kind;
+    request.parent = m_owner;
     request.printer = &applicationPrinter();
     request.exec();
     return request.accepted;
-}
-
-} // namespace
-
-bool PrintDialog::Execute()
-{
-    return execPrinterDialog(PrinterRequest::Print, m_owner);
-}
-
-bool PrinterSetupDialog::Execute()
-{
-    return execPrinterDialog(PrinterRequest::Setup, m_owner);
 }
 
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent,

@@ -202,12 +202,13 @@ private:
     QWidget *m_owner;
 };
 
-// The print dialog component over the application's printer.
-class PrintDialog
+// A print or printer setup dialog component over the application's printer.
+class PrinterDialog
 {
 public:
-    explicit PrintDialog(QWidget *owner)
-        : m_owner(owner)
+    explicit PrinterDialog(PrinterRequest::Kind kind, QWidget *owner)
+        : m_kind(kind)
+        , m_owner(owner)
     {
     }
 
@@ -215,21 +216,24 @@ public:
     bool Execute();
 
 private:
+    PrinterRequest::Kind m_kind;
     QWidget *m_owner;
 };
 
-// The printer setup dialog component over the application's printer.
-class PrinterSetupDialog
+class PrintDialog : public PrinterDialog
+{
+public:
+    explicit PrintDialog(QWidget *owner)
+        : PrinterDialog(PrinterRequest::Print, owner)
+    {
+    }
+};
+
+class PrinterSetupDialog : public PrinterDialog
 {
 public:
     explicit PrinterSetupDialog(QWidget *owner)
-        : m_owner(owner)
+        : PrinterDialog(PrinterRequest::Setup, owner)
     {
     }
-
-    // True when the user accepted; the printer then holds the choice.
-    bool Execute();
-
-private:
-    QWidget *m_owner;
 };
