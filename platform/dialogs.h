@@ -12,8 +12,8 @@ class QWidget;
 
 // A modal dialog as the program asks for it: what it shows, and the user's answer, which starts as
 // backing out. Every modal dialog is one of these and is shown through exec(), so the handler in
-// force answers it: production the real Qt dialog, a test its script. A new kind of dialog derives
-// from it and needs no change to any handler.
+// force answers it: in production the real Qt dialog, in a test its script. A new kind of dialog
+// derives from it and needs no change to any handler.
 class ModalDialog
 {
 public:
