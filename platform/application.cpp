@@ -52,7 +52,7 @@ void Application::showException(std::exception_ptr error)
     request.buttons = { { QStringLiteral("OK"), QMessageBox::Ok } };
     request.escapeAnswer = QMessageBox::Ok;
     request.parent = QApplication::activeWindow();
-    DialogHandler::current().messageBox(request);
+    request.exec();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -91,6 +91,11 @@ const ButtonText &textOf(MsgDlgBtn button)
 
 } // namespace
 
+void ModalDialog::exec()
+{
+    DialogHandler::current().exec(*this);
+}
+
 DialogHandler &DialogHandler::current()
 {
     static QtDialogHandler real;
@@ -100,6 +105,11 @@ DialogHandler &DialogHandler::current()
 DialogHandler *DialogHandler::install(DialogHandler *handler)
 {
     return std::exchange(installed, handler);
+}
+
+void QtDialogHandler::exec(ModalDialog &dialog)
+{
+    dialog.showQtDialog();
 }
 
 QStringList toQtNameFilters(const QString &filter)
@@ -124,73 +134,94 @@ bool FileDialog::Execute()
     request.filterIndex = qMax(0, FilterIndex - 1);
     request.fileName = FileName;
     request.overwritePrompt = OverwritePrompt;
-    const std::optional<QString> chosen = DialogHandler::current().fileDialog(request);
-    if (!chosen)
+    request.exec();
+    if (!request.chosen)
         return false;
-    FileName = *chosen;
+    FileName = *request.chosen;
     return true;
 }
 
-std::optional<QString> QtDialogHandler::fileDialog(const FileDialogRequest &request)
+QString FileDialogRequest::name() const
 {
-    // Qt's own dialog behaves the same on every desktop; native ones differ in how they match.
-    QFileDialog dialog(request.parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    dialog.setAcceptMode(request.mode == FileDialogRequest::Save ? QFileDialog::AcceptSave
-                                                                 : QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(request.nameFilters);
-    if (request.filterIndex < request.nameFilters.size())
-        dialog.selectNameFilter(request.nameFilters.at(request.filterIndex));
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return mode == Save ? QStringLiteral("save file") : QStringLiteral("open file");
 }
 
-QMessageBox::StandardButton QtDialogHandler::messageBox(const MessageRequest &request)
+void FileDialogRequest::showQtDialog()
 {
-    QMessageBox box(request.icon, request.title, request.text, QMessageBox::NoButton, request.parent);
+    // Qt's own dialog behaves the same on every desktop; native ones differ in how they match.
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
+    dialog.setAcceptMode(mode == Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters);
+    if (filterIndex < nameFilters.size())
+        dialog.selectNameFilter(nameFilters.at(filterIndex));
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().constFirst();
+}
+
+QString MessageRequest::name() const
+{
+    return QStringLiteral("message");
+}
+
+QString MessageRequest::description() const
+{
+    return QStringLiteral("message \"%1\"").arg(text);
+}
+
+void MessageRequest::showQtDialog()
+{
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
     // Messages hold names and paths; one that looks like a tag must not be rendered as one.
     box.setTextFormat(Qt::PlainText);
     QHash<QAbstractButton *, QMessageBox::StandardButton> answers;
-    for (const auto &[caption, answer] : request.buttons) {
-        QPushButton *button = box.addButton(caption, roleOf(answer));
-        answers.insert(button, answer);
-        if (answer == request.escapeAnswer)
+    for (const auto &[caption, given] : buttons) {
+        QPushButton *button = box.addButton(caption, roleOf(given));
+        answers.insert(button, given);
+        if (given == escapeAnswer)
             box.setEscapeButton(button);
     }
-    if (!request.buttons.isEmpty()) {
-        const QMessageBox::StandardButton wanted = request.defaultAnswer != QMessageBox::NoButton
-            ? request.defaultAnswer
-            : request.buttons.first().second;
+    if (!buttons.isEmpty()) {
+        const QMessageBox::StandardButton wanted
+            = defaultAnswer != QMessageBox::NoButton ? defaultAnswer : buttons.first().second;
         box.setDefaultButton(qobject_cast<QPushButton *>(answers.key(wanted)));
     }
     box.exec();
-    return answers.value(box.clickedButton(), request.escapeAnswer);
+    answer = answers.value(box.clickedButton(), escapeAnswer);
 }
 
-std::optional<QFont> QtDialogHandler::fontDialog(const FontRequest &request)
+QString FontRequest::name() const
+{
+    return QStringLiteral("font");
+}
+
+void FontRequest::showQtDialog()
 {
     bool ok = false;
-    const QFont font
-        = QFontDialog::getFont(&ok, request.font, request.parent, QString(), QFontDialog::DontUseNativeDialog);
-    if (!ok)
-        return std::nullopt;
-    return font;
+    const QFont accepted
+        = QFontDialog::getFont(&ok, font, parent, QString(), QFontDialog::DontUseNativeDialog);
+    if (ok)
+        chosen = accepted;
 }
 
-bool QtDialogHandler::printerDialog(const PrinterRequest &request)
+QString PrinterRequest::name() const
+{
+    return kind == Setup ? QStringLiteral("printer setup") : QStringLiteral("print");
+}
+
+void PrinterRequest::showQtDialog()
 {
     // Both choose the printer; its properties hold the paper. Page ranges, selections and the
     // current page mean nothing to a command that prints every line once.
-    QPrintDialog dialog(request.printer, request.parent);
+    QPrintDialog dialog(printer, parent);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (request.kind == PrinterRequest::Setup)
+    if (kind == Setup)
         dialog.setWindowTitle(QStringLiteral("Printer setup"));
-    return dialog.exec() == QDialog::Accepted;
+    accepted = dialog.exec() == QDialog::Accepted;
 }
 
 bool FontDialog::Execute()
@@ -198,29 +229,21 @@ bool FontDialog::Execute()
     FontRequest request;
     request.parent = m_owner;
     request.font = Font;
-    const std::optional<QFont> chosen = DialogHandler::current().fontDialog(request);
-    if (!chosen)
+    request.exec();
+    if (!request.chosen)
         return false;
-    Font = *chosen;
+    Font = *request.chosen;
     return true;
 }
 
-bool PrintDialog::Execute()
+bool PrinterDialog::Execute()
 {
     PrinterRequest request;
-    request.kind = PrinterRequest::Print;
+    request.kind = m_kind;
     request.parent = m_owner;
     request.printer = &applicationPrinter();
-    return DialogHandler::current().printerDialog(request);
-}
-
-bool PrinterSetupDialog::Execute()
-{
-    PrinterRequest request;
-    request.kind = PrinterRequest::Setup;
-    request.parent = m_owner;
-    request.printer = &applicationPrinter();
-    return DialogHandler::current().printerDialog(request);
+    request.exec();
+    return request.accepted;
 }
 
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent,
@@ -256,9 +279,9 @@ MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn
     request.escapeAnswer = textOf(escape).answer;
     if (defaultButton)
         request.defaultAnswer = textOf(*defaultButton).answer;
-    const QMessageBox::StandardButton answer = DialogHandler::current().messageBox(request);
+    request.exec();
     for (const ButtonText &b : Buttons) {
-        if (b.answer == answer && buttons.contains(b.button))
+        if (b.answer == request.answer && buttons.contains(b.button))
             return b.button;
     }
     return escape;

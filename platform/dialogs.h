@@ -10,22 +10,56 @@
 class QPrinter;
 class QWidget;
 
-// What a modal dialog is asked to show. Production runs the real Qt dialog; a test installs its
-// own DialogHandler and answers the requests in the order they come.
-struct FileDialogRequest
+// A modal dialog as the program asks for it: what it shows, and the user's answer, which starts as
+// backing out. Every modal dialog is one of these and is shown through exec(), so the handler in
+// force answers it: in production the real Qt dialog, in a test its script. A new kind of dialog
+// derives from it and needs no change to any handler.
+class ModalDialog
+{
+public:
+    virtual ~ModalDialog() = default;
+
+    QWidget *parent = nullptr;
+
+    // What a script answers it by ("save file", "message").
+    virtual QString name() const = 0;
+    // What a failure message calls it: the name, and what tells this one apart.
+    virtual QString description() const { return name(); }
+
+    // Asks the handler in force to show the dialog; the answer is then in this object.
+    void exec();
+
+protected:
+    ModalDialog() = default;
+    ModalDialog(const ModalDialog &) = default;
+    ModalDialog &operator=(const ModalDialog &) = default;
+
+    // Shows the real Qt dialog and keeps the user's answer. Only the real handler calls it, so
+    // nothing shows a dialog past the handler in force.
+    virtual void showQtDialog() = 0;
+    friend class QtDialogHandler;
+};
+
+struct FileDialogRequest : ModalDialog
 {
     enum Mode { Open, Save };
     Mode mode = Open;
-    QWidget *parent = nullptr;
     QStringList nameFilters; // Qt form: "HTM-files (*.htm)"
     int filterIndex = 0;     // zero-based
     QString fileName;
     bool overwritePrompt = false;
+
+    // The confirmed file's full path; nothing when the user cancelled.
+    std::optional<QString> chosen;
+
+    QString name() const override;
+
+protected:
+    void showQtDialog() override;
 };
 
-struct MessageRequest
+struct MessageRequest : ModalDialog
 {
-    QWidget *parent = nullptr;
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -34,20 +68,43 @@ struct MessageRequest
     // What Esc and the box's close button answer, and the button Enter presses.
     QMessageBox::StandardButton escapeAnswer = QMessageBox::Cancel;
     QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton; // none given: the first button
+
+    // The button chosen; NoButton, the box unanswered, counts as escapeAnswer.
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+
+    QString name() const override;
+    QString description() const override;
+
+protected:
+    void showQtDialog() override;
 };
 
-struct FontRequest
+struct FontRequest : ModalDialog
 {
-    QWidget *parent = nullptr;
     QFont font;
+
+    // The accepted font; nothing when the user cancelled.
+    std::optional<QFont> chosen;
+
+    QString name() const override;
+
+protected:
+    void showQtDialog() override;
 };
 
-struct PrinterRequest
+struct PrinterRequest : ModalDialog
 {
     enum Kind { Print, Setup };
     Kind kind = Print;
-    QWidget *parent = nullptr;
+    // Accepting applies the user's choice to it.
     QPrinter *printer = nullptr;
+
+    bool accepted = false;
+
+    QString name() const override;
+
+protected:
+    void showQtDialog() override;
 };
 
 class DialogHandler
@@ -55,12 +112,8 @@ class DialogHandler
 public:
     virtual ~DialogHandler() = default;
 
-    // The chosen file's full path, or nothing when the user cancelled.
-    virtual std::optional<QString> fileDialog(const FileDialogRequest &request) = 0;
-    virtual QMessageBox::StandardButton messageBox(const MessageRequest &request) = 0;
-    virtual std::optional<QFont> fontDialog(const FontRequest &request) = 0;
-    // Accepting applies the user's choice to request.printer.
-    virtual bool printerDialog(const PrinterRequest &request) = 0;
+    // Shows the dialog, or answers it otherwise, leaving the answer in it.
+    virtual void exec(ModalDialog &dialog) = 0;
 
     // The handler in force: the real dialogs unless a test installed another.
     static DialogHandler &current();
@@ -73,10 +126,7 @@ public:
 class QtDialogHandler : public DialogHandler
 {
 public:
-    std::optional<QString> fileDialog(const FileDialogRequest &request) override;
-    QMessageBox::StandardButton messageBox(const MessageRequest &request) override;
-    std::optional<QFont> fontDialog(const FontRequest &request) override;
-    bool printerDialog(const PrinterRequest &request) override;
+    void exec(ModalDialog &dialog) override;
 };
 
 // Converts filters written as "description|pattern|description|pattern", patterns separated by
@@ -152,12 +202,13 @@ private:
     QWidget *m_owner;
 };
 
-// The print dialog component over the application's printer.
-class PrintDialog
+// A print or printer setup dialog component over the application's printer.
+class PrinterDialog
 {
 public:
-    explicit PrintDialog(QWidget *owner)
-        : m_owner(owner)
+    explicit PrinterDialog(PrinterRequest::Kind kind, QWidget *owner)
+        : m_kind(kind)
+        , m_owner(owner)
     {
     }
 
@@ -165,21 +216,24 @@ public:
     bool Execute();
 
 private:
+    PrinterRequest::Kind m_kind;
     QWidget *m_owner;
 };
 
-// The printer setup dialog component over the application's printer.
-class PrinterSetupDialog
+class PrintDialog : public PrinterDialog
+{
+public:
+    explicit PrintDialog(QWidget *owner)
+        : PrinterDialog(PrinterRequest::Print, owner)
+    {
+    }
+};
+
+class PrinterSetupDialog : public PrinterDialog
 {
 public:
     explicit PrinterSetupDialog(QWidget *owner)
-        : m_owner(owner)
+        : PrinterDialog(PrinterRequest::Setup, owner)
     {
     }
-
-    // True when the user accepted; the printer then holds the choice.
-    bool Execute();
-
-private:
-    QWidget *m_owner;
 };

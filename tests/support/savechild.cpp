@@ -12,7 +12,7 @@
 
 namespace {
 
-// Answers the open dialog with the page and prints every message box.
+// Answers the open dialog with the page and prints every message box; the rest back out.
 class Answers : public DialogHandler
 {
 public:
@@ -21,14 +21,13 @@ public:
     {
     }
 
-    std::optional<QString> fileDialog(const FileDialogRequest &) override { return m_page; }
-    QMessageBox::StandardButton messageBox(const MessageRequest &request) override
+    void exec(ModalDialog &dialog) override
     {
-        std::printf("message: %s\n", qPrintable(request.text));
-        return request.escapeAnswer;
+        if (auto *file = dynamic_cast<FileDialogRequest *>(&dialog))
+            file->chosen = m_page;
+        else if (const auto *message = dynamic_cast<const MessageRequest *>(&dialog))
+            std::printf("message: %s\n", qPrintable(message->text));
     }
-    std::optional<QFont> fontDialog(const FontRequest &) override { return std::nullopt; }
-    bool printerDialog(const PrinterRequest &) override { return false; }
 
 private:
     QString m_page;

@@ -2,9 +2,17 @@
 
 #include <QTest>
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+
 ScriptedDialogs::ScriptedDialogs()
     : m_previous(DialogHandler::install(this))
 {
+    record(files);
+    record(messages);
+    record(fonts);
+    record(printers);
 }
 
 ScriptedDialogs::~ScriptedDialogs()
@@ -14,31 +22,28 @@ ScriptedDialogs::~ScriptedDialogs()
 
 void ScriptedDialogs::answerFile(std::optional<QString> path)
 {
-    Answer a { Kind::File };
-    a.file = std::move(path);
-    m_answers.push_back(std::move(a));
+    answer<FileDialogRequest>([path = std::move(path)](FileDialogRequest &d) { d.chosen = path; });
 }
 
 void ScriptedDialogs::answerMessage(QMessageBox::StandardButton button)
 {
-    Answer a { Kind::Message };
-    a.button = button;
-    m_answers.push_back(std::move(a));
+    answer<MessageRequest>([button](MessageRequest &m) { m.answer = button; });
 }
 
 void ScriptedDialogs::answerFont(std::optional<QFont> font)
 {
-    Answer a { Kind::Font };
-    a.font = std::move(font);
-    m_answers.push_back(std::move(a));
+    answer<FontRequest>([font = std::move(font)](FontRequest &f) { f.chosen = font; });
 }
 
 void ScriptedDialogs::answerPrinter(bool accept, std::function<void(QPrinter *)> configure)
 {
-    Answer a { Kind::Printer };
-    a.accept = accept;
-    a.configure = std::move(configure);
-    m_answers.push_back(std::move(a));
+    answer<PrinterRequest>([accept, configure = std::move(configure)](PrinterRequest &p) {
+        if (!accept)
+            return;
+        if (configure)
+            configure(p.printer);
+        p.accepted = true;
+    });
 }
 
 QStringList ScriptedDialogs::messageTexts() const
@@ -49,46 +54,36 @@ QStringList ScriptedDialogs::messageTexts() const
     return texts;
 }
 
-std::optional<ScriptedDialogs::Answer> ScriptedDialogs::take(Kind kind, const QString &what)
+void ScriptedDialogs::script(QString expected, std::function<bool(const ModalDialog &)> fits,
+    std::function<void(ModalDialog &)> answer)
 {
-    if (m_answers.empty() || m_answers.front().kind != kind) {
-        unexpected << what;
-        QTest::qFail(qPrintable(QStringLiteral("unexpected dialog: ") + what), __FILE__, __LINE__);
-        return std::nullopt;
+    m_script.push_back({ std::move(expected), std::move(fits), std::move(answer) });
+}
+
+QString ScriptedDialogs::typeName(const std::type_info &type)
+{
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(status == 0 ? name.get() : type.name());
+}
+
+void ScriptedDialogs::exec(ModalDialog &dialog)
+{
+    asked << dialog.name();
+    for (const auto &record : m_recorders)
+        record(dialog);
+    if (m_script.empty() || !m_script.front().fits(dialog)) {
+        unexpected << dialog.description();
+        const QString next = m_script.empty() ? QStringLiteral("none") : m_script.front().expected;
+        QTest::qFail(
+            qPrintable(
+                QStringLiteral("unexpected dialog: %1 (next answer: %2)").arg(dialog.description(), next)),
+            __FILE__, __LINE__);
+        return;
     }
-    Answer a = std::move(m_answers.front());
-    m_answers.pop_front();
-    return a;
-}
-
-std::optional<QString> ScriptedDialogs::fileDialog(const FileDialogRequest &request)
-{
-    files << request;
-    const auto a = take(Kind::File, QStringLiteral("file dialog"));
-    return a ? a->file : std::nullopt;
-}
-
-QMessageBox::StandardButton ScriptedDialogs::messageBox(const MessageRequest &request)
-{
-    messages << request;
-    const auto a = take(Kind::Message, QStringLiteral("message \"%1\"").arg(request.text));
-    return a ? a->button : request.escapeAnswer;
-}
-
-std::optional<QFont> ScriptedDialogs::fontDialog(const FontRequest &request)
-{
-    fonts << request;
-    const auto a = take(Kind::Font, QStringLiteral("font dialog"));
-    return a ? a->font : std::nullopt;
-}
-
-bool ScriptedDialogs::printerDialog(const PrinterRequest &request)
-{
-    printers << request;
-    const auto a = take(Kind::Printer, QStringLiteral("printer dialog"));
-    if (!a || !a->accept)
-        return false;
-    if (a->configure)
-        a->configure(request.printer);
-    return true;
+    // Taken before it runs: an answer may bring up the next dialog.
+    const Answer next = std::move(m_script.front());
+    m_script.pop_front();
+    next.answer(dialog);
 }

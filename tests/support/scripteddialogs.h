@@ -7,18 +7,50 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 // Answers the program's modal dialogs in the order a test scripted them, without showing any.
-// A dialog that comes unscripted, or of another kind than the next answer, fails the test.
+// A dialog that comes unscripted, or that the next answer does not fit, fails the test and is left
+// unanswered, so it backs out.
 class ScriptedDialogs : public DialogHandler
 {
 public:
-    enum class Kind { File, Message, Font, Printer };
-
     ScriptedDialogs();
     ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs &) = delete;
     ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
+
+    // The next dialog is a Dialog (or derives from one); fill puts the answer in it.
+    template <typename Dialog> void answer(std::function<void(std::type_identity_t<Dialog> &)> fill)
+    {
+        script(
+            typeName(typeid(Dialog)),
+            [](const ModalDialog &d) { return dynamic_cast<const Dialog *>(&d) != nullptr; },
+            [fill](ModalDialog &d) { fill(static_cast<Dialog &>(d)); });
+    }
+    // The next dialog is named name (and is a Dialog); fill puts the answer in it.
+    template <typename Dialog = ModalDialog>
+    void answer(const QString &name, std::function<void(std::type_identity_t<Dialog> &)> fill)
+    {
+        script(
+            QStringLiteral("\"%1\"").arg(name),
+            [name](const ModalDialog &d) {
+                return dynamic_cast<const Dialog *>(&d) != nullptr && d.name() == name;
+            },
+            [fill](ModalDialog &d) { fill(static_cast<Dialog &>(d)); });
+    }
+
+    // Keeps a copy of every Dialog asked from now on, as it was asked, in list (which must outlive
+    // this object).
+    template <typename Dialog> void record(QList<Dialog> &list)
+    {
+        m_recorders.push_back([&list](const ModalDialog &d) {
+            if (const auto *dialog = dynamic_cast<const Dialog *>(&d))
+                list << *dialog;
+        });
+    }
 
     // The next file dialog chooses path, or is cancelled with std::nullopt.
     void answerFile(std::optional<QString> path);
@@ -30,6 +62,8 @@ public:
     // cancelled.
     void answerPrinter(bool accept, std::function<void(QPrinter *)> configure = {});
 
+    // The names of the dialogs asked, in order.
+    QStringList asked;
     // What the program asked, in order.
     QList<FileDialogRequest> files;
     QList<MessageRequest> messages;
@@ -39,27 +73,24 @@ public:
     // Texts of the message boxes shown, in order.
     QStringList messageTexts() const;
     // Answers scripted but never asked for.
-    qsizetype pending() const { return qsizetype(m_answers.size()); }
+    qsizetype pending() const { return qsizetype(m_script.size()); }
     // Dialogs that came without an answer (each has already failed the test).
     QStringList unexpected;
 
-    std::optional<QString> fileDialog(const FileDialogRequest &request) override;
-    QMessageBox::StandardButton messageBox(const MessageRequest &request) override;
-    std::optional<QFont> fontDialog(const FontRequest &request) override;
-    bool printerDialog(const PrinterRequest &request) override;
+    void exec(ModalDialog &dialog) override;
 
 private:
     struct Answer
     {
-        Kind kind;
-        std::optional<QString> file;
-        QMessageBox::StandardButton button = QMessageBox::Cancel;
-        std::optional<QFont> font;
-        bool accept = false;
-        std::function<void(QPrinter *)> configure;
+        QString expected; // the dialog it answers, for failure messages
+        std::function<bool(const ModalDialog &)> fits;
+        std::function<void(ModalDialog &)> answer;
     };
-    std::optional<Answer> take(Kind kind, const QString &what);
+    void script(QString expected, std::function<bool(const ModalDialog &)> fits,
+        std::function<void(ModalDialog &)> answer);
+    static QString typeName(const std::type_info &type);
 
-    std::deque<Answer> m_answers;
+    std::deque<Answer> m_script;
+    std::vector<std::function<void(const ModalDialog &)>> m_recorders;
     DialogHandler *m_previous = nullptr;
 };
