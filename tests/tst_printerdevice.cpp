@@ -17,6 +17,9 @@ PrintPlacement at(int sheet, qreal x, qreal y, const char *text)
     return { sheet, QPointF(x, y), QString::fromLatin1(text) };
 }
 
+} // namespace
+
+// How a failed comparison shows a placement; beside its type, where QTest looks for it.
 char *toString(const PrintPlacement &p)
 {
     return QTest::toString(QStringLiteral("{sheet %1 at %2,%3 \"%4\"}")
@@ -25,8 +28,6 @@ char *toString(const PrintPlacement &p)
                                .arg(p.position.y())
                                .arg(p.text));
 }
-
-} // namespace
 
 class TestPrinterDevice : public QObject
 {

@@ -22,12 +22,21 @@ public:
     ScriptedDialogs(const ScriptedDialogs &) = delete;
     ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
 
+    // Whether d is a Dialog, or derives from one.
+    template <typename Dialog> static bool isA(const ModalDialog &d)
+    {
+        if constexpr (std::is_base_of_v<Dialog, ModalDialog>)
+            return true;
+        else
+            return dynamic_cast<const Dialog *>(&d) != nullptr;
+    }
+
     // The next dialog is a Dialog (or derives from one); fill puts the answer in it.
     template <typename Dialog> void answer(std::function<void(std::type_identity_t<Dialog> &)> fill)
     {
         script(
             typeName(typeid(Dialog)),
-            [](const ModalDialog &d) { return dynamic_cast<const Dialog *>(&d) != nullptr; },
+            [](const ModalDialog &d) { return isA<Dialog>(d); },
             [fill](ModalDialog &d) { fill(static_cast<Dialog &>(d)); });
     }
     // The next dialog is named name (and is a Dialog); fill puts the answer in it.
@@ -36,9 +45,7 @@ public:
     {
         script(
             QStringLiteral("\"%1\"").arg(name),
-            [name](const ModalDialog &d) {
-                return dynamic_cast<const Dialog *>(&d) != nullptr && d.name() == name;
-            },
+            [name](const ModalDialog &d) { return isA<Dialog>(d) && d.name() == name; },
             [fill](ModalDialog &d) { fill(static_cast<Dialog &>(d)); });
     }
 
