@@ -90,11 +90,12 @@ metrics() { word $(($1 * 8)); word $(($2 * 8)); byte $((2 * $3 - 1)); byte $(($4
 { metrics 200 800 20 10 0; repeat w 95; printf '\r\n'; repeat v 21; } >printerlayout/long-lines-wrap
 { metrics 100 60 20 10 0; printf 'a\nb\nc\nd\ne\nf'; } >printerlayout/every-line-on-a-sheet-of-its-own
 {
-    metrics 50 800 20 5 1
+    metrics 20 800 20 5 1
     for w in 0 8 8 8 8 8 8 8 8 8 8 8 8 8 8 255; do byte "$w"; done # '/' and 'o' (15 mod 16) are 32 wide
     printf 'ab/cd\r\n//\r\n\to'
 } >printerlayout/character-wider-than-the-sheet
 { metrics 80 800 20 0 0; printf 'zero\twidth\r\n'; } >printerlayout/zero-width-characters
+{ metrics 100 800 20 10 0; printf 'abcdefghi\tX\r\nabcdefg\tY\tZ\r\n\t\t\tW'; } >printerlayout/tab-past-the-width-starts-a-new-line
 { metrics 300 800 20 10 0; printf 'one\0 call\0\0another\r\n\0'; } >printerlayout/text-in-several-calls
 
 # ---- The page memo: operations, each an operation byte and its operands.
