@@ -39,9 +39,15 @@ Opened open(QWidget &owner, PageMemo &memo, const QString &path)
     return { Outcome::Loaded, QString() };
 }
 
-void save(PageMemo &memo, const QString &path)
+// Saves over the file it was opened from, as Save does; returns what went wrong, if anything.
+QString save(PageMemo &memo, const QString &path)
 {
-    memo.Lines.SaveToFile(path);
+    try {
+        memo.Lines.SaveToFile(path);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 // ---- What must hold.
@@ -50,7 +56,7 @@ const QString TooBig = QStringLiteral("Text greater than 32K");
 const QString HasNul = QStringLiteral("File contains NUL characters");
 
 void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, const QString &before,
-    const QString &path)
+    const QString &saveError, const QString &path)
 {
     const bool tooBigFile = input.size() > PageFile::SizeLimit;
     FUZZ_CHECK((opened.outcome == Outcome::TooBigFile) == tooBigFile,
@@ -83,6 +89,7 @@ void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, 
         QStringLiteral("the page is %1 long, the file %2 with CR LF")
             .arg(memo.textLength())
             .arg(crLf.size()));
+    FUZZ_CHECK(saveError.isEmpty(), QStringLiteral("saving the page failed: ") + saveError);
     const QByteArray saved = Fuzzing::readFile(path);
     FUZZ_CHECK(saved == crLf,
         QStringLiteral("saving the page does not write its file back with CR LF: ")
@@ -110,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memo.setPlainText(before);
 
     const Opened opened = open(owner, memo, path);
-    if (opened.outcome == Outcome::Loaded)
-        save(memo, path);
-    check(input, opened, memo, before, path);
+    const QString saveError = opened.outcome == Outcome::Loaded ? save(memo, path) : QString();
+    check(input, opened, memo, before, saveError, path);
     return 0;
 }
