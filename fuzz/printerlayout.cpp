@@ -3,7 +3,7 @@
 // Input: the printable width and height (two bytes each, low first, in eighths of a pixel), the font
 // height (a byte: (b + 1) / 2 pixels), the average character width (a byte, in eighths), the width
 // function (a byte: even, n times the average; odd, each character as wide as the next 16 bytes say,
-// in eighths, by its code modulo 16), then the text as Windows-1252, written in one call per part
+// in eighths, by its code modulo 16), then the text as Windows-1252, written in one call per chunk
 // between NUL bytes. Every width is a multiple of 1/8, so the sums are exact.
 //
 // Every character but the controls (tab, CR, LF, form feed) is placed exactly once and in order, no
@@ -34,13 +34,13 @@ struct Expected
     int run;
 };
 
-QList<Expected> expectedCharacters(const QStringList &parts)
+QList<Expected> expectedCharacters(const QStringList &chunks)
 {
     QList<Expected> out;
     int line = 0;
     int run = 0;
-    for (const QString &part : parts) {
-        for (QChar c : part) {
+    for (const QString &chunk : chunks) {
+        for (QChar c : chunk) {
             if (!isControl(c)) {
                 out.append({ c, line, run });
                 continue;
@@ -61,9 +61,9 @@ QString where(const PrintPlacement &p)
             QString::number(p.position.y()));
 }
 
-void check(const PrinterMetrics &metrics, const QStringList &parts, const PrinterLayout &layout)
+void check(const PrinterMetrics &metrics, const QStringList &chunks, const PrinterLayout &layout)
 {
-    const QList<Expected> expected = expectedCharacters(parts);
+    const QList<Expected> expected = expectedCharacters(chunks);
     const QList<PrintPlacement> &placements = layout.placements();
     const qreal width = metrics.printable.width();
     const qreal height = metrics.printable.height();
@@ -140,13 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return sum;
         };
     }
-    QStringList parts;
-    for (const QByteArray &part : input.rest().split('\0'))
-        parts << Ansi::decode(part);
+    QStringList chunks;
+    for (const QByteArray &chunk : input.rest().split('\0'))
+        chunks << Ansi::decode(chunk);
 
     PrinterLayout layout(metrics);
-    for (const QString &part : parts)
-        layout.write(part);
-    check(metrics, parts, layout);
+    for (const QString &chunk : chunks)
+        layout.write(chunk);
+    check(metrics, chunks, layout);
     return 0;
 }

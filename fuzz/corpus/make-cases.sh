@@ -3,7 +3,7 @@
 # committed; run this again after changing a case here. Input formats: the comment at the top of each
 # target's source.
 #   corpus/<target>/          replayed by the test fuzz_<target>_corpus, must pass
-#   corpus/pending/<target>/  faults of today's code that are being mended, not replayed yet
+#   corpus/pending/<target>/  faults of today's code that others are fixing, not replayed yet
 set -euo pipefail
 cd "$(dirname "$0")"
 
