@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Corvane's one entry point for developers and CI.
-#   ./dev.sh run    install what is missing, build the program, start the editor
-#   ./dev.sh test   install what is missing, build, run every test
-#   ./dev.sh build  build only
+#   ./dev.sh run         install what is missing, build the program, start the editor
+#   ./dev.sh test        install what is missing, build, run every test; then build again with clang's
+#                        AddressSanitizer and UndefinedBehaviorSanitizer, run every test there and each
+#                        fuzz target for FUZZ_SECONDS (30) seconds
+#   ./dev.sh test quick  the plain build's tests only
+#   ./dev.sh build       build only
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${BUILD_DIR:-build}
+ASAN_DIR=${ASAN_DIR:-build-asan}
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+FUZZ_TARGETS=(pagefile pagememo textfilereader pagegenerator printerlayout)
 # Build tools and Qt 6 from Debian 12; poppler-utils reads printed PDFs back in the tests.
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
@@ -33,6 +39,63 @@ build() {
     cmake --build "$BUILD_DIR" -j"$(nproc)" "$@"
 }
 
+# The sanitizers' build: CORVANE_FUZZ puts ASan and UBSan on everything and libFuzzer under the targets.
+build_sanitized() {
+    cmake -S . -B "$ASAN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+        -DCORVANE_FUZZ=ON >/dev/null
+    cmake --build "$ASAN_DIR" -j"$(nproc)"
+}
+
+sanitizer_options() {
+    export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1
+    export QT_QPA_PLATFORM=offscreen
+}
+
+# Fuzzes one target on a copy of its corpus in a scratch folder, so the repository's corpus stays as it is.
+fuzz_one() {
+    local name=$1 dir exe flags=()
+    dir="$(realpath "$ASAN_DIR")/fuzz-runs/$name"
+    exe="$(realpath "$ASAN_DIR")/fuzz/fuzz_$name"
+    rm -rf "$dir"
+    mkdir -p "$dir/corpus"
+    cp fuzz/corpus/"$name"/* "$dir/corpus/"
+    case $name in
+    pagefile | pagememo)
+        # Qt's widgets keep caches that grow from input to input, so a leak check after each input
+        # would scan the heap nearly every time; leaks are still reported when the run ends.
+        flags+=(-detect_leaks=0) ;;
+    esac
+    # The page memo's known unconverted key events (fuzz/corpus/pending/pagememo/) are not sent, so
+    # the run looks for other faults; drop this once the memo converts them.
+    if CORVANE_FUZZ_SKIP_KNOWN_KEYS=1 "$exe" -max_total_time="$FUZZ_SECONDS" -max_len=40000 -timeout=60 \
+        -artifact_prefix="$dir/" "${flags[@]}" "$dir/corpus" >"$dir/log" 2>&1; then
+        echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/log")"
+    else
+        tail -n 40 "$dir/log"
+        echo "fuzz_$name FAILED: its log and the input that broke it are in $dir"
+        return 1
+    fi
+}
+
+# Every target, as many at once as there are cores.
+fuzz_all() {
+    local running=0 failed=0 name
+    for name in "${FUZZ_TARGETS[@]}"; do
+        if [ "$running" -ge "$(nproc)" ]; then
+            wait -n || failed=1
+            running=$((running - 1))
+        fi
+        fuzz_one "$name" &
+        running=$((running + 1))
+    done
+    while [ "$running" -gt 0 ]; do
+        wait -n || failed=1
+        running=$((running - 1))
+    done
+    return "$failed"
+}
+
 case "${1:-}" in
 run)
     # Without a display Qt would end with a list of its platform plugins; QT_QPA_PLATFORM picks one itself.
@@ -45,17 +108,24 @@ run)
     exec "$BUILD_DIR/corvane"
     ;;
 test)
-    install_missing
+    quick=false
+    [ "${2:-}" = quick ] && quick=true
+    if $quick; then install_missing; else install_missing clang-14 libclang-rt-14-dev; fi
     build
-    cd "$BUILD_DIR"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+    (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+    $quick && exit 0
+    build_sanitized
+    sanitizer_options
+    # The soak test runs for minutes in the plain build; under the sanitizers it would take far longer.
+    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE soak)
+    fuzz_all
     ;;
 build)
     install_missing
     build
     ;;
 *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test [quick]|build" >&2
     exit 2
     ;;
 esac

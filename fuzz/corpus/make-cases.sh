@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Writes the named cases of the seed corpus: the edges each fuzz target must get right. The files are
+# committed; run this again after changing a case here. Input formats: the comment at the top of each
+# target's source.
+#   corpus/<target>/          replayed by the test fuzz_<target>_corpus, must pass
+#   corpus/pending/<target>/  faults of today's code that others are fixing, not replayed yet
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# n copies of one byte (a character or an escape that tr knows, e.g. 'x' or '\n').
+repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+byte() { printf "\\x$(printf %02x "$1")"; }
+word() { byte $(($1 & 255)); byte $(($1 >> 8)); }
+# A text operand: a length byte, then each UTF-16 unit (given in hex) low byte first.
+text() {
+    byte $#
+    for u in "$@"; do word $((16#$u)); done
+}
+# A page of full 78-character lines with CR LF, then x up to exactly n bytes.
+page() {
+    local n=$1 line
+    line="$(repeat x 78)"
+    while [ "$n" -ge 80 ]; do
+        printf '%s\r\n' "$line"
+        n=$((n - 80))
+    done
+    repeat x "$n"
+}
+
+mkdir -p pagefile textfilereader pagegenerator printerlayout pagememo pending/pagememo
+
+# ---- Page files: the size test, the page's capacity, NUL and every byte value.
+page 32758 >pagefile/size-32758-loads
+page 32759 >pagefile/size-32759-text-greater-than-32k
+page 32768 >pagefile/size-32768-text-greater-than-32k
+page 32769 >pagefile/size-32769-refused-by-size-test
+{ repeat x 32000; repeat '\n' 379; } >pagefile/lf-breaks-reach-capacity-with-crlf
+{ repeat x 32000; repeat '\n' 380; } >pagefile/lf-breaks-pass-capacity-with-crlf
+{ repeat x 16000; repeat '\r' 380; repeat x 16000; } >pagefile/cr-breaks-pass-capacity-with-crlf
+printf 'ab\0cd' >pagefile/nul-byte
+{ repeat x 32759; printf '\0'; } >pagefile/nul-byte-and-too-big
+{ for b in $(seq 128 159); do byte "$b"; done; printf '\r\n'; for b in $(seq 1 255); do byte "$b"; done; } \
+    >pagefile/bytes-0x80-0x9f-and-every-other
+printf 'one\rtwo\nthree\r\nfour\r\r\n\n\rend\r' >pagefile/mixed-line-breaks
+: >pagefile/empty
+
+# ---- Imported text files.
+printf 'first\r\nsecond\x1athird\r\n' >textfilereader/ctrl-z-ends-the-text
+printf 'one\rtwo\r\rfour' >textfilereader/cr-only-breaks
+{ repeat y 300; printf '\r\nshort'; } >textfilereader/300-character-line-no-final-break
+printf 'one\r\ntwo\r\n' >textfilereader/final-break-makes-no-empty-line
+printf '\n\n\r\n\r' >textfilereader/only-empty-lines
+printf 'one\r\ntwo\r\nth\0ree\r\nfour' >textfilereader/nul-in-third-line
+{ repeat x 8191; printf '\r\nnext\r'; repeat z 8185; printf '\r\nlast'; } >textfilereader/crlf-across-the-read-buffer
+{ for b in $(seq 128 159); do byte "$b"; done; printf '\x1a'; } >textfilereader/bytes-0x80-0x9f-then-ctrl-z
+
+# ---- The page generator: flags byte, eight fields ended by 0xFF, the imported file.
+sep() { printf '\xff'; }
+{
+    byte 0
+    printf 'say "hi" <b>'; sep; printf '"><script>&amp;'; sep; printf 'a,"b",<c>'; sep
+    printf '<H1>head</H1> & "x"'; sep; printf 'Jan "J" <Smit>'; sep; printf 'jan@x.org"><b>'; sep
+    printf 'C:\\PICS\\"<LOGO>".GIF'; sep; sep
+} >pagegenerator/quotes-and-angle-brackets-stay
+{
+    byte 31
+    printf 'Title'; sep; printf 'Description'; sep; printf 'Keywords'; sep; printf 'Header'; sep
+    printf 'Author'; sep; printf 'a@b.c'; sep; printf '/home/me/Pictures/Logo.GIF'; sep; printf 'import.txt'; sep
+    printf 'first\r\n\r\nthird\rfourth\nfifth\x1ahidden'
+} >pagegenerator/every-colour-image-footer-and-import
+{
+    byte 2
+    printf 'Long'; sep; sep; sep; repeat h 300; sep; sep; sep; sep; printf 'import.txt'; sep
+    repeat l 300; printf '\r\n'; repeat m 5
+} >pagegenerator/300-character-header-and-import-line
+{
+    byte 4
+    printf 'NUL'; sep; sep; sep; sep; sep; sep; sep; printf 'import.txt'; sep; printf 'one\r\ntw\0o\r\n'
+} >pagegenerator/import-with-nul
+{
+    byte 32
+    printf 'Missing'; sep; sep; sep; sep; sep; sep; sep; printf 'gone.txt'; sep
+} >pagegenerator/import-file-missing
+{ byte 0; printf '\xce\xa9 \xe2\x82\xac'; sep; } >pagegenerator/title-outside-windows-1252
+
+# ---- The printer layout: width, height (eighths), font height, average width, width function, text.
+metrics() { word $(($1 * 8)); word $(($2 * 8)); byte $((2 * $3 - 1)); byte $(($4 * 8)); byte "$5"; }
+{ metrics 600 800 20 10 0; printf 'Title\r\n\tindented\r\nline\fnext sheet\r\n\r\n\ttab\tstops\r\n'; } \
+    >printerlayout/lines-tabs-and-form-feed
+{ metrics 200 800 20 10 0; repeat w 95; printf '\r\n'; repeat v 21; } >printerlayout/long-lines-wrap
+{ metrics 100 60 20 10 0; printf 'a\nb\nc\nd\ne\nf'; } >printerlayout/every-line-on-a-sheet-of-its-own
+{
+    metrics 20 800 20 5 1
+    for w in 0 8 8 8 8 8 8 8 8 8 8 8 8 8 8 255; do byte "$w"; done # '/' and 'o' (15 mod 16) are 32 wide
+    printf 'ab/cd\r\n//\r\n\to'
+} >printerlayout/character-wider-than-the-sheet
+{ metrics 80 800 20 0 0; printf 'zero\twidth\r\n'; } >printerlayout/zero-width-characters
+{ metrics 100 800 20 10 0; printf 'abcdefghi\tX\r\nabcdefg\tY\tZ\r\n\t\t\tW'; } >printerlayout/tab-past-the-width-starts-a-new-line
+{ metrics 300 800 20 10 0; printf 'one\0 call\0\0another\r\n\0'; } >printerlayout/text-in-several-calls
+
+# ---- The page memo: operations, each an operation byte and its operands.
+typed() { byte 0; byte "$1"; shift; text "$@"; }
+key() { byte 1; byte "$1"; byte "$2"; } # key index, modifiers
+commit() { byte 2; byte "$1"; byte "$2"; shift 2; text "$@"; } # start, length, units
+paste() { byte 3; text "$@"; }
+setseltext() { byte 4; text "$@"; }
+addline() { byte 5; text "$@"; }
+selection() { byte 6; word "$1"; word "$2"; }
+undo() { byte 7; }
+redo() { byte 8; }
+run() { byte 9; word $((16#$1)); word "$2"; }
+fill() { byte 10; word $((16#$1)); byte "$2"; byte "${3:-78}"; } # unit, gap, width (one line: 0)
+Ctrl=1 Shift=2 Alt=4 Meta=8 Keypad=16
+Return=0 Tab=2 Backspace=3 Left=5 CtrlA=12 CtrlV=14 CtrlX=15 CtrlZ=17
+
+{ typed 0 61 3a9 20ac 0; typed $Shift d83d de00; typed 0 dc00; paste 3a9 2028 62 2029 63; setseltext 61 d 62 a 63; } \
+    >pagememo/foreign-characters-become-references
+{ typed $((Ctrl | Alt)) 3a9; typed $((Ctrl | Alt | Shift)) 41; typed $Ctrl 42; typed $((Ctrl | Shift)) 43; } \
+    >pagememo/ctrl-alt-types-ctrl-does-not
+{
+    fill 78 0 0; typed 0 79; typed 0 3a9; key $Return 0; key $Tab 0; paste 7a; setseltext 7a; addline 6c 69 6e 65
+    commit 0 0 71; selection 0 3; setseltext 61 62 63; setseltext 61 62 63 64
+} >pagememo/full-page-refuses-what-does-not-fit
+{ fill a 1; key $Return 0; run 78 1; undo; undo; redo; fill 3a9 5; typed 0 78; addline; undo; redo; } \
+    >pagememo/line-breaks-count-two-near-capacity
+{ fill 78 0; selection 40000 0; typed 0 79; key $Backspace 0; typed 0 79; key $Return 0; selection 0 160;
+  typed 0 3a9; key $CtrlZ $Ctrl; } >pagememo/full-page-of-lines-edited-at-both-ends
+{ addline 6f 6e 65; addline 74 77 6f; selection 2 5; commit 0 2 58 3a9; commit 255 1 59; commit 5 0 5a; undo; redo; } \
+    >pagememo/input-method-commits-replace-ranges
+{ run 61 20; selection 5 10; key $CtrlX $Ctrl; key $Left 0; key $CtrlV $Ctrl; key $CtrlA $Ctrl; key $Backspace 0;
+  key $CtrlZ $Ctrl; } >pagememo/cut-paste-and-undo-by-keys
+
+# Known faults of today's code: a key's text that Qt's text control takes unconverted.
+typed 0 200b >pending/pagememo/typed-u200b-zero-width-space
+typed 0 200e >pending/pagememo/typed-u200e-left-to-right-mark
+typed 0 feff >pending/pagememo/typed-ufeff-byte-order-mark
+typed 0 e000 >pending/pagememo/typed-ue000-private-use
+{ fill 78 0; typed $((Ctrl | Meta)) 79; } >pending/pagememo/ctrl-meta-text-on-a-full-page
+typed $((Ctrl | Meta)) 3a9 >pending/pagememo/ctrl-meta-foreign-text

@@ -1,0 +1,148 @@
+#include "fuzzing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// ASCII, with everything else as \xNN or \uNNNN, so a message shows exactly which character it was.
+QString escaped(QStringView text)
+{
+    QString out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x7F && u != u'\\')
+            out.append(c);
+        else if (u == u'\\')
+            out.append(QLatin1String("\\\\"));
+        else if (u < 0x100)
+            out.append(QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0')));
+        else
+            out.append(QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0')));
+    }
+    return out;
+}
+
+QString tmpfs()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+void keepSeriousMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qtHandler(type, context, message);
+}
+
+} // namespace
+
+namespace Fuzzing {
+
+void fail(const char *condition, const QString &message)
+{
+    std::fprintf(stderr, "\n==== Invariant broken: %s\n==== (%s)\n", qPrintable(escaped(message)), condition);
+    std::fflush(stderr);
+    std::abort();
+}
+
+QString difference(const QString &expected, const QString &actual)
+{
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected.at(at) == actual.at(at))
+        ++at;
+    const qsizetype from = qMax<qsizetype>(0, at - 16);
+    return QStringLiteral(
+        "first difference at %1 (expected %2 characters, got %3): expected \"%4\", got \"%5\"")
+        .arg(at)
+        .arg(expected.size())
+        .arg(actual.size())
+        .arg(expected.mid(from, 48), actual.mid(from, 48));
+}
+
+void startApplication()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(keepSeriousMessages);
+    static int argc = 1;
+    static char name[] = "corvane-fuzz";
+    static char *argv[] = { name, nullptr };
+    new QApplication(argc, argv);
+}
+
+QString scratchFolder()
+{
+    static QTemporaryDir folder(tmpfs() + QStringLiteral("/corvane-fuzz-XXXXXX"));
+    if (!folder.isValid())
+        fail("folder.isValid()", QStringLiteral("cannot make a scratch folder: ") + folder.errorString());
+    return folder.path();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("file.write(bytes)", QStringLiteral("cannot write ") + path);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail("file.open()", QStringLiteral("cannot read ") + path);
+    return file.readAll();
+}
+
+QByteArray withCrLf(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            out.append("\r\n");
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+ImportedText splitImport(QByteArrayView bytes)
+{
+    const qsizetype ctrlZ = bytes.indexOf('\x1a');
+    const QByteArrayView text = ctrlZ < 0 ? bytes : bytes.first(ctrlZ);
+    ImportedText out;
+    QByteArray line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out.lines.append(line);
+            line.clear();
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        out.lines.append(line);
+    for (qsizetype i = 0; i < out.lines.size() && out.nulLine < 0; ++i) {
+        if (out.lines.at(i).contains('\0'))
+            out.nulLine = i;
+    }
+    return out;
+}
+
+} // namespace Fuzzing
