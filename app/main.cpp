@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
 
     // Every window without an icon of its own, document windows included, shows the program's.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : { 16, 32, 48, 64, 128, 256 })
         icon.addFile(QStringLiteral(":/icons/%1x%1/corvane.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     // Windows outside the frame (About boxes, wizards) must not keep the program alive.

@@ -29,11 +29,12 @@ PageStatus::PageStatus(MdiForm *frame)
     // Each as large as its longest text, empty or not: a label of fixed size changes nothing in the
     // frame's layout, which would otherwise be laid out again on every key.
     const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
-                               QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
+        QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
     int i = 0;
     for (QLabel *label : { m_position, m_encoding, m_bytes }) {
         const QFontMetrics metrics = label->fontMetrics();
-        label->setFixedSize(metrics.horizontalAdvance(widest[i++]) + metrics.averageCharWidth(), metrics.height());
+        label->setFixedSize(
+            metrics.horizontalAdvance(widest[i++]) + metrics.averageCharWidth(), metrics.height());
         bar->addPermanentWidget(label);
     }
     connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);

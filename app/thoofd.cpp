@@ -37,7 +37,8 @@ Thoofd::Thoofd(QWidget *parent)
     attachClient(mdiClient);
     pageStatus = new PageStatus(this);
 
-    OpenFileDialoog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
+    OpenFileDialoog.Filter
+        = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
 
     bindHandler(Nieuw1, this, &Thoofd::Nieuw1Click);
     bindHandler(Openen1, this, &Thoofd::Openen1Click);
@@ -60,8 +61,8 @@ void Thoofd::Nieuw1Click()
 
 const QStringList &Thoofd::pageSkeleton()
 {
-    static const QStringList skeleton { QStringLiteral("<HTML>"), QStringLiteral("<BODY>"), QString(), Placeholder,
-                                        QString(),                QStringLiteral("</BODY>"), QStringLiteral("</HTML>") };
+    static const QStringList skeleton { QStringLiteral("<HTML>"), QStringLiteral("<BODY>"), QString(),
+        Placeholder, QString(), QStringLiteral("</BODY>"), QStringLiteral("</HTML>") };
     return skeleton;
 }
 

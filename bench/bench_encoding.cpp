@@ -18,9 +18,11 @@ namespace {
 // A realistic full page: tags, text, accented letters and CR LF lines, 32758 bytes.
 QByteArray fullPage(bool utf8)
 {
-    const QByteArray line = utf8
-        ? QByteArray("<p class=\"note\">Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, <b>s\xC3\xBBr</b>.</p>\r\n")
-        : QByteArray("<p class=\"note\">Caf\xE9 cr\xE8" "me br\xFBl\xE9" "e, <b>s\xFBr</b>.</p>\r\n");
+    const QByteArray line = utf8 ? QByteArray("<p class=\"note\">Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                              "e, <b>s\xC3\xBBr</b>.</p>\r\n")
+                                 : QByteArray("<p class=\"note\">Caf\xE9 cr\xE8"
+                                              "me br\xFBl\xE9"
+                                              "e, <b>s\xFBr</b>.</p>\r\n");
     QByteArray page;
     while (page.size() + line.size() <= PageFile::TextLimit)
         page += line;
@@ -53,14 +55,15 @@ int main(int argc, char *argv[])
                 const bool detecting = (turn == 0) == (i % 2 == 0);
                 QElapsedTimer clock;
                 clock.start();
-                const PageFile::Loaded page = detecting ? PageFile::load(path) : PageFile::load(path, Encoding::windows1252());
+                const PageFile::Loaded page
+                    = detecting ? PageFile::load(path) : PageFile::load(path, Encoding::windows1252());
                 (detecting ? detected : plain).push_back(clock.nsecsElapsed());
                 if (page.text.isEmpty())
                     return 1;
             }
         }
-        std::printf("%-34s %12.1f %12.1f %7.2f\n", utf8 ? "UTF-8 page" : "Windows-1252 page", median(detected),
-                    median(plain), median(detected) / median(plain));
+        std::printf("%-34s %12.1f %12.1f %7.2f\n", utf8 ? "UTF-8 page" : "Windows-1252 page",
+            median(detected), median(plain), median(detected) / median(plain));
     }
     return 0;
 }

@@ -23,7 +23,8 @@ private slots:
     void positionsAcrossTheWholePage()
     {
         const int length = memo.textLength();
-        QBENCHMARK {
+        QBENCHMARK
+        {
             for (int p = 0; p < length; p += 7)
                 memo.toPagePosition(memo.toDocumentPosition(p));
         }
@@ -31,7 +32,8 @@ private slots:
 
     void selectAndReplace()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             memo.setSelection(memo.textLength() / 2, 11);
             memo.setSelText(memo.SelText());
         }
@@ -39,7 +41,8 @@ private slots:
 
     void wholeText()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             const QString text = memo.text();
             Q_UNUSED(text);
         }
@@ -49,7 +52,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
-        QBENCHMARK {
+        QBENCHMARK
+        {
             memo.Lines.SaveToFile(path);
             memo.Lines.LoadFromFile(path);
         }

@@ -1,8 +1,8 @@
 #include "document/tsub.h"
 
 #include "document/sizetest.h"
-#include "platform/application.h"
 #include "pageformat/filenames.h"
+#include "platform/application.h"
 
 #include <QTextDocument>
 
@@ -115,10 +115,12 @@ bool TSub::save()
     if (PathName.isEmpty())
         return saveAs();
     if (m_onDisk.path == PathName && PageFile::changedSince(PathName, m_onDisk.version)) {
-        const QString question = QStringLiteral("The file %1 was changed by another program since it was opened. "
-                                                "Overwrite it?")
-                                     .arg(ExtractFileName(PathName));
-        if (MessageDlg(question, MsgDlgType::Confirmation, { MsgDlgBtn::Yes, MsgDlgBtn::No }, this, MsgDlgBtn::No)
+        const QString question
+            = QStringLiteral("The file %1 was changed by another program since it was opened. "
+                             "Overwrite it?")
+                  .arg(ExtractFileName(PathName));
+        if (MessageDlg(
+                question, MsgDlgType::Confirmation, { MsgDlgBtn::Yes, MsgDlgBtn::No }, this, MsgDlgBtn::No)
             != MsgDlgBtn::Yes)
             return false;
     }
@@ -143,7 +145,7 @@ void TSub::FormCloseQuery(bool &canClose)
         return;
     const QString name = caption().isEmpty() ? QString(Untitled) : caption();
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
-                                        { MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel }, this);
+        { MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel }, this);
     // Backing out keeps the window and its text, as does a save the user cancels; a failed save
     // throws, which keeps them too.
     if (answer == MsgDlgBtn::Yes)

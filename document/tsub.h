@@ -1,9 +1,9 @@
 #pragma once
 
 #include "markup/markup.h"
+#include "pageformat/pagefile.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
-#include "pageformat/pagefile.h"
 #include "ui_TSub.h"
 
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.

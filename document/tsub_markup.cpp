@@ -14,8 +14,9 @@ void TSub::connectMarkupCommands()
         connect(item, &QAction::triggered, this, guarded([this, &command] { runMarkupCommand(command); }));
     }
     bindHandler(Textfileascii1, this, &TSub::Textfileascii1Click);
-    connect(Memo1, &PageMemo::filesDropped, this,
-            [this](const QStringList &paths, int position) { runGuarded([&] { filesDropped(paths, position); }); });
+    connect(Memo1, &PageMemo::filesDropped, this, [this](const QStringList &paths, int position) {
+        runGuarded([&] { filesDropped(paths, position); });
+    });
 }
 
 void TSub::runMarkupCommand(const Markup::Command &command)
@@ -52,11 +53,13 @@ void TSub::filesDropped(const QStringList &paths, int position)
             continue;
         }
         Memo1->setTextCursor(at);
-        if (Memo1->setSelText(Markup::command(QLatin1String("Image1")).build(Markup::referenceName(path, PathName))))
+        if (Memo1->setSelText(
+                Markup::command(QLatin1String("Image1")).build(Markup::referenceName(path, PathName))))
             at = Memo1->textCursor();
     }
     if (!pages.isEmpty()) {
         if (MdiForm *frame = MdiForm::instance())
-            QMetaObject::invokeMethod(frame, [frame, pages] { frame->openFiles(pages); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                frame, [frame, pages] { frame->openFiles(pages); }, Qt::QueuedConnection);
     }
 }

@@ -29,7 +29,8 @@ QByteArray declaredCharset(QByteArrayView bytes)
         for (qsizetype c = tag.indexOf("charset"); c >= 0; c = tag.indexOf("charset", c + 7)) {
             qsizetype p = c + 7;
             const auto skipBlanks = [&] {
-                while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r'))
+                while (
+                    p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r'))
                     ++p;
             };
             skipBlanks();

@@ -1,8 +1,8 @@
 #include "pageformat/pagefile.h"
 
-#include "pageformat/linebreaks.h"
 #include "pageformat/error.h"
 #include "pageformat/filenames.h"
+#include "pageformat/linebreaks.h"
 #include "pageformat/readhandle.h"
 
 #include <QCryptographicHash>
@@ -52,7 +52,9 @@ QByteArray resolveTarget(const QByteArray &native)
         return QByteArray(resolved);
     QByteArray current = native;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             break;
         QByteArray link(PATH_MAX, Qt::Uninitialized);
@@ -185,7 +187,9 @@ Loaded load(const QString &path, std::optional<Encoding> encoding)
 FileVersion save(const QString &path, const QByteArray &bytes)
 {
     const QByteArray target = resolveTarget(nativeFileName(path));
-    struct stat old {};
+    struct stat old
+    {
+    };
     const bool existed = ::stat(target.constData(), &old) == 0;
     if (existed) {
         // A FIFO would block the writer, a device or socket is no page: neither is ever opened for
@@ -203,7 +207,8 @@ FileVersion save(const QString &path, const QByteArray &bytes)
     if (existed) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
             // Who may not give the file away may still keep its group.
-            if (::fchown(temp.fd(), old.st_uid, old.st_gid) != 0 && ::fchown(temp.fd(), uid_t(-1), old.st_gid) != 0) {
+            if (::fchown(temp.fd(), old.st_uid, old.st_gid) != 0
+                && ::fchown(temp.fd(), uid_t(-1), old.st_gid) != 0) {
                 // Neither: the file is the user's own from now on, with the old permissions.
             }
         }
@@ -215,7 +220,9 @@ FileVersion save(const QString &path, const QByteArray &bytes)
     }
     if (::fsync(temp.fd()) != 0)
         cannotCreate(path, errno);
-    struct stat written {};
+    struct stat written
+    {
+    };
     if (::fstat(temp.fd(), &written) != 0 || !temp.close())
         cannotCreate(path, errno);
 
@@ -227,7 +234,9 @@ FileVersion save(const QString &path, const QByteArray &bytes)
     syncFolderOf(target);
 
     // The rename moved the file's status change time on.
-    struct stat now {};
+    struct stat now
+    {
+    };
     if (::stat(target.constData(), &now) == 0 && now.st_ino == written.st_ino && now.st_dev == written.st_dev)
         written = now;
     return versionOf(written, bytes);
@@ -235,12 +244,15 @@ FileVersion save(const QString &path, const QByteArray &bytes)
 
 bool changedSince(const QString &path, FileVersion &version)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!version.known || ::stat(nativeFileName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (!version.existed)
         return true;
-    if (quint64(st.st_dev) != version.device || quint64(st.st_ino) != version.inode || qint64(st.st_size) != version.size)
+    if (quint64(st.st_dev) != version.device || quint64(st.st_ino) != version.inode
+        || qint64(st.st_size) != version.size)
         return true;
     if (nanoseconds(st.st_mtim) == version.modified && nanoseconds(st.st_ctim) == version.changed)
         return false;

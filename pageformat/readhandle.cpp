@@ -14,7 +14,9 @@ int openForReading(const QByteArray &native)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENXIO) {
         // A socket cannot be opened at all; it is there, it is just not a file.
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
             errno = EACCES;
         else
@@ -38,7 +40,9 @@ ReadHandle::~ReadHandle()
 
 struct stat ReadHandle::regularFileStatus() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         InOutError::raise(errno);
     if (!S_ISREG(st.st_mode))

@@ -1,7 +1,7 @@
 #include "platform/application.h"
 
-#include "platform/dialogs.h"
 #include "pageformat/error.h"
+#include "platform/dialogs.h"
 
 namespace {
 

@@ -26,8 +26,7 @@ public:
 };
 
 // Runs a piece of work and reports what it throws; false when it failed.
-template<typename Work>
-bool runGuarded(Work &&work)
+template <typename Work> bool runGuarded(Work &&work)
 {
     std::exception_ptr error;
     try {
@@ -43,22 +42,20 @@ bool runGuarded(Work &&work)
 // Wraps a command handler so that whatever it throws ends only that command and is reported
 // once, after the handler has unwound. Every handler is connected through it: throwing through
 // Qt's signal machinery is not allowed.
-template<typename Handler>
-auto guarded(Handler handler)
+template <typename Handler> auto guarded(Handler handler)
 {
     return [handler = std::move(handler)]() { runGuarded(handler); };
 }
 
 // Binds a window's handler to the signal of one of its components, guarded.
-template<typename Sender, typename Signal, typename Window>
+template <typename Sender, typename Signal, typename Window>
 void bindHandler(Sender *sender, Signal signal, Window *window, void (Window::*handler)())
 {
     QObject::connect(sender, signal, window, guarded([window, handler] { (window->*handler)(); }));
 }
 
 // The same for a menu item, the most common component.
-template<typename Window>
-void bindHandler(QAction *item, Window *window, void (Window::*handler)())
+template <typename Window> void bindHandler(QAction *item, Window *window, void (Window::*handler)())
 {
     bindHandler(item, &QAction::triggered, window, handler);
 }

@@ -247,7 +247,7 @@ bool PrinterDialog::Execute()
 }
 
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons, QWidget *parent,
-                     std::optional<MsgDlgBtn> defaultButton)
+    std::optional<MsgDlgBtn> defaultButton)
 {
     MessageRequest request;
     request.parent = parent;
@@ -274,7 +274,7 @@ MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn
         request.buttons.append({ QString::fromLatin1(textOf(b).caption), textOf(b).answer });
     // Backing out of a box never does the thing it asks about.
     const MsgDlgBtn escape = buttons.contains(MsgDlgBtn::Cancel) ? MsgDlgBtn::Cancel
-        : buttons.contains(MsgDlgBtn::No)                       ? MsgDlgBtn::No
+        : buttons.contains(MsgDlgBtn::No)                        ? MsgDlgBtn::No
                                                                  : MsgDlgBtn::OK;
     request.escapeAnswer = textOf(escape).answer;
     if (defaultButton)

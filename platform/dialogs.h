@@ -45,7 +45,7 @@ struct FileDialogRequest : ModalDialog
     enum Mode { Open, Save };
     Mode mode = Open;
     QStringList nameFilters; // Qt form: "HTM-files (*.htm)"
-    int filterIndex = 0;     // zero-based
+    int filterIndex = 0; // zero-based
     QString fileName;
     bool overwritePrompt = false;
 
@@ -182,7 +182,7 @@ enum class MsgDlgBtn { OK, Cancel, Yes, No };
 // Esc and the box's close button answer Cancel, or No where there is no Cancel. Enter presses
 // defaultButton, or the first button when none is given.
 MsgDlgBtn MessageDlg(const QString &text, MsgDlgType type, const QList<MsgDlgBtn> &buttons,
-                     QWidget *parent = nullptr, std::optional<MsgDlgBtn> defaultButton = std::nullopt);
+    QWidget *parent = nullptr, std::optional<MsgDlgBtn> defaultButton = std::nullopt);
 
 // The font dialog component: Font goes in as the initial choice and holds the accepted one.
 class FontDialog

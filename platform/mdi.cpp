@@ -133,7 +133,8 @@ QMdiSubWindow *MdiForm::adopt(MdiChild *child)
     QSize area = m_client->viewport()->size();
     if (area.width() < SmallestMeasuredArea.width() || area.height() < SmallestMeasuredArea.height())
         area = UnshownArea;
-    const int step = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + GapBelowTitleBar;
+    const int step
+        = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + GapBelowTitleBar;
     const int index = int(m_client->subWindowList().size() - 1) % StepsBeforeStartingAgain;
     window->setGeometry(index * step, index * step, area.width() * 3 / 4, area.height() * 3 / 4);
 
@@ -163,7 +164,8 @@ bool MdiForm::eventFilter(QObject *watched, QEvent *event)
         // Where the keys were before the bar took them, so Esc can give them back.
         if (QWidget *focus = QApplication::focusWidget(); focus && !qobject_cast<QMenu *>(focus))
             m_focusBeforeMenus = focus;
-    } else if (menu && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    } else if (menu && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Esc closing the bar's last menu leaves the bar holding the keyboard, and what is typed
         // then vanishes into it: the keys go back to where they were.
         QMetaObject::invokeMethod(this, &MdiForm::leaveMenuBar, Qt::QueuedConnection);
@@ -201,7 +203,8 @@ void MdiForm::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     // Opened once the drag is over: an error box must not wait inside the drag's event.
-    QMetaObject::invokeMethod(this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
 }
 
 void MdiForm::cascade()

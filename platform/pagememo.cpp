@@ -224,7 +224,9 @@ bool PageMemo::convertTo(Encoding target)
         const QString line = block.text();
         bytes += target.fileLength(line) + (block.next().isValid() ? 2 : 0);
         for (qsizetype i = 0; i < line.size(); ++i) {
-            const qsizetype n = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2 : 1;
+            const qsizetype n
+                = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2
+                                                                                                         : 1;
             const QStringView ch = QStringView(line).sliced(i, n);
             const QString stored = target.toStorable(ch);
             if (stored != ch) {

@@ -94,7 +94,8 @@ private slots:
         QTest::addColumn<bool>("named"); // the page has a file in the pictures' folder
         QTest::addColumn<QString>("tags");
         QTest::newRow("unnamed page") << false << "<IMG SRC=\"Logo.PNG\"><IMG SRC=\"b.jpeg\">";
-        QTest::newRow("page beside the pictures") << true << "<IMG SRC=\"images/Logo.PNG\"><IMG SRC=\"images/b.jpeg\">";
+        QTest::newRow("page beside the pictures")
+            << true << "<IMG SRC=\"images/Logo.PNG\"><IMG SRC=\"images/b.jpeg\">";
     }
     void picturesDroppedOnAPageGoInAsImageTags()
     {
@@ -130,7 +131,8 @@ private slots:
         auto *data = new QMimeData;
         data->setText(QStringLiteral("<b>dropped</b>"));
         drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), data);
-        QCOMPARE(sub->Memo1->text(), before.left(placeholder) + QStringLiteral("<b>dropped</b>") + before.mid(placeholder));
+        QCOMPARE(sub->Memo1->text(),
+            before.left(placeholder) + QStringLiteral("<b>dropped</b>") + before.mid(placeholder));
         QCOMPARE(fixture.pages().size(), 1);
     }
 

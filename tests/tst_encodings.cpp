@@ -43,17 +43,22 @@ private slots:
         const QString ansi = QStringLiteral("Windows-1252");
         QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF<p>Caf\xC3\xA9</p>\r\n")
                                                     << QStringLiteral("<p>Caf\u00E9</p>\r\n") << utf8;
-        QTest::newRow("declared UTF-8") << QByteArray("<meta charset=\"utf-8\">\r\n<p>Caf\xC3\xA9</p>")
-                                        << QStringLiteral("<meta charset=\"utf-8\">\r\n<p>Caf\u00E9</p>") << utf8;
+        QTest::newRow("declared UTF-8")
+            << QByteArray("<meta charset=\"utf-8\">\r\n<p>Caf\xC3\xA9</p>")
+            << QStringLiteral("<meta charset=\"utf-8\">\r\n<p>Caf\u00E9</p>") << utf8;
         QTest::newRow("declared ISO-8859-1 holding UTF-8")
-            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\xC3\xA9")
-            << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\u00C3\u00A9") << ansi;
+            << QByteArray(
+                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\xC3\xA9")
+            << QStringLiteral(
+                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\u00C3\u00A9")
+            << ansi;
         QTest::newRow("undeclared UTF-8") << QByteArray("\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80")
                                           << QStringLiteral("\u00E9 \u20AC \u4E2D \U0001F600") << utf8;
         QTest::newRow("pure ASCII") << QByteArray("<p>plain</p>") << QStringLiteral("<p>plain</p>") << ansi;
         QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << QStringLiteral("caf\u00E9") << ansi;
         QTest::newRow("declares UTF-8, holds a lone E9")
-            << QByteArray("<meta charset=utf-8>caf\xE9") << QStringLiteral("<meta charset=utf-8>caf\u00E9") << ansi;
+            << QByteArray("<meta charset=utf-8>caf\xE9") << QStringLiteral("<meta charset=utf-8>caf\u00E9")
+            << ansi;
         const QByteArray full = utf8Page(32758);
         QTest::newRow("32758 bytes of UTF-8") << full << QString::fromUtf8(full) << utf8;
     }
@@ -95,7 +100,8 @@ private slots:
         QTest::addColumn<QByteArray>("saved");
         QTest::newRow("omega, UTF-8") << true << QStringLiteral("\u03A9") << QByteArray("\xCE\xA9");
         QTest::newRow("e acute, UTF-8") << true << QStringLiteral("\u00E9") << QByteArray("\xC3\xA9");
-        QTest::newRow("emoji, UTF-8") << true << QStringLiteral("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
+        QTest::newRow("emoji, UTF-8")
+            << true << QStringLiteral("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
         QTest::newRow("omega, Windows-1252") << false << QStringLiteral("\u03A9") << QByteArray("&#937;");
         QTest::newRow("e acute, Windows-1252") << false << QStringLiteral("\u00E9") << QByteArray("\xE9");
     }
@@ -182,7 +188,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("toUtf8");
         // 8000 omegas are 16000 bytes, 56000 as references.
-        QTest::newRow("references too long for Windows-1252") << QByteArray("\xCE\xA9").repeated(8000) << false;
+        QTest::newRow("references too long for Windows-1252")
+            << QByteArray("\xCE\xA9").repeated(8000) << false;
         // 20000 e-acutes are 20000 bytes, 40000 in UTF-8.
         QTest::newRow("letters too long for UTF-8") << QByteArray("\xE9").repeated(20000) << true;
     }
@@ -216,7 +223,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString text = dir.filePath(QStringLiteral("notes.txt"));
-        writeFile(text, "Gr\xC3\xBC\xC3\x9F" "e \xCE\xA9\r\n");
+        writeFile(text,
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xCE\xA9\r\n");
         ScriptedDialogs dialogs;
         TTabbedNotebookDlg *wizard = fixture.newWizard(false);
         dialogs.answerFile(text);
@@ -232,7 +241,8 @@ private slots:
     {
         PageStatus *status = fixture.frame->pageStatus;
         const auto shown = [status] {
-            return QStringList { status->position()->text(), status->encoding()->text(), status->bytes()->text() };
+            return QStringList { status->position()->text(), status->encoding()->text(),
+                status->bytes()->text() };
         };
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
 
@@ -242,7 +252,8 @@ private slots:
         writeFile(path, bytes);
         const auto used = [](qsizetype n) { return QStringLiteral("%1 / 32758 bytes").arg(n); };
         TSub *utf8 = fixture.openPage(path);
-        QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
+        QTRY_COMPARE(shown(),
+            QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
         // A tab and a character outside the BMP are one column each.
         utf8->Memo1->setSelStart(4 + 3 * 1);
         QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 2, Col 3"));
@@ -252,11 +263,14 @@ private slots:
         QTest::keyClick(utf8->Memo1, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 2, Col 47"));
         typeText(utf8->Memo1, QStringLiteral("\u00E9"));
-        QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 2, Col 48"), QStringLiteral("UTF-8"), used(bytes.size() + 2) }));
+        QTRY_COMPARE(shown(),
+            QStringList(
+                { QStringLiteral("Line 2, Col 48"), QStringLiteral("UTF-8"), used(bytes.size() + 2) }));
 
         TSub *fresh = fixture.newPage();
-        QTRY_COMPARE(shown(), QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
-                                            used(fresh->Memo1->text().size()) }));
+        QTRY_COMPARE(shown(),
+            QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
+                used(fresh->Memo1->text().size()) }));
         fixture.frame->clientArea()->setActiveSubWindow(utf8->subWindow());
         QTRY_COMPARE(status->encoding()->text(), QStringLiteral("UTF-8"));
 

@@ -11,13 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScopeGuard>
-#include <QTextDocument>
-#include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace {
@@ -62,9 +62,10 @@ private slots:
         QCOMPARE(itemCaptions(frame->Window1), QStringList({ "Cascade", "Tile" }));
         QCOMPARE(itemCaptions(frame->N3), QStringList({ "Help", "-", "About" }));
         // The keys every desktop program has, and no others.
-        const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"), QKeySequence(QStringLiteral("Ctrl+N")) },
-                                                  { QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")) },
-                                                  { QStringLiteral("&Exit"), QKeySequence(QStringLiteral("Ctrl+Q")) } };
+        const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"),
+                                                      QKeySequence(QStringLiteral("Ctrl+N")) },
+            { QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")) },
+            { QStringLiteral("&Exit"), QKeySequence(QStringLiteral("Ctrl+Q")) } };
         for (QAction *action : frame->findChildren<QAction *>())
             QCOMPARE(action->shortcut(), keys.value(action->text()));
 
@@ -95,13 +96,14 @@ private slots:
     {
         TSub *sub = fixture.newPage();
         QCOMPARE(itemCaptions(sub->Page1),
-                 QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close" }));
+            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close" }));
         QCOMPARE(itemCaptions(sub->Insert1),
-                 QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
-                               "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
+            QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
+                "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
         QCOMPARE(itemCaptions(sub->Options1), QStringList({ "Bold", "Center", "Italics", "Header" }));
         QCOMPARE(itemCaptions(sub->Options2),
-                 QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-", "Encoding" }));
+            QStringList(
+                { "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-", "Encoding" }));
         QCOMPARE(itemCaptions(sub->Encoding1), QStringList({ "Windows-1252", "UTF-8" }));
         QCOMPARE(sub->Options1->title(), QStringLiteral("&Text"));
         QCOMPARE(sub->Options2->title(), QStringLiteral("&Options"));
@@ -113,7 +115,7 @@ private slots:
         QVERIFY(sub);
         QCOMPARE(sub->Memo1->Lines.Count(), 7);
         QCOMPARE(sub->Memo1->text(),
-                 QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n"));
+            QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n"));
         QCOMPARE(sub->Memo1->SelStart(), 18);
         QCOMPARE(Thoofd::placeholderPosition(), 18);
         QCOMPARE(sub->Memo1->SelLength(), 0);
@@ -263,7 +265,8 @@ private slots:
         QVERIFY(sub->Memo1->text().contains(QStringLiteral("\r\nEnter your text")));
 
         // Ctrl+W and Ctrl+F4 close the page through its save question.
-        for (const QKeyCombination key : { Qt::ControlModifier | Qt::Key_W, Qt::ControlModifier | Qt::Key_F4 }) {
+        for (const QKeyCombination key :
+            { Qt::ControlModifier | Qt::Key_W, Qt::ControlModifier | Qt::Key_F4 }) {
             TSub *page = fixture.newPage();
             QPointer<QMdiSubWindow> window = page->subWindow();
             QTRY_VERIFY(page->Memo1->hasFocus());
@@ -332,7 +335,8 @@ private slots:
         QString title;
         whenModal([&](QWidget *modal) {
             if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(dir.filePath(QStringLiteral("gone.htm")));
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                    ->setText(dir.filePath(QStringLiteral("gone.htm")));
                 QTest::keyClick(dialog, Qt::Key_Return);
                 whenModal([&](QWidget *box) {
                     auto *message = qobject_cast<QMessageBox *>(box);

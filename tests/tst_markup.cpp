@@ -131,14 +131,26 @@ private slots:
 
         // Each item's caption and key, written out here apart from the form.
         const QList<std::tuple<const char *, const char *, const char *>> items {
-            { "Return1", "Return", "Ctrl+R" }, { "Paragraph1", "Paragraph", "Ctrl+P" },
-            { "Drawline1", "Draw line", "Ctrl+D" }, { "Mailtoemail1", "Email", "" },
-            { "httpurl1", "Link <url>", "Ctrl+L" }, { "Footnote1", "Footnote", "" }, { "Image1", "Image", "" },
-            { "BackgroundImage1", "Background Image", "" }, { "Black1", "Black", "" },
-            { "Bluemagenta1", "Blue (magenta)", "" }, { "Red1", "Red", "" }, { "White1", "White", "" },
-            { "Yellow1", "Yellow", "" }, { "Bold1", "Bold", "Ctrl+B" }, { "Center1", "Center", "Ctrl+C" },
-            { "Italics1", "Italics", "Ctrl+I" }, { "Type11", "Type 1", "" }, { "Type21", "Type 2", "" },
-            { "Type31", "Type 3", "" }, { "Type41", "Type 4", "" },
+            { "Return1", "Return", "Ctrl+R" },
+            { "Paragraph1", "Paragraph", "Ctrl+P" },
+            { "Drawline1", "Draw line", "Ctrl+D" },
+            { "Mailtoemail1", "Email", "" },
+            { "httpurl1", "Link <url>", "Ctrl+L" },
+            { "Footnote1", "Footnote", "" },
+            { "Image1", "Image", "" },
+            { "BackgroundImage1", "Background Image", "" },
+            { "Black1", "Black", "" },
+            { "Bluemagenta1", "Blue (magenta)", "" },
+            { "Red1", "Red", "" },
+            { "White1", "White", "" },
+            { "Yellow1", "Yellow", "" },
+            { "Bold1", "Bold", "Ctrl+B" },
+            { "Center1", "Center", "Ctrl+C" },
+            { "Italics1", "Italics", "Ctrl+I" },
+            { "Type11", "Type 1", "" },
+            { "Type21", "Type 2", "" },
+            { "Type31", "Type 3", "" },
+            { "Type41", "Type 4", "" },
         };
         for (const auto &[component, caption, key] : items) {
             QAction *item = action(window, QString::fromLatin1(component));
@@ -260,7 +272,9 @@ private slots:
             target->Memo1->setSelection(Thoofd::placeholderPosition(), 5); // "Enter"
             QTest::keyClick(target->Memo1, Qt::Key(key), Qt::ControlModifier);
 
-            QCOMPARE(target->Memo1->text(), page.left(Thoofd::placeholderPosition()) + fragment + page.mid(Thoofd::placeholderPosition() + 5));
+            QCOMPARE(target->Memo1->text(),
+                page.left(Thoofd::placeholderPosition()) + fragment
+                    + page.mid(Thoofd::placeholderPosition() + 5));
             QCOMPARE(other->Memo1->text(), otherBefore);
             // Ctrl+C runs Center and copies nothing.
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("other text"));
@@ -283,14 +297,16 @@ private slots:
         dialogs->answerFile(LogoPath);
         window->Image1->trigger();
         const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
-        QCOMPARE(memo->text(), page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
+        QCOMPARE(memo->text(),
+            page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
 
         // A cancel after a pick inserts nothing, and the pick stays remembered.
         dialogs->answerFile(std::nullopt);
         window->Image1->trigger();
         dialogs->answerFile(std::nullopt);
         window->BackgroundImage1->trigger();
-        QCOMPARE(memo->text(), page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
+        QCOMPARE(memo->text(),
+            page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
         QCOMPARE(window->OpenSubDialoog.FileName, LogoPath);
 
         // The other file-tag command offers the same path, with the first filter entry selected
@@ -300,7 +316,8 @@ private slots:
         dialogs->answerFile(other);
         window->BackgroundImage1->trigger();
         QCOMPARE(memo->text(),
-            page.left(Thoofd::placeholderPosition()) + image + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">") + page.mid(Thoofd::placeholderPosition()));
+            page.left(Thoofd::placeholderPosition()) + image
+                + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">") + page.mid(Thoofd::placeholderPosition()));
 
         QCOMPARE(dialogs->files.size(), 5);
         const QStringList offered { QString(), QString(), LogoPath, LogoPath, LogoPath };

@@ -34,6 +34,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
         QCOMPARE(sub->Memo1->text().mid(18, 5), QStringLiteral("typed"));
     }
+
 private:
     FrameFixture fixture;
 };

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
-#include <QWindow>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <sys/stat.h>
 
@@ -48,19 +48,29 @@ private slots:
         QTest::newRow("empty") << "file" << QByteArray() << "" << none << false;
         QTest::newRow("CR only") << "file" << QByteArray("a\rb\r") << "a\r\nb\r\n" << none << false;
         QTest::newRow("LF only") << "file" << QByteArray("a\nb") << "a\r\nb" << none << false;
-        QTest::newRow("mixed") << "file" << QByteArray("a\r\nb\rc\nd\n\r") << "a\r\nb\r\nc\r\nd\r\n\r\n" << none << false;
-        QTest::newRow("32758 bytes") << "file" << QByteArray(32758, 'x') << QString(32758, QLatin1Char('x')) << none << false;
-        QTest::newRow("32759 bytes") << "file" << QByteArray(32759, 'x') << "" << "Text greater than 32K." << false;
-        QTest::newRow("32768 bytes") << "file" << QByteArray(32768, 'x') << "" << "Text greater than 32K." << false;
+        QTest::newRow("mixed") << "file" << QByteArray("a\r\nb\rc\nd\n\r") << "a\r\nb\r\nc\r\nd\r\n\r\n"
+                               << none << false;
+        QTest::newRow("32758 bytes") << "file" << QByteArray(32758, 'x') << QString(32758, QLatin1Char('x'))
+                                     << none << false;
+        QTest::newRow("32759 bytes") << "file" << QByteArray(32759, 'x') << ""
+                                     << "Text greater than 32K." << false;
+        QTest::newRow("32768 bytes") << "file" << QByteArray(32768, 'x') << ""
+                                     << "Text greater than 32K." << false;
         QTest::newRow("32769 bytes") << "file" << QByteArray(32769, 'x') << "" << none << true;
         // Fits as a file, but not once every LF is a CR LF.
         QTest::newRow("LF breaks past capacity")
-            << "file" << QByteArray(32000, 'x') + QByteArray(700, '\n') << "" << "Text greater than 32K." << false;
-        QTest::newRow("NUL byte") << "file" << QByteArray("ab\0cd", 5) << "" << "File contains NUL characters." << false;
-        QTest::newRow("missing") << "missing" << QByteArray() << "" << "File not found." << false;
-        QTest::newRow("directory") << "directory" << QByteArray() << "" << "File access denied." << false;
-        QTest::newRow("pipe") << "fifo" << QByteArray() << "" << "File access denied." << false;
-        QTest::newRow("socket") << "socket" << QByteArray() << "" << "File access denied." << false;
+            << "file" << QByteArray(32000, 'x') + QByteArray(700, '\n') << ""
+            << "Text greater than 32K." << false;
+        QTest::newRow("NUL byte") << "file" << QByteArray("ab\0cd", 5) << ""
+                                  << "File contains NUL characters." << false;
+        QTest::newRow("missing") << "missing" << QByteArray() << ""
+                                 << "File not found." << false;
+        QTest::newRow("directory") << "directory" << QByteArray() << ""
+                                   << "File access denied." << false;
+        QTest::newRow("pipe") << "fifo" << QByteArray() << ""
+                              << "File access denied." << false;
+        QTest::newRow("socket") << "socket" << QByteArray() << ""
+                                << "File access denied." << false;
     }
     void loadCases()
     {
@@ -109,7 +119,8 @@ private slots:
             QVERIFY(tooBigDialogs.first()->isVisible());
             QVERIFY(!tooBigDialogs.first()->isModal());
             QCOMPARE(tooBigDialogs.first()->windowTitle(), QStringLiteral("Error!"));
-            QCOMPARE(tooBigDialogs.first()->error32k->text(), QStringLiteral("File to big (greater than 32 Kb) !"));
+            QCOMPARE(tooBigDialogs.first()->error32k->text(),
+                QStringLiteral("File to big (greater than 32 Kb) !"));
         }
     }
 
@@ -255,8 +266,8 @@ private slots:
         const FileDialogRequest &first = dialogs.files.at(0);
         QCOMPARE(first.mode, FileDialogRequest::Open);
         QCOMPARE(first.nameFilters,
-                 QStringList({ "HTM-files (*.HTM *.HTML)", "IMG-files (*.GIF *.JPG *.JPEG *.PNG)", "TXT-files (*.TXT)",
-                               "ALL files (*)" }));
+            QStringList({ "HTM-files (*.HTM *.HTML)", "IMG-files (*.GIF *.JPG *.JPEG *.PNG)",
+                "TXT-files (*.TXT)", "ALL files (*)" }));
         QCOMPARE(first.filterIndex, 0);
         QVERIFY(first.fileName.isEmpty());
         QCOMPARE(dialogs.files.at(1).fileName, path);

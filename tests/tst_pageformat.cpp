@@ -26,16 +26,21 @@ private slots:
         QTest::newRow("meta charset") << QByteArray("<meta charset=\"utf-8\">caf\xC3\xA9") << utf8 << false;
         QTest::newRow("meta charset, any case and quote")
             << QByteArray("<META CHARSET='UTF-8'>caf\xC3\xA9") << utf8 << false;
-        QTest::newRow("meta charset unquoted, plain ASCII") << QByteArray("<meta charset=utf8>abc") << utf8 << false;
-        QTest::newRow("http-equiv")
-            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\xE2\x82\xAC") << utf8 << false;
-        QTest::newRow("declared Latin-1 wins over UTF-8 bytes")
-            << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\xC3\xA9") << ansi << false;
-        QTest::newRow("declared UTF-8, bytes are not") << QByteArray("<meta charset=\"utf-8\">caf\xE9") << ansi << false;
+        QTest::newRow("meta charset unquoted, plain ASCII")
+            << QByteArray("<meta charset=utf8>abc") << utf8 << false;
+        QTest::newRow("http-equiv") << QByteArray(
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\xE2\x82\xAC")
+                                    << utf8 << false;
+        QTest::newRow("declared Latin-1 wins over UTF-8 bytes") << QByteArray(
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\xC3\xA9")
+                                                                << ansi << false;
+        QTest::newRow("declared UTF-8, bytes are not")
+            << QByteArray("<meta charset=\"utf-8\">caf\xE9") << ansi << false;
         QTest::newRow("not a meta tag") << QByteArray("<metadata charset=\"utf-8\">\xE9") << ansi << false;
         QTest::newRow("declaration past the first 1024 bytes")
             << QByteArray(1024, ' ') + QByteArray("<meta charset=\"windows-1252\">\xC3\xA9") << utf8 << false;
-        QTest::newRow("undeclared UTF-8") << QByteArray("\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80") << utf8 << false;
+        QTest::newRow("undeclared UTF-8")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80") << utf8 << false;
         QTest::newRow("pure ASCII") << QByteArray("<p>plain</p>") << ansi << false;
         QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << ansi << false;
         QTest::newRow("empty") << QByteArray() << ansi << false;
@@ -56,7 +61,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << true;
+        QTest::newRow("two, three and four bytes")
+            << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << true;
         QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << false;
         QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAF") << false;
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
@@ -104,14 +110,17 @@ private slots:
     // The 32 characters of 0x80-0x9F, written out: a round trip would not see two of them swapped.
     void windows1252HighControls()
     {
+        // clang-format off
         const char16_t expected[32] = {
             0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
             0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
             0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
         };
+        // clang-format on
         for (int b = 0x80; b <= 0x9F; ++b) {
             QCOMPARE(Windows1252::decodeByte(uchar(b)), QChar(expected[b - 0x80]));
-            QCOMPARE(Encoding::windows1252().encode(QString(QChar(expected[b - 0x80]))), QByteArray(1, char(b)));
+            QCOMPARE(
+                Encoding::windows1252().encode(QString(QChar(expected[b - 0x80]))), QByteArray(1, char(b)));
         }
         // Every other byte stands for the character of its own number.
         for (int b : { 0x01, 0x1A, 0x41, 0x7F, 0xA0, 0xE9, 0xFF })
@@ -148,7 +157,8 @@ private slots:
     {
         QCOMPARE(LineBreaks::normalize("a\r\nb\rc\nd\n\r"), QByteArray("a\nb\nc\nd\n\n"));
         QCOMPARE(LineBreaks::toLineFeeds(u"a\r\nb\u2028c\u2029d\r"), QStringLiteral("a\nb\nc\nd\n"));
-        QCOMPARE(LineBreaks::split(u"a\n\nb\n"), QStringList({ QStringLiteral("a"), QString(), QStringLiteral("b") }));
+        QCOMPARE(LineBreaks::split(u"a\n\nb\n"),
+            QStringList({ QStringLiteral("a"), QString(), QStringLiteral("b") }));
         QCOMPARE(LineBreaks::split(u"\n"), QStringList { QString() });
         QVERIFY(LineBreaks::split(u"").isEmpty());
     }

@@ -1,5 +1,5 @@
-#include "pageformat/windows1252.h"
 #include "pageformat/error.h"
+#include "pageformat/windows1252.h"
 #include "platform/pagememo.h"
 #include "support/testmain.h"
 #include "support/typing.h"
@@ -97,10 +97,12 @@ private slots:
     {
         QTest::addColumn<QString>("entered");
         QTest::addColumn<QString>("held");
-        QTest::newRow("windows-1252 letters stay") << QStringLiteral("\u20AC\u00E9\u0178") << QStringLiteral("\u20AC\u00E9\u0178");
+        QTest::newRow("windows-1252 letters stay")
+            << QStringLiteral("\u20AC\u00E9\u0178") << QStringLiteral("\u20AC\u00E9\u0178");
         QTest::newRow("greek") << QStringLiteral("\u03A9") << QStringLiteral("&#937;");
         QTest::newRow("outside the BMP") << QStringLiteral("\U0001F600") << QStringLiteral("&#128512;");
-        QTest::newRow("line separators") << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
+        QTest::newRow("line separators")
+            << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\r\nb\r\nc");
         QTest::newRow("no-break space stays") << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
     }
     void foreignCharactersBecomeReferences()
@@ -125,7 +127,7 @@ private slots:
     {
         // Some keyboards and remote desktops report AltGr as Ctrl+Alt; the character still types.
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier,
-                        QStringLiteral("\u03A9"));
+            QStringLiteral("\u03A9"));
         QApplication::sendEvent(memo, &press);
         QCOMPARE(memo->text(), QStringLiteral("&#937;"));
     }
@@ -134,7 +136,8 @@ private slots:
     {
         QCOMPARE(Windows1252::encode(u"\u20AC\u0081\u00FF"), QByteArray("\x80\x81\xFF"));
         QCOMPARE(Windows1252::encode(u"a\u03A9\U0001F600"), QByteArray("a&#937;&#128512;"));
-        QCOMPARE(Windows1252::decode(QByteArray("\x80\x81\x9D\xA0")), QStringLiteral("\u20AC\u0081\u009D\u00A0"));
+        QCOMPARE(
+            Windows1252::decode(QByteArray("\x80\x81\x9D\xA0")), QStringLiteral("\u20AC\u0081\u009D\u00A0"));
     }
 
     void shiftEnterMakesARealLineBreak()

@@ -22,7 +22,9 @@ QByteArray native(const QString &path)
 
 struct stat statOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     ::lstat(native(path).constData(), &st);
     return st;
 }
@@ -93,11 +95,13 @@ private slots:
         QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
 
         if (kind == QLatin1String("read-only")) {
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            QVERIFY(QFile::setPermissions(
+                path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         } else if (kind == QLatin1String("immutable")) {
             QByteArray why;
             if (!run(QStringLiteral("chattr"), { QStringLiteral("+i"), path }, &why))
-                QSKIP(qPrintable(QStringLiteral("chattr +i refused: ") + QString::fromLocal8Bit(why).trimmed()));
+                QSKIP(qPrintable(
+                    QStringLiteral("chattr +i refused: ") + QString::fromLocal8Bit(why).trimmed()));
             immutable = path;
         } else if (kind == QLatin1String("folder removed")) {
             QVERIFY(QDir(folder).removeRecursively());
@@ -128,7 +132,8 @@ private slots:
         if (kind != QLatin1String("fifo"))
             QCOMPARE(readFile(path), QByteArray("old page"));
         QCOMPARE(namesIn(folder), QStringList { QStringLiteral("page.htm") });
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // Save as onto a file that is no page: refused at once, nothing opened for writing (a FIFO would
@@ -225,7 +230,8 @@ private slots:
         const QByteArray folder = native(dir.path());
         const QByteArray mine = folder + "/\xff.htm";
         const QByteArray other = folder + "/\xef\xbf\xbd.htm";
-        for (const auto &[name, bytes] : { std::pair { mine, QByteArray("mine") }, std::pair { other, QByteArray("other") } }) {
+        for (const auto &[name, bytes] :
+            { std::pair { mine, QByteArray("mine") }, std::pair { other, QByteArray("other") } }) {
             const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
             QVERIFY(fd >= 0);
             QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
@@ -314,7 +320,8 @@ private slots:
             const MessageRequest &question = dialogs.messages.first();
             QCOMPARE(question.title, QStringLiteral("Confirm"));
             QCOMPARE(question.text,
-                     QStringLiteral("The file page.htm was changed by another program since it was opened. Overwrite it?"));
+                QStringLiteral(
+                    "The file page.htm was changed by another program since it was opened. Overwrite it?"));
             QCOMPARE(question.buttons.size(), 2);
             QCOMPARE(question.buttons.at(0).first, QStringLiteral("&Yes"));
             QCOMPARE(question.buttons.at(1).first, QStringLiteral("&No"));
@@ -357,7 +364,8 @@ private slots:
         const QByteArray old = QByteArray("<p>old</p>\r\n").repeated(1000);
         writeFile(path, old);
         QProcess child;
-        child.start(QStringLiteral(SAVECHILD), { path, QStringLiteral("new text"), QStringLiteral("--die-when-written") });
+        child.start(QStringLiteral(SAVECHILD),
+            { path, QStringLiteral("new text"), QStringLiteral("--die-when-written") });
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QVERIFY(child.readAllStandardOutput().contains("written"));
@@ -388,14 +396,17 @@ private slots:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("HOME"), runtime.path());
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral("setpriv"), { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                   QStringLiteral("--clear-groups"), child, path, QStringLiteral("new") });
+        process.start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups"), child, path, QStringLiteral("new") });
         QVERIFY(process.waitForFinished(60000));
         const QByteArray output = process.readAllStandardOutput();
         if (process.exitCode() != 0 && output.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("setpriv refused: ") + QString::fromLocal8Bit(process.readAllStandardError())));
+            QSKIP(qPrintable(QStringLiteral("setpriv refused: ")
+                + QString::fromLocal8Bit(process.readAllStandardError())));
         QCOMPARE(process.exitCode(), 0);
-        QVERIFY2(output.contains(QStringLiteral("message: Cannot create file %1.\n").arg(path).toUtf8()), output.constData());
+        QVERIFY2(output.contains(QStringLiteral("message: Cannot create file %1.\n").arg(path).toUtf8()),
+            output.constData());
         QVERIFY2(output.endsWith("modified\n"), output.constData());
         QCOMPARE(readFile(path), QByteArray("old page"));
         QCOMPARE(namesIn(pages.path()), QStringList { QStringLiteral("page.htm") });

@@ -120,9 +120,12 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("message");
-        QTest::newRow("parent is a regular file") << "blocker/page.htm" << "Cannot create file %1.";
-        QTest::newRow("folder does not exist") << "missing/page.htm" << "Cannot create file %1.";
-        QTest::newRow("disk full half way") << "page.htm" << "Disk full.";
+        QTest::newRow("parent is a regular file") << "blocker/page.htm"
+                                                  << "Cannot create file %1.";
+        QTest::newRow("folder does not exist") << "missing/page.htm"
+                                               << "Cannot create file %1.";
+        QTest::newRow("disk full half way") << "page.htm"
+                                            << "Disk full.";
     }
     void failedSaveLosesNothing()
     {
@@ -154,7 +157,8 @@ private slots:
         else
             QVERIFY(!QFileInfo::exists(path));
         // Nothing is left beside the file either.
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), where == QLatin1String("page.htm") ? 2 : 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+            where == QLatin1String("page.htm") ? 2 : 1);
     }
 
     void saveKeepsPermissionsAndFollowsLinks()

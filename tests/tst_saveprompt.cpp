@@ -210,7 +210,7 @@ private slots:
             dialogs.answerMessage(QMessageBox::No);
         fixture.frame->Afsluiten1->trigger();
         QCOMPARE(dialogs.messageTexts(),
-                 QStringList({ "Save \"second\"?", "Save \"third\"?", "Save \"first\"?" }));
+            QStringList({ "Save \"second\"?", "Save \"third\"?", "Save \"first\"?" }));
         QCOMPARE(closed.size(), 1);
     }
 

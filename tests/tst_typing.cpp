@@ -1,6 +1,6 @@
-#include "pageformat/windows1252.h"
 #include "pageformat/encoding.h"
 #include "pageformat/linebreaks.h"
+#include "pageformat/windows1252.h"
 #include "platform/pagememo.h"
 #include "support/testmain.h"
 
@@ -21,7 +21,8 @@ const QLatin1String Ending("x\r\nEND");
 bool storable(const QString &text)
 {
     const QList<uint> codePoints = text.toUcs4();
-    return std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return Windows1252::isStorable(c); });
+    return std::all_of(
+        codePoints.begin(), codePoints.end(), [](uint c) { return Windows1252::isStorable(c); });
 }
 
 // What a refused input must leave as it was.

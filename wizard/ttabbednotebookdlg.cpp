@@ -3,8 +3,8 @@
 #include "document/sizetest.h"
 #include "document/terror32kb.h"
 #include "document/tsub.h"
-#include "platform/application.h"
 #include "pageformat/filenames.h"
+#include "platform/application.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -19,8 +19,8 @@ TTabbedNotebookDlg::TTabbedNotebookDlg(QWidget *owner)
 {
     setupUi(this);
     // An ordinary sizeable window that can be maximised, yet keeps a dialog's Enter and Esc keys.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint);
     setWindowState(Qt::WindowMaximized);
 
     QFont tabFont(QStringLiteral("MS Sans Serif"));
@@ -94,8 +94,11 @@ PageInputs TTabbedNotebookDlg::inputs() const
     in.email = email->text();
     // The buttons in the order they are tested; the dialog lets at most one be checked.
     const std::pair<QRadioButton *, PageInputs::Colour> colours[] = {
-        { Black, PageInputs::Colour::Black }, { Blue, PageInputs::Colour::Blue }, { Red, PageInputs::Colour::Red },
-        { White, PageInputs::Colour::White }, { Yellow, PageInputs::Colour::Yellow },
+        { Black, PageInputs::Colour::Black },
+        { Blue, PageInputs::Colour::Blue },
+        { Red, PageInputs::Colour::Red },
+        { White, PageInputs::Colour::White },
+        { Yellow, PageInputs::Colour::Yellow },
     };
     for (const auto &[button, colour] : colours) {
         if (button->isChecked()) {

@@ -6,8 +6,8 @@
 
 #include <QDialog>
 
-// TTabbedNotebookDlg is "Page setup", the page wizard: modeless, maximised, one per press of the frame's wizard button.
-// OK generates a page into a new document window and leaves the wizard as it was; Cancel, Esc
+// TTabbedNotebookDlg is "Page setup", the page wizard: modeless, maximised, one per press of the frame's
+// wizard button. OK generates a page into a new document window and leaves the wizard as it was; Cancel, Esc
 // and the close box only hide it.
 class TTabbedNotebookDlg : public QDialog, public Ui_TTabbedNotebookDlg
 {

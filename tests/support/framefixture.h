@@ -68,7 +68,8 @@ public:
         if (!made || !active)
             return made;
         made->activateWindow();
-        if (!QTest::qWaitForWindowActive(made) || !QTest::qWaitFor([made] { return QApplication::activeWindow() == made; }))
+        if (!QTest::qWaitForWindowActive(made)
+            || !QTest::qWaitFor([made] { return QApplication::activeWindow() == made; }))
             return nullptr;
         return made;
     }

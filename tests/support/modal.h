@@ -5,8 +5,7 @@
 #include <QWidget>
 
 // Answers the next real modal dialog once it is up.
-template<typename Answer>
-void whenModal(Answer answer)
+template <typename Answer> void whenModal(Answer answer)
 {
     auto *timer = new QTimer;
     timer->setInterval(20);

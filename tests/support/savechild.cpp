@@ -4,8 +4,8 @@
 
 #include "app/thoofd.h"
 #include "document/tsub.h"
-#include "platform/application.h"
 #include "pageformat/pagefile.h"
+#include "platform/application.h"
 
 #include <csignal>
 #include <cstdio>

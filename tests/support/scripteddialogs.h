@@ -35,8 +35,7 @@ public:
     template <typename Dialog> void answer(std::function<void(std::type_identity_t<Dialog> &)> fill)
     {
         script(
-            typeName(typeid(Dialog)),
-            [](const ModalDialog &d) { return isA<Dialog>(d); },
+            typeName(typeid(Dialog)), [](const ModalDialog &d) { return isA<Dialog>(d); },
             [fill](ModalDialog &d) { fill(static_cast<Dialog &>(d)); });
     }
     // The next dialog is named name (and is a Dialog); fill puts the answer in it.

@@ -46,4 +46,3 @@ inline mode_t specialFileType(const QString &kind)
         return S_IFSOCK;
     return S_IFCHR;
 }
-
