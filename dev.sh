@@ -5,6 +5,7 @@
 #                        AddressSanitizer and UndefinedBehaviorSanitizer, run every test there and each
 #                        fuzz target for FUZZ_SECONDS (30) seconds
 #   ./dev.sh test quick  the plain build's tests only
+#   ./dev.sh format      formats the sources as the test command's format check wants them
 #   ./dev.sh build       build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -32,6 +33,13 @@ install_missing() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The sources' format, checked with clang-format 14 exactly: other versions format differently.
+SOURCES=(app bench document fuzz markup pageformat platform tests wizard)
+check_format() {
+    find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 \
+        | xargs -0 clang-format-14 --style=file --dry-run --Werror
 }
 
 build() {
@@ -110,7 +118,8 @@ run)
 test)
     quick=false
     [ "${2:-}" = quick ] && quick=true
-    if $quick; then install_missing; else install_missing clang-14 libclang-rt-14-dev; fi
+    if $quick; then install_missing clang-format-14; else install_missing clang-format-14 clang-14 libclang-rt-14-dev; fi
+    check_format
     build
     (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
     $quick && exit 0
@@ -124,8 +133,12 @@ build)
     install_missing
     build
     ;;
+format)
+    install_missing clang-format-14
+    find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --style=file -i
+    ;;
 *)
-    echo "usage: $0 run|test [quick]|build" >&2
+    echo "usage: $0 run|test [quick]|build|format" >&2
     exit 2
     ;;
 esac
