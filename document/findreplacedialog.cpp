@@ -20,6 +20,9 @@ FindReplaceDialog::FindReplaceDialog(MdiForm *frame)
     , m_frame(frame)
 {
     setupUi(this);
+    // A title and a close box: the dialog keeps the size its parts need.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint
+        | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
 
     bindHandler(FindNextBtn, &QPushButton::clicked, this, &FindReplaceDialog::FindNextBtnClick);
@@ -46,8 +49,15 @@ FindReplaceDialog::FindReplaceDialog(MdiForm *frame)
     connect(FindText, &QLineEdit::textChanged, this, forget);
     connect(MatchCase, &QCheckBox::toggled, this, forget);
     connect(WholeWords, &QCheckBox::toggled, this, forget);
-    connect(m_frame->clientArea(), &QMdiArea::subWindowActivated, this, forget);
+    // Made the frame's own connection, which the frame cuts as it starts to go: its client area still
+    // reports activations while the frame is half destroyed.
+    m_followsPages = connect(m_frame->clientArea(), &QMdiArea::subWindowActivated, m_frame, forget);
     updateButtons();
+}
+
+FindReplaceDialog::~FindReplaceDialog()
+{
+    disconnect(m_followsPages);
 }
 
 void FindReplaceDialog::showFor(Mode mode, const QString &seed)

@@ -19,6 +19,7 @@ class FindReplaceDialog : public QDialog, public Ui_FindReplaceDialog
 public:
     // The frame's dialog, made the first time it is asked for; the frame owns it.
     static FindReplaceDialog *of(MdiForm *frame);
+    ~FindReplaceDialog() override;
 
     enum class Mode { Find, Replace };
     // Shows the dialog in front with the keys in its find field, filled with seed unless it is
@@ -54,5 +55,6 @@ private:
     void updateButtons();
 
     MdiForm *m_frame;
+    QMetaObject::Connection m_followsPages;
     Mode m_mode = Mode::Find;
 };
