@@ -36,15 +36,17 @@ private slots:
     {
         const TextSearch::Query lower { QStringLiteral("line"), true, true };
         const TextSearch::Query upper { QStringLiteral("LINE"), true, true };
+        // Once and back, to see that both do what is timed; the function may run more than once.
         const QString before = page->Memo1->text();
+        const int lines = int(before.count(QStringLiteral("line")));
+        QCOMPARE(page->replaceAllText(lower, QStringLiteral("LINE")), lines);
+        QCOMPARE(page->replaceAllText(upper, QStringLiteral("line")), lines);
+        QCOMPARE(page->Memo1->text(), before);
         QBENCHMARK
         {
             page->replaceAllText(lower, QStringLiteral("LINE"));
             page->replaceAllText(upper, QStringLiteral("line"));
         }
-        QCOMPARE(page->Memo1->text(), before);
-        QCOMPARE(
-            page->replaceAllText(lower, QStringLiteral("LINE")), int(before.count(QStringLiteral("line"))));
     }
 
 private:
