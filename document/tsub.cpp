@@ -64,6 +64,7 @@ void TSub::connectCommands()
     bindHandler(Close1, this, &TSub::Close1Click);
     connectMarkupCommands();
     connectEditingCommands();
+    connectSearchCommands();
 }
 
 void TSub::OpenFile(const QString &name)

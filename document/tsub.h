@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/markup.h"
+#include "markup/textsearch.h"
 #include "pageformat/pagefile.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
@@ -34,6 +35,24 @@ public:
     void Save1Click();
     void Saveas1Click();
     void Close1Click();
+    // Page, Find and Replace: the frame's find dialog, filled with the selection; Find next and
+    // Find previous go on with what it seeks.
+    void Find1Click();
+    void Findnext1Click();
+    void Findprevious1Click();
+    void Replace1Click();
+
+    // Find and replace on this page, for the find dialog. The query is as the user typed it; it is
+    // sought as the page would hold it (line breaks as line breaks, in a Windows-1252 page a
+    // character it cannot hold as its reference).
+    // Selects the next match after the selection (backward: the one before it).
+    TextSearch::Match findText(const TextSearch::Query &query, TextSearch::Direction direction);
+    // A selection that is a match gives way to value as one undo step; then the next match is
+    // selected. Nothing when the page could not hold the value, which beeped and changed nothing.
+    std::optional<TextSearch::Match> replaceText(const TextSearch::Query &query, const QString &value);
+    // Every match gives way to value, as one undo step: how many did, or nothing when the page
+    // could not hold the result, which beeped and changed nothing.
+    std::optional<int> replaceAllText(const TextSearch::Query &query, const QString &value);
 
     // Insert and Text menus: every command of the markup table runs from its menu item.
     void runMarkupCommand(const Markup::Command &command);
@@ -67,6 +86,7 @@ private:
     void connectCommands();
     void connectMarkupCommands();
     void connectEditingCommands();
+    void connectSearchCommands();
 
     QString PathName;
     // The file this window last read or wrote, as it was then.

@@ -374,6 +374,31 @@ bool PageMemo::setSelText(const QString &value)
     return insertChecked(toMemoText(value));
 }
 
+bool PageMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QString &memoText)
+{
+    // The page's bytes once every range is replaced, counted before anything changes.
+    qsizetype removed = 0;
+    for (const auto &[from, to] : ranges)
+        removed += rangeFileLength(from, to);
+    const qsizetype added = qsizetype(ranges.size()) * fileLength(memoText);
+    if (fileLength() - removed + added > capacity()) {
+        QApplication::beep();
+        return false;
+    }
+    if (ranges.isEmpty())
+        return true;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    // From the end, so the ranges still to come stay where they were.
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        edit.setPosition(it->first);
+        edit.setPosition(it->second, QTextCursor::KeepAnchor);
+        edit.insertText(memoText);
+    }
+    edit.endEditBlock();
+    return true;
+}
+
 int PageMemo::SelStart() const
 {
     return toPagePosition(textCursor().selectionStart());

@@ -96,7 +96,8 @@ private slots:
     {
         TSub *sub = fixture.newPage();
         QCOMPARE(itemCaptions(sub->Page1),
-            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close" }));
+            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close", "-",
+                "Find…", "Find next", "Find previous", "Replace…" }));
         QCOMPARE(itemCaptions(sub->Insert1),
             QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
                 "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
