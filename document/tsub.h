@@ -7,6 +7,8 @@
 #include "ui_TSub.h"
 
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.
+class TagHighlighter;
+
 class TSub : public MdiChild, public Ui_TSub
 {
     Q_OBJECT
@@ -47,6 +49,16 @@ public:
     // Options, Encoding: the page in another encoding.
     void Windows12521Click();
     void UTF81Click();
+    // Options, Colour tags: the choice is remembered for new pages, and every open page follows it.
+    void Colourtags1Click();
+    // Options, Check tags has no handler here: the frame runs it on the active page and lists what it
+    // finds in a dock of its own.
+
+    // Whether this page's tags are coloured; the menu item shows it.
+    bool tagColours() const { return m_tagColours != nullptr; }
+    void setTagColours(bool on);
+    // The choice Options, Colour tags last made; on until it is first made.
+    static bool tagColoursChosen();
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };
@@ -69,6 +81,7 @@ private:
     void connectEditingCommands();
 
     QString PathName;
+    TagHighlighter *m_tagColours = nullptr;
     // The file this window last read or wrote, as it was then.
     struct
     {

@@ -47,8 +47,20 @@ struct Element
     QString name; // as written
     int line;
     int column;
-    // Reported already, as left open inside an element closed before it: never reported again.
-    bool reported = false;
+    // Closed by its own end tag; an element that never is, and whose end tag may not be left out, is
+    // reported left open.
+    bool closed = false;
+    // Crossed already by an end tag that closed an element around it: named by that one only.
+    bool crossed = false;
+};
+
+// An end tag closing its element while elements opened inside it, which it cannot close, are open.
+struct Crossing
+{
+    int line;
+    int column;
+    QString tag;
+    QList<qsizetype> inside;
 };
 
 class Checker : public Html::ScanHandler
@@ -71,9 +83,23 @@ public:
                 break;
             start = end + 1;
         }
-        for (const Element &open : std::as_const(m_open)) {
-            if (!open.reported && !endTagOptional(open.name))
-                m_problems.append({ Finding::LeftOpen, open.line, open.column, startTagText(open.name), {} });
+        // An element crossed and closed later was closed in the wrong order; one never closed is only
+        // left open.
+        for (const Crossing &crossing : std::as_const(m_crossings)) {
+            QStringList closedLater;
+            for (qsizetype id : crossing.inside) {
+                if (m_elements[id].closed)
+                    closedLater << startTagText(m_elements[id].name);
+            }
+            if (!closedLater.isEmpty())
+                m_problems.append(
+                    { Finding::WrongOrder, crossing.line, crossing.column, crossing.tag, closedLater });
+        }
+        for (const Element &element : std::as_const(m_elements)) {
+            if (!element.closed && !endTagOptional(element.name)) {
+                m_problems.append(
+                    { Finding::LeftOpen, element.line, element.column, startTagText(element.name), {} });
+            }
         }
         std::stable_sort(m_problems.begin(), m_problems.end(), [](const Problem &a, const Problem &b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -93,10 +119,12 @@ public:
         if (m_tag.name.isEmpty())
             return;
         const Tag tag = std::exchange(m_tag, Tag {});
-        if (tag.isEnd)
+        if (tag.isEnd) {
             close(tag);
-        else if (!selfClosing && !isVoid(tag.name))
-            m_open.append({ tag.name, tag.where.first, tag.where.second });
+        } else if (!selfClosing && !isVoid(tag.name)) {
+            m_open << m_elements.size();
+            m_elements.append({ tag.name, tag.where.first, tag.where.second });
+        }
     }
 
 private:
@@ -112,37 +140,40 @@ private:
     void close(const Tag &tag)
     {
         qsizetype k = m_open.size() - 1;
-        while (k >= 0 && m_open[k].name.compare(tag.name, Qt::CaseInsensitive) != 0)
+        while (k >= 0 && m_elements[m_open[k]].name.compare(tag.name, Qt::CaseInsensitive) != 0)
             --k;
         if (k < 0) {
             m_problems.append(
                 { Finding::StrayEndTag, tag.where.first, tag.where.second, endTagText(tag.name), {} });
             return;
         }
-        // What is open inside: elements whose end tag may be left out are closed with it; any other
-        // is reported once and stays open, so its own end tag further on still finds it.
-        QList<Element> staying;
-        QStringList inside;
+        m_elements[m_open[k]].closed = true;
+        // Open inside it: an element whose end tag may be left out is closed with it; any other stays
+        // open, so that its own end tag further on still finds it.
+        Crossing crossing { tag.where.first, tag.where.second, endTagText(tag.name), {} };
+        QList<qsizetype> open = m_open.first(k);
         for (qsizetype j = k + 1; j < m_open.size(); ++j) {
-            Element element = m_open[j];
-            if (element.reported || endTagOptional(element.name))
+            Element &element = m_elements[m_open[j]];
+            if (!element.crossed && endTagOptional(element.name))
                 continue;
-            element.reported = true;
-            inside << startTagText(element.name);
-            staying << element;
+            if (!element.crossed) {
+                element.crossed = true;
+                crossing.inside << m_open[j];
+            }
+            open << m_open[j];
         }
-        m_open.resize(k);
-        m_open << staying;
-        if (!inside.isEmpty()) {
-            m_problems.append(
-                { Finding::WrongOrder, tag.where.first, tag.where.second, endTagText(tag.name), inside });
-        }
+        m_open = open;
+        if (!crossing.inside.isEmpty())
+            m_crossings << crossing;
     }
 
     int m_line = 0;
     QStringView m_text;
     Tag m_tag;
-    QList<Element> m_open;
+    // Every element opened, in page order; m_open holds those open now, innermost last.
+    QList<Element> m_elements;
+    QList<qsizetype> m_open;
+    QList<Crossing> m_crossings;
     QList<Problem> m_problems;
 };
 

@@ -13,8 +13,8 @@ namespace TagCheck {
 
 enum class Finding {
     StrayEndTag, // "</B>" where no B is open
-    WrongOrder, // "</B>" closes B while an element opened inside it is still open
-    LeftOpen, // never closed before the end of the page
+    WrongOrder, // "</B>" closes B while an element opened inside it is still open, and closed later
+    LeftOpen, // never closed by its own end tag
 };
 
 struct Problem
@@ -26,7 +26,8 @@ struct Problem
     int column;
     // The tag as written, without its attributes: "</B>", "<center>".
     QString tag;
-    // WrongOrder: the elements still open inside, outermost first, as written ("<I>").
+    // WrongOrder: the elements still open inside that are closed later, outermost first, as written
+    // ("<I>").
     QStringList openInside;
 
     // What the list shows of it, e.g. "</B> closes <B> while <I> is still open".

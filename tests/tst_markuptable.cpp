@@ -78,8 +78,12 @@ private slots:
         QTest::newRow("several open inside, closed later")
             << QStringLiteral("<b><i><u>x</b></u></i>")
             << QStringList { "1:11 </b> closes <b> while <i> and <u> are still open" };
-        QTest::newRow("open inside and never closed: reported once") << QStringLiteral(
-            "<div><b>x</div>") << QStringList { "1:10 </div> closes <div> while <b> is still open" };
+        QTest::newRow("open inside and never closed: only left open")
+            << QStringLiteral("<div><b>x</div><b>y</b>") << QStringList { "1:6 <b> is never closed" };
+        QTest::newRow("left open before the body's end") << QStringLiteral(
+            "<HTML>\n<BODY>\n<center>\n</BODY>\n</HTML>") << QStringList { "3:1 <center> is never closed" };
+        QTest::newRow("crossed by two end tags, named by the first") << QStringLiteral(
+            "<div><p><b>x</p></div></b>") << QStringList { "1:13 </p> closes <p> while <b> is still open" };
         QTest::newRow("left open") << QStringLiteral("<center>\ntext")
                                    << QStringList { "1:1 <center> is never closed" };
         QTest::newRow("in page order")
@@ -103,9 +107,8 @@ private slots:
             "<table><thead><tr><th>h<tbody><tr><td>c<tfoot></table>"
             "<select><option>o</select><div><p>text</div>")
                                            << clean;
-        QTest::newRow("open inside an element whose end tag may be left out")
-            << QStringLiteral("<table><tr><td><b>x</td></table>")
-            << QStringList { "1:20 </td> closes <td> while <b> is still open" };
+        QTest::newRow("open inside an element whose end tag may be left out") << QStringLiteral(
+            "<table><tr><td><b>x</td></table>") << QStringList { "1:16 <b> is never closed" };
         QTest::newRow("names in any case") << QStringLiteral("<B>x</b><Center>y</CENTER>") << clean;
         QTest::newRow("self-closing") << QStringLiteral("<div/><span class=\"a\" />") << clean;
         QTest::newRow("script and style text") << QStringLiteral(
