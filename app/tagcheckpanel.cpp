@@ -19,12 +19,13 @@ constexpr int LineRole = Qt::UserRole;
 constexpr int ColumnRole = Qt::UserRole + 1;
 
 // The document position of a line and column as the status bar counts them (a surrogate pair one
-// column), kept inside the page as it is now, which may have changed since the check.
+// column), kept inside the page as it is now, which may have changed since the check: a column past
+// the line's end is its end, a line past the page's end the page's end.
 int documentPosition(const QTextDocument *document, int line, int column)
 {
-    QTextBlock block = document->findBlockByNumber(line - 1);
+    const QTextBlock block = document->findBlockByNumber(line - 1);
     if (!block.isValid())
-        block = document->lastBlock();
+        return document->characterCount() - 1;
     const QString text = block.text();
     int index = 0;
     for (int c = 1; c < column && index < text.size(); ++c) {
