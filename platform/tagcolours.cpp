@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,10 +68,24 @@ bool TagHighlighter::eventFilter(QObject *watched, QEvent *event)
 
 void TagHighlighter::highlightBlock(const QString &text)
 {
+    m_lastEnd = -1;
     setCurrentBlockState(Html::scanLine(text, previousBlockState(), *this));
 }
 
 void TagHighlighter::part(Html::Part part, int start, int length)
 {
+    // Each change of colour is one more run that Qt lays out and draws on its own, at a cost on every
+    // key: the blanks and "=" between an attribute's name and value, or after the value, take the
+    // colour before them.
+    if (part == Html::Part::Tag && start == m_lastEnd
+        && (m_lastPart == Html::Part::AttributeName || m_lastPart == Html::Part::AttributeValue)) {
+        const QString line = currentBlock().text();
+        const bool between = std::all_of(line.begin() + start, line.begin() + start + length,
+            [](QChar c) { return c == QLatin1Char('=') || c.isSpace(); });
+        if (between)
+            part = m_lastPart;
+    }
     setFormat(start, length, m_formats[int(part)]);
+    m_lastPart = part;
+    m_lastEnd = start + length;
 }

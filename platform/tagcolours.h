@@ -37,4 +37,7 @@ private:
 
     QPlainTextEdit *m_memo;
     QTextCharFormat m_formats[5];
+    // The run last coloured on the line being coloured.
+    Html::Part m_lastPart = Html::Part::Tag;
+    int m_lastEnd = -1;
 };

@@ -3,6 +3,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include <QPaintEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -14,7 +15,8 @@ constexpr Html::Part Parts[] = { Html::Part::Tag, Html::Part::AttributeName, Htm
     Html::Part::Comment, Html::Part::Reference };
 
 // The page as its colours show it, a letter a character, a line a line: T tag, N attribute name,
-// V attribute value, C comment, R reference, '.' plain text. A colour that is none of the palette's
+// V attribute value, C comment, R reference, '.' plain text; an "=" or blank between an attribute's
+// parts has the colour of the part before it. A colour that is none of the palette's
 // parts shows as '?', and a format that changes more than the colour as '!'.
 QString partsShown(const PageMemo *memo)
 {
@@ -59,6 +61,17 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+struct PaintedRects : QObject
+{
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
 } // namespace
 
 // The page memo's colours: what each part of a page is coloured as, while typing too, on a light
@@ -83,11 +96,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("parts");
         QTest::newRow("tag") << QStringLiteral("<B>bold</B>") << QStringLiteral("TTT....TTTT");
-        QTest::newRow("attribute") << QStringLiteral("<a href=x>") << QStringLiteral("TTTNNNNTVT");
+        QTest::newRow("attribute") << QStringLiteral("<a href=x>") << QStringLiteral("TTTNNNNNVT");
         QTest::newRow("value with > inside quotes") << QStringLiteral("<img alt=\"a>b\" title='c>'>x")
-                                                    << QStringLiteral("TTTTTNNNTVVVVVTNNNNNTVVVVT.");
+                                                    << QStringLiteral("TTTTTNNNNVVVVVVNNNNNNVVVVT.");
         QTest::newRow("value over two lines")
-            << QStringLiteral("<a title=\"one\ntwo\">x</a>") << QStringLiteral("TTTNNNNNTVVVV\nVVVVT.TTTT");
+            << QStringLiteral("<a title=\"one\ntwo\">x</a>") << QStringLiteral("TTTNNNNNNVVVV\nVVVVT.TTTT");
         QTest::newRow("comment over two lines")
             << QStringLiteral("a<!-- <b>\nc -->d") << QStringLiteral(".CCCCCCCC\nCCCCC.");
         QTest::newRow("references") << QStringLiteral("&#169; &amp; &#xA9; &#x; AT&T &")
@@ -113,7 +126,7 @@ private slots:
     void typingRecoloursWhatFollows()
     {
         memo->setPlainText(QStringLiteral("<b>x</b>\n<i a=1>y</i>"));
-        const QString before = QStringLiteral("TTT.TTTT\nTTTNTVT.TTTT");
+        const QString before = QStringLiteral("TTT.TTTT\nTTTNNVT.TTTT");
         QCOMPARE(partsShown(memo), before);
         memo->setSelStart(0);
         QTest::keyClicks(memo, QStringLiteral("<!--"));
@@ -127,6 +140,38 @@ private slots:
         QCOMPARE(partsShown(memo), before);
     }
 
+    // A key repaints the line it changed, coloured again, and not the whole view, wherever the caret
+    // is in the line.
+    void typingPaintsTheLineItChanged()
+    {
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QStringLiteral("<p class=\"a\">Line %1 <b>bold</b> &amp; text</p>").arg(i);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        const int lineHeight = memo->fontMetrics().lineSpacing();
+        QVERIFY(memo->viewport()->height() > 6 * lineHeight);
+        PaintedRects painted;
+        memo->viewport()->installEventFilter(&painted);
+        for (const int column : { 0, 3, 20, 40 }) {
+            memo->setSelStart(0);
+            QTest::keyClick(memo, Qt::Key_Down);
+            QTest::keyClick(memo, Qt::Key_Home);
+            for (int i = 0; i < column; ++i)
+                QTest::keyClick(memo, Qt::Key_Right);
+            QCoreApplication::processEvents();
+            painted.rects.clear();
+            QTest::keyClick(memo, Qt::Key_X);
+            QVERIFY(QTest::qWaitFor([&] { return !painted.rects.isEmpty(); }));
+            QCoreApplication::processEvents();
+            for (const QRect &rect : std::as_const(painted.rects))
+                QVERIFY2(rect.height() <= 2 * lineHeight,
+                    qPrintable(QStringLiteral("column %1: %2 pixels high").arg(column).arg(rect.height())));
+        }
+        QCOMPARE(memo->Lines[1].size(), lines[1].size() + 4);
+    }
+
     void colourTagsIsRememberedAndEveryPageFollows()
     {
         QVERIFY(sub->Colourtags1->isCheckable());
@@ -135,7 +180,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p class=x>text</p>");
         TSub *opened = fixture.openPage(path);
-        const QString coloured = QStringLiteral("TTTNNNNNTVT....TTTT");
+        const QString coloured = QStringLiteral("TTTNNNNNNVT....TTTT");
         QCOMPARE(partsShown(opened->Memo1), coloured);
 
         opened->Colourtags1->trigger();
@@ -170,7 +215,7 @@ private slots:
     void followsADarkPalette()
     {
         memo->setPlainText(QStringLiteral("<a href=\"x\">&amp;</a><!-- c -->"));
-        const QString parts = QStringLiteral("TTTNNNNTVVVTRRRRRTTTTCCCCCCCCCC");
+        const QString parts = QStringLiteral("TTTNNNNNVVVTRRRRRTTTTCCCCCCCCCC");
         QCOMPARE(partsShown(memo), parts);
         QPalette dark = memo->palette();
         dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
