@@ -36,11 +36,21 @@ int documentPosition(const QTextDocument *document, int line, int column)
     return block.position() + index;
 }
 
+// The active page, as MdiForm::activeChild() tells it, from the client area alone: the client area
+// reports activations while the frame around it is being destroyed.
+TSub *activePage(const QMdiArea *client)
+{
+    const QMdiSubWindow *current = client->currentSubWindow();
+    auto *page = current ? qobject_cast<TSub *>(current->widget()) : nullptr;
+    return page && !page->isClosing() ? page : nullptr;
+}
+
 } // namespace
 
 TagCheckPanel::TagCheckPanel(MdiForm *frame, QDockWidget *dock, QListWidget *list)
     : QObject(frame)
     , m_frame(frame)
+    , m_client(frame->clientArea())
     , m_dock(dock)
     , m_list(list)
 {
@@ -48,7 +58,7 @@ TagCheckPanel::TagCheckPanel(MdiForm *frame, QDockWidget *dock, QListWidget *lis
     connect(m_list, &QListWidget::itemClicked, this, &TagCheckPanel::goTo);
     connect(m_list, &QListWidget::itemActivated, this, &TagCheckPanel::goTo);
     m_list->installEventFilter(this);
-    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
+    connect(m_client, &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
 }
 
 QString TagCheckPanel::cleanText()
@@ -58,7 +68,7 @@ QString TagCheckPanel::cleanText()
 
 void TagCheckPanel::follow()
 {
-    auto *page = qobject_cast<TSub *>(m_frame->activeChild());
+    TSub *page = activePage(m_client);
     if (page == m_page)
         return;
     if (m_page) {
@@ -123,7 +133,7 @@ void TagCheckPanel::backToPage()
 {
     if (!m_page)
         return;
-    m_frame->clientArea()->setActiveSubWindow(m_page->subWindow());
+    m_client->setActiveSubWindow(m_page->subWindow());
     m_page->Memo1->setFocus(Qt::OtherFocusReason);
 }
 

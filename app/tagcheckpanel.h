@@ -7,6 +7,7 @@ class MdiForm;
 class QDockWidget;
 class QListWidget;
 class QListWidgetItem;
+class QMdiArea;
 class TSub;
 
 // The frame's tag check: Options, Check tags of the active page lists in the dock, each with its line
@@ -37,6 +38,7 @@ private:
     void backToPage();
 
     MdiForm *m_frame;
+    QMdiArea *m_client;
     QDockWidget *m_dock;
     QListWidget *m_list;
     QPointer<TSub> m_page;

@@ -6,9 +6,9 @@
 #include "platform/mdi.h"
 #include "ui_TSub.h"
 
-// TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TagHighlighter;
 
+// TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TSub : public MdiChild, public Ui_TSub
 {
     Q_OBJECT
