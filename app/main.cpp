@@ -32,6 +32,8 @@ int main(int argc, char *argv[])
 
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
+    // Before anything reads its settings: they live in the user's corvane/corvane.conf.
+    QApplication::setOrganizationName(QStringLiteral("corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
 

@@ -2,6 +2,7 @@
 
 #include "app/pagestatus.h"
 #include "app/taboutbox.h"
+#include "app/tagcheckpanel.h"
 #include "document/tsub.h"
 #include "platform/application.h"
 #include "wizard/ttabbednotebookdlg.h"
@@ -36,6 +37,7 @@ Thoofd::Thoofd(QWidget *parent)
     mdiClient->setBackground(Qt::white);
     attachClient(mdiClient);
     pageStatus = new PageStatus(this);
+    tagCheck = new TagCheckPanel(this, TagCheckDock, TagCheckList);
 
     OpenFileDialoog.Filter
         = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");

@@ -5,10 +5,11 @@
 #include "ui_Thoofd.h"
 
 class PageStatus;
+class TagCheckPanel;
 class TSub;
 
-// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar and the client area that
-// holds the page windows.
+// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar, the client area that
+// holds the page windows, and the tag check's dock.
 class Thoofd : public MdiForm, public Ui_Thoofd
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
 
     OpenDialog OpenFileDialoog { this };
     PageStatus *pageStatus = nullptr;
+    TagCheckPanel *tagCheck = nullptr;
 
 private:
     // The open page window that holds the file, or is bound to it.

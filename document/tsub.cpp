@@ -44,6 +44,7 @@ TSub::TSub(QObject *owner)
     OpenSubDialoog.OverwritePrompt = true;
 
     connectCommands();
+    setTagColours(tagColoursChosen());
     setWindowTitle(titleFor(Untitled));
     connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     showInFrame();

@@ -7,6 +7,8 @@
 #include "platform/mdi.h"
 #include "ui_TSub.h"
 
+class TagHighlighter;
+
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TSub : public MdiChild, public Ui_TSub
 {
@@ -66,6 +68,16 @@ public:
     // Options, Encoding: the page in another encoding.
     void Windows12521Click();
     void UTF81Click();
+    // Options, Colour tags: the choice is remembered for new pages, and every open page follows it.
+    void Colourtags1Click();
+    // Options, Check tags has no handler here: the frame runs it on the active page and lists what it
+    // finds in a dock of its own.
+
+    // Whether this page's tags are coloured; the menu item shows it.
+    bool tagColours() const { return m_tagColours != nullptr; }
+    void setTagColours(bool on);
+    // The choice Options, Colour tags last made; on until it is first made.
+    static bool tagColoursChosen();
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };
@@ -89,6 +101,7 @@ private:
     void connectSearchCommands();
 
     QString PathName;
+    TagHighlighter *m_tagColours = nullptr;
     // The file this window last read or wrote, as it was then.
     struct
     {
