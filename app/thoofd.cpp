@@ -1,5 +1,6 @@
 #include "app/thoofd.h"
 
+#include "app/pagepreview.h"
 #include "app/pagestatus.h"
 #include "app/taboutbox.h"
 #include "document/tsub.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 
 namespace {
 
@@ -27,6 +29,24 @@ QString fileIdentity(const QString &path)
                             : QDir(folder).filePath(info.fileName());
 }
 
+// A tool bar without margins around its items, so that the speed bar inside takes all of it.
+class FlushToolBarStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_ToolBarItemMargin:
+        case PM_ToolBarFrameWidth:
+        case PM_ToolBarItemSpacing:
+        case PM_ToolBarHandleExtent:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
 } // namespace
 
 Thoofd::Thoofd(QWidget *parent)
@@ -35,7 +55,13 @@ Thoofd::Thoofd(QWidget *parent)
     setupUi(this);
     mdiClient->setBackground(Qt::white);
     attachClient(mdiClient);
+    // The tool bar's own style only: its buttons keep the application's.
+    auto *flush = new FlushToolBarStyle;
+    flush->setParent(speedBar);
+    speedBar->setStyle(flush);
     pageStatus = new PageStatus(this);
+    pagePreview = new PagePreview(this);
+    connect(this, &MdiForm::closed, pagePreview, &PagePreview::saveState);
 
     OpenFileDialoog.Filter
         = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");

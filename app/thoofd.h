@@ -4,11 +4,12 @@
 #include "platform/mdi.h"
 #include "ui_Thoofd.h"
 
+class PagePreview;
 class PageStatus;
 class TSub;
 
-// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar and the client area that
-// holds the page windows.
+// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar, the client area that
+// holds the page windows, and the preview dock beside it.
 class Thoofd : public MdiForm, public Ui_Thoofd
 {
     Q_OBJECT
@@ -44,6 +45,10 @@ public:
 
     OpenDialog OpenFileDialoog { this };
     PageStatus *pageStatus = nullptr;
+    PagePreview *pagePreview = nullptr;
+
+    // The speed bar is always there and the preview has its own item: no menu to hide them.
+    QMenu *createPopupMenu() override { return nullptr; }
 
 private:
     // The open page window that holds the file, or is bound to it.

@@ -47,6 +47,15 @@ public:
     // Options, Encoding: the page in another encoding.
     void Windows12521Click();
     void UTF81Click();
+    // Options, Preview is answered by the frame's preview dock, which follows the active page.
+    // Options, View in browser: the page in the desktop's web browser. A named page that holds what
+    // its file holds opens as that file; any other as a copy in the page's encoding that finds its
+    // pictures and links from pageFolder().
+    void Viewinbrowser1Click();
+
+    // The folder the page's pictures and links are found from: its file's, or the working folder for
+    // a page without a name.
+    QString pageFolder() const;
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };
@@ -67,6 +76,8 @@ private:
     void connectCommands();
     void connectMarkupCommands();
     void connectEditingCommands();
+    // True when the page's file on disk holds what the page holds.
+    bool fileHoldsPage() const;
 
     QString PathName;
     // The file this window last read or wrote, as it was then.

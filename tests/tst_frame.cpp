@@ -102,8 +102,8 @@ private slots:
                 "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
         QCOMPARE(itemCaptions(sub->Options1), QStringList({ "Bold", "Center", "Italics", "Header" }));
         QCOMPARE(itemCaptions(sub->Options2),
-            QStringList(
-                { "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-", "Encoding" }));
+            QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
+                "Encoding", "-", "Preview", "View in browser" }));
         QCOMPARE(itemCaptions(sub->Encoding1), QStringList({ "Windows-1252", "UTF-8" }));
         QCOMPARE(sub->Options1->title(), QStringLiteral("&Text"));
         QCOMPARE(sub->Options2->title(), QStringLiteral("&Options"));
