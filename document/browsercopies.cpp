@@ -31,7 +31,8 @@ QString write(const QString &folder, const QString &pageName, const QByteArray &
     file.setAutoRemove(false);
     if (!QDir().mkpath(folder) || !file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
         const QString path = file.fileName().isEmpty() ? folder : file.fileName();
-        file.remove();
+        if (file.isOpen())
+            file.remove();
         throw Error(QStringLiteral("Cannot create file %1").arg(QDir::toNativeSeparators(path)));
     }
     return file.fileName();
