@@ -32,6 +32,8 @@ public:
     // What the pause's end does: renders, unless a key came meanwhile, which waits for another pause.
     // Public for the tests, which play a key arriving just as a pause ends.
     void pauseEnded();
+    // Renders the active page now (an empty view without one).
+    void render();
     // How many times a page was rendered.
     int renders() const { return m_renders; }
     // True while a pause is awaited before the next render.
@@ -52,7 +54,6 @@ private:
     // Watches the active page, if another one is active now.
     void follow();
     void schedule();
-    void render();
     void followCaret();
     void openLink(const QUrl &link);
     void showCheckMark();
