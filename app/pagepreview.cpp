@@ -7,7 +7,6 @@
 #include "platform/application.h"
 #include "platform/webbrowser.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -15,6 +14,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
 
@@ -61,7 +61,7 @@ PagePreview::PagePreview(Thoofd *frame)
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(16);
     m_view->setFont(font);
-    connect(m_view, &QTextBrowser::anchorClicked, this,
+    connect(m_view, &PreviewView::anchorClicked, this,
         [this](const QUrl &link) { runGuarded([&] { openLink(link); }); });
 
     connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, guarded([this] { follow(); }));
@@ -202,19 +202,23 @@ void PagePreview::render()
     palette.setColor(QPalette::Text, bodyColour(u"text", PageText));
     palette.setColor(QPalette::Base, background);
     m_view->setPalette(palette);
-    QTextDocument *document = m_view->document();
+
+    // A new document, filled before anything lays it out: HTML imported into a document that is laid
+    // out as it fills is laid out piece by piece, which takes a large table several times as long.
+    auto *document = new QTextDocument(m_view);
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(m_view->font());
+    // A browser's margin around the page.
+    document->setDocumentMargin(8);
     document->setDefaultStyleSheet(linkStyle(bodyColour(u"link", PageLink)));
     document->setBaseUrl(m_folder);
-
-    m_view->setHtml(page);
-
+    document->setHtml(page);
     QTextFrameFormat root = document->rootFrame()->frameFormat();
     if (root.background().style() != Qt::TexturePattern) {
         root.setBackground(background);
         document->rootFrame()->setFrameFormat(root);
     }
-    // Laid out now, so that the scroll range is known.
-    document->documentLayout()->documentSize();
+    m_view->setDocument(document);
     followCaret();
 }
 

@@ -6,6 +6,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDockWidget>
 #include <QImage>
 #include <QScrollBar>
@@ -27,7 +28,20 @@ int pixelsOf(const QImage &image, QColor colour)
 
 QString shownText(const Thoofd *frame)
 {
-    return frame->previewView->document()->toPlainText();
+    const QTextDocument *document = frame->previewView->document();
+    return document ? document->toPlainText() : QString();
+}
+
+// Where the view shows a character of its page, in its viewport.
+QPoint placeOf(const PreviewView *view, int position)
+{
+    const QTextDocument *document = view->document();
+    const QTextBlock block = document->findBlock(position);
+    const int inBlock = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft()
+        + QPointF(line.cursorToX(inBlock), line.y() + line.height() / 2);
+    return (at - QPointF(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value())).toPoint();
 }
 
 } // namespace
@@ -181,11 +195,11 @@ private slots:
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Other")));
 
         RecordingBrowser browser;
-        QTextBrowser *view = frame->previewView;
+        PreviewView *view = frame->previewView;
         const auto click = [view](const QString &text) {
-            QTextCursor at = view->document()->find(text);
-            at.setPosition(at.selectionStart() + 1);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(at).center());
+            const QTextCursor found = view->document()->find(text);
+            QTest::mouseClick(
+                view->viewport(), Qt::LeftButton, {}, placeOf(view, found.selectionStart() + 1));
         };
         click(QStringLiteral("Other"));
         click(QStringLiteral("Remote"));
