@@ -96,16 +96,20 @@ private slots:
         QCOMPARE(frame->createPopupMenu(), nullptr);
     }
 
-    // A page made with Black shows white text on black, and finds the picture beside it.
+    // A page made with Black shows white text on black, and finds the picture and style sheet
+    // beside it.
     void showsThePageWithItsPictureAndColours()
     {
         QTemporaryDir dir;
         QImage picture(40, 20, QImage::Format_RGB32);
         picture.fill(QColor(255, 0, 0));
         QVERIFY(picture.save(dir.filePath(QStringLiteral("logo.png"))));
+        writeFile(dir.filePath(QStringLiteral("club.css")), "B { color: #00FF00 }");
         const QString path = dir.filePath(QStringLiteral("club.htm"));
         writeFile(path,
-            "<HTML>\r\n<BODY>\r\n<body text=\"#FFFFFF\" bgcolor=\"#000000\">\r\n"
+            "<HTML>\r\n<HEAD><LINK REL=\"stylesheet\" TYPE=\"text/css\" "
+            "HREF=\"club.css\"></HEAD>\r\n<BODY>\r\n"
+            "<body text=\"#FFFFFF\" bgcolor=\"#000000\">\r\n"
             "<IMG SRC=\"logo.png\"><p>Welcome, <B>friends</B>\r\n</BODY>\r\n</HTML>");
         TSub *page = fixture.openPage(path);
         QVERIFY(page);
@@ -119,6 +123,9 @@ private slots:
         QVERIFY2(black > view.width() * view.height() / 2, "the page's background is black");
         QVERIFY2(pixelsOf(view, Qt::white) > 20, "the page's text is white");
         QCOMPARE(frame->previewView->palette().color(QPalette::Text), QColor(Qt::white));
+        // The style sheet beside it is read too.
+        const QTextCursor bold = frame->previewView->document()->find(QStringLiteral("friends"));
+        QCOMPARE(bold.charFormat().foreground().color(), QColor(0, 255, 0));
     }
 
     // The preview renders once typing pauses, and not while a key waits to be handled; hidden, it
