@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QImage>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
@@ -53,6 +54,8 @@ class TestPreview : public QObject
 private slots:
     void init()
     {
+        // Every test starts as the first run did: no preview state remembered.
+        QSettings().clear();
         QVERIFY(fixture.start());
         frame = fixture.frame;
         preview = frame->pagePreview;
