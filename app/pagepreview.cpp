@@ -185,10 +185,7 @@ void PagePreview::render()
         return;
     }
     const QString page = m_page->Memo1->text();
-    QString folder = m_page->pageFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    m_folder = QUrl::fromLocalFile(folder);
+    m_folder = m_page->folderAddress();
 
     // Qt's rich text knows no colours of the body but its background: the text and link colours are
     // set here, and the background is the first body tag's, as a browser takes it.

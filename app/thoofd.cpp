@@ -78,6 +78,13 @@ Thoofd::Thoofd(QWidget *parent)
     bindHandler(SpeedButton4, &QToolButton::clicked, this, &Thoofd::SpeedButton4Click);
 }
 
+Thoofd::~Thoofd()
+{
+    // The client area and the dock report their last changes while the frame is half destroyed: the
+    // preview must not hear them.
+    delete pagePreview;
+}
+
 void Thoofd::Nieuw1Click()
 {
     auto *sub = new TSub(this);

@@ -16,6 +16,7 @@ class Thoofd : public MdiForm, public Ui_Thoofd
 
 public:
     explicit Thoofd(QWidget *parent = nullptr);
+    ~Thoofd() override;
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void Nieuw1Click();

@@ -6,6 +6,8 @@
 #include "platform/mdi.h"
 #include "ui_TSub.h"
 
+#include <QUrl>
+
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TSub : public MdiChild, public Ui_TSub
 {
@@ -50,12 +52,12 @@ public:
     // Options, Preview is answered by the frame's preview dock, which follows the active page.
     // Options, View in browser: the page in the desktop's web browser. A named page that holds what
     // its file holds opens as that file; any other as a copy in the page's encoding that finds its
-    // pictures and links from pageFolder().
+    // pictures and links from folderAddress().
     void Viewinbrowser1Click();
 
-    // The folder the page's pictures and links are found from: its file's, or the working folder for
-    // a page without a name.
-    QString pageFolder() const;
+    // The address of the folder the page's pictures and links are found from, ending in '/': its
+    // file's folder, or the working folder for a page without a name.
+    QUrl folderAddress() const;
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };

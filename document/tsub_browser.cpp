@@ -9,9 +9,12 @@
 
 // Options, View in browser.
 
-QString TSub::pageFolder() const
+QUrl TSub::folderAddress() const
 {
-    return PathName.isEmpty() ? QDir::currentPath() : QFileInfo(PathName).absolutePath();
+    QString folder = PathName.isEmpty() ? QDir::currentPath() : QFileInfo(PathName).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QUrl::fromLocalFile(folder);
 }
 
 bool TSub::fileHoldsPage() const
@@ -29,10 +32,7 @@ void TSub::Viewinbrowser1Click()
         WebBrowser::current().open(QUrl::fromLocalFile(QFileInfo(PathName).absoluteFilePath()));
         return;
     }
-    QString folder = pageFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    const QString base = QString::fromLatin1(QUrl::fromLocalFile(folder).toEncoded());
+    const QString base = QString::fromLatin1(folderAddress().toEncoded());
     const QByteArray bytes = Memo1->encoding().encode(PageTags::withBase(Memo1->text(), base));
     const QString copy = BrowserCopies::write(BrowserCopies::folder(), PathName, bytes);
     WebBrowser::current().open(QUrl::fromLocalFile(copy));
