@@ -14,11 +14,12 @@ BUILD_DIR=${BUILD_DIR:-build}
 ASAN_DIR=${ASAN_DIR:-build-asan}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 FUZZ_TARGETS=(pagefile pagememo textfilereader pagegenerator printerlayout)
-# Build tools and Qt 6 from Debian 12; poppler-utils reads printed PDFs back in the tests.
+# Build tools and Qt 6 from Debian 12, and GIO's headers (libglib2.0-dev) to start the desktop's web
+# browser; poppler-utils reads printed PDFs back in the tests.
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
 # opens a page through the desktop entry as a file manager does.
-PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins
+PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
           fonts-dejavu-core poppler-utils
           dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin)
 

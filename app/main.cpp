@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/singleframe.h"
 #include "app/thoofd.h"
+#include "document/browsercopies.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ int main(int argc, char *argv[])
 
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
-    // Before anything reads its settings: they live in the user's corvane/corvane.conf.
+    // Settings and the cache folder are found under these names: the user's corvane/corvane.conf.
     QApplication::setOrganizationName(QStringLiteral("corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
@@ -49,6 +50,9 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     // Windows outside the frame (About boxes, wizards) must not keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A browser may have been reading a copy when the last run ended; by now it is done with it.
+    BrowserCopies::removeWrittenBefore(BrowserCopies::folder(), QDateTime::currentDateTime().addDays(-1));
 
     Thoofd hoofd;
     QObject::connect(&hoofd, &MdiForm::closed, &single, &SingleFrame::close);

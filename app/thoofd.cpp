@@ -1,5 +1,6 @@
 #include "app/thoofd.h"
 
+#include "app/pagepreview.h"
 #include "app/pagestatus.h"
 #include "app/taboutbox.h"
 #include "app/tagcheckpanel.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 
 namespace {
 
@@ -28,6 +30,24 @@ QString fileIdentity(const QString &path)
                             : QDir(folder).filePath(info.fileName());
 }
 
+// A tool bar without margins around its items, so that the speed bar inside takes all of it.
+class FlushToolBarStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_ToolBarItemMargin:
+        case PM_ToolBarFrameWidth:
+        case PM_ToolBarItemSpacing:
+        case PM_ToolBarHandleExtent:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
 } // namespace
 
 Thoofd::Thoofd(QWidget *parent)
@@ -36,8 +56,14 @@ Thoofd::Thoofd(QWidget *parent)
     setupUi(this);
     mdiClient->setBackground(Qt::white);
     attachClient(mdiClient);
+    // The tool bar's own style only: its buttons keep the application's.
+    auto *flush = new FlushToolBarStyle;
+    flush->setParent(speedBar);
+    speedBar->setStyle(flush);
     pageStatus = new PageStatus(this);
     tagCheck = new TagCheckPanel(this, TagCheckDock, TagCheckList);
+    pagePreview = new PagePreview(this);
+    connect(this, &MdiForm::closed, pagePreview, &PagePreview::saveState);
 
     OpenFileDialoog.Filter
         = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
@@ -52,6 +78,13 @@ Thoofd::Thoofd(QWidget *parent)
     bindHandler(SpeedButton1, &QToolButton::clicked, this, &Thoofd::Openen1Click);
     bindHandler(SpeedButton2, &QToolButton::clicked, this, &Thoofd::Nieuw1Click);
     bindHandler(SpeedButton4, &QToolButton::clicked, this, &Thoofd::SpeedButton4Click);
+}
+
+Thoofd::~Thoofd()
+{
+    // The client area and the dock report their last changes while the frame is half destroyed: the
+    // preview must not hear them.
+    delete pagePreview;
 }
 
 void Thoofd::Nieuw1Click()

@@ -4,18 +4,20 @@
 #include "platform/mdi.h"
 #include "ui_Thoofd.h"
 
+class PagePreview;
 class PageStatus;
 class TagCheckPanel;
 class TSub;
 
 // Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar, the client area that
-// holds the page windows, and the tag check's dock.
+// holds the page windows, the preview dock beside it and the tag check's dock below.
 class Thoofd : public MdiForm, public Ui_Thoofd
 {
     Q_OBJECT
 
 public:
     explicit Thoofd(QWidget *parent = nullptr);
+    ~Thoofd() override;
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void Nieuw1Click();
@@ -46,6 +48,10 @@ public:
     OpenDialog OpenFileDialoog { this };
     PageStatus *pageStatus = nullptr;
     TagCheckPanel *tagCheck = nullptr;
+    PagePreview *pagePreview = nullptr;
+
+    // The speed bar is always there and the preview has its own item: no menu to hide them.
+    QMenu *createPopupMenu() override { return nullptr; }
 
 private:
     // The open page window that holds the file, or is bound to it.

@@ -7,6 +7,8 @@
 #include "platform/mdi.h"
 #include "ui_TSub.h"
 
+#include <QUrl>
+
 class TagHighlighter;
 
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.
@@ -78,6 +80,15 @@ public:
     void setTagColours(bool on);
     // The choice Options, Colour tags last made; on until it is first made.
     static bool tagColoursChosen();
+    // Options, Preview is answered by the frame's preview dock, which follows the active page.
+    // Options, View in browser: the page in the desktop's web browser. A named page that holds what
+    // its file holds opens as that file; any other as a copy in the page's encoding that finds its
+    // pictures and links from folderAddress().
+    void Viewinbrowser1Click();
+
+    // The address of the folder the page's pictures and links are found from, ending in '/': its
+    // file's folder, or the working folder for a page without a name.
+    QUrl folderAddress() const;
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };
@@ -99,6 +110,8 @@ private:
     void connectMarkupCommands();
     void connectEditingCommands();
     void connectSearchCommands();
+    // True when the page's file on disk holds what the page holds.
+    bool fileHoldsPage() const;
 
     QString PathName;
     TagHighlighter *m_tagColours = nullptr;

@@ -68,6 +68,7 @@ void TSub::connectEditingCommands()
     bindHandler(Printpage1, this, &TSub::Printpage1Click);
     bindHandler(Setupprinter1, this, &TSub::Setupprinter1Click);
     bindHandler(Colourtags1, this, &TSub::Colourtags1Click);
+    bindHandler(Viewinbrowser1, this, &TSub::Viewinbrowser1Click);
 
     // The two encodings are radio items that show the page's own, whatever changed it.
     auto *encodings = new QActionGroup(this);

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(itemCaptions(sub->Options1), QStringList({ "Bold", "Center", "Italics", "Header" }));
         QCOMPARE(itemCaptions(sub->Options2),
             QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
-                "Encoding", "-", "Colour tags", "Check tags" }));
+                "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags" }));
         QCOMPARE(itemCaptions(sub->Encoding1), QStringList({ "Windows-1252", "UTF-8" }));
         QCOMPARE(sub->Options1->title(), QStringLiteral("&Text"));
         QCOMPARE(sub->Options2->title(), QStringLiteral("&Options"));

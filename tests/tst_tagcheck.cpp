@@ -170,7 +170,7 @@ private slots:
         second->Checktags1->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: </I> has no open element to close" });
         // One dock for the frame, whichever page it lists.
-        QCOMPARE(frame->findChildren<QDockWidget *>().size(), 1);
+        QCOMPARE(frame->findChildren<QDockWidget *>(QStringLiteral("TagCheckDock")).size(), 1);
 
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QVERIFY(itemsOf(list).isEmpty());
