@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -60,7 +59,6 @@ int main(int argc, char *argv[])
     QObject::connect(&single, &SingleFrame::filesReceived, &hoofd,
         [&hoofd](const QStringList &paths) { runGuarded([&] { hoofd.receiveFiles(paths); }); });
     hoofd.showMaximized();
-    // Once the frame has its size, so the page windows get theirs from it.
-    QTimer::singleShot(0, &hoofd, guarded([&hoofd, files = command.files] { hoofd.openFiles(files); }));
+    hoofd.openFilesOnceSettled(command.files);
     return app.exec();
 }

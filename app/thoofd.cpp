@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProxyStyle>
+#include <QTimer>
 
 namespace {
 
@@ -136,6 +137,31 @@ void Thoofd::openFiles(const QStringList &paths)
             sub->openOrBindNewFile(path);
         });
     }
+}
+
+void Thoofd::openFilesOnceSettled(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_filesToOpen += paths;
+    if (!m_settled) {
+        m_settled = new QTimer(this);
+        m_settled->setSingleShot(true);
+        m_settled->setInterval(150);
+        connect(m_settled, &QTimer::timeout, this,
+            guarded([this] { openFiles(std::exchange(m_filesToOpen, {})); }));
+    }
+    m_shown.start();
+    m_settled->start();
+}
+
+void Thoofd::resizeEvent(QResizeEvent *event)
+{
+    MdiForm::resizeEvent(event);
+    // Still being given its size: wait a little longer, but not for ever (no window manager, say).
+    constexpr qint64 LongestWait = 1000;
+    if (m_settled && m_settled->isActive() && m_shown.elapsed() < LongestWait)
+        m_settled->start();
 }
 
 void Thoofd::receiveFiles(const QStringList &paths)

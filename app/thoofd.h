@@ -2,10 +2,13 @@
 
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
+
 #include "ui_Thoofd.h"
+#include <QElapsedTimer>
 
 class PagePreview;
 class PageStatus;
+class QTimer;
 class TagCheckPanel;
 class TSub;
 
@@ -40,6 +43,9 @@ public:
     void openFiles(const QStringList &paths) override;
     // Files that another start of the program handed over: opens them and comes to the front.
     void receiveFiles(const QStringList &paths);
+    // Files named at start-up: opened once the frame has its size. A window manager maximises the
+    // frame a moment after it is shown, and new page windows take their size from the client area.
+    void openFilesOnceSettled(const QStringList &paths);
 
     // The seven lines File, New starts a page from, and where the placeholder line among them starts.
     static const QStringList &pageSkeleton();
@@ -53,7 +59,14 @@ public:
     // The speed bar is always there and the preview has its own item: no menu to hide them.
     QMenu *createPopupMenu() override { return nullptr; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    QStringList m_filesToOpen;
+    QTimer *m_settled = nullptr;
+    QElapsedTimer m_shown;
+
     // The open page window that holds the file, or is bound to it.
     TSub *pageFor(const QString &path) const;
 };
