@@ -49,21 +49,11 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 // ---- The page memo, as the document window's user and commands drive it.
-
-PageMemo &theMemo()
-{
-    static PageMemo *memo = [] {
-        auto *m = new PageMemo;
-        m->resize(400, 300);
-        m->show();
-        return m;
-    }();
-    return *memo;
-}
 
 Encoding encodingOf(uint8_t byte)
 {
@@ -76,14 +66,19 @@ Encoding encodingOf(uint8_t byte)
     return Encoding::windows1252();
 }
 
-// An empty page in the encoding, with nothing to undo: the conversion of the empty page, forgotten.
-void reset(PageMemo &memo, Encoding encoding)
+// An empty page memo in the encoding, with nothing to undo, for one input: no input depends on what
+// an earlier one left behind (Qt's text document, for one, keeps its table of cursors as large as it
+// ever grew, and goes through all of it at every edit).
+std::unique_ptr<PageMemo> newMemo(Encoding encoding)
 {
-    memo.setPlainText(QString());
-    memo.convertTo(encoding);
-    memo.document()->clearUndoRedoStacks();
-    memo.setModified(false);
+    auto memo = std::make_unique<PageMemo>();
+    memo->resize(400, 300);
+    memo->show();
+    memo->convertTo(encoding);
+    memo->document()->clearUndoRedoStacks();
+    memo->setModified(false);
     QApplication::clipboard()->clear();
+    return memo;
 }
 
 void pressAndRelease(PageMemo &memo, int key, Qt::KeyboardModifiers modifiers, const QString &text)
@@ -611,10 +606,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    PageMemo &memo = theMemo();
     Fuzzing::Input input(data, size);
     const Encoding start = encodingOf(input.byte());
-    reset(memo, start);
+    const std::unique_ptr<PageMemo> page = newMemo(start);
+    PageMemo &memo = *page;
     FUZZ_CHECK(memo.textLength() == 0 && memo.encoding() == start && !memo.document()->isUndoAvailable()
             && !memo.document()->isRedoAvailable(),
         QStringLiteral("the page memo did not start empty in %1").arg(start.name()));
