@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// What the fuzz targets share: how a broken invariant is reported, the input read as a stream of
-// values, scratch files on tmpfs, and how an imported text file splits into lines.
+// What the fuzz targets share: how a broken invariant is reported, the program's known faults they
+// leave out, the input read as a stream of values, scratch files on tmpfs, how a page's bytes read in
+// either encoding, and how an imported text file splits into lines.
 namespace Fuzzing {
 
 // Reports the broken invariant and aborts, which stops libFuzzer and the replay on this input.
