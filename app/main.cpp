@@ -9,6 +9,42 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs work once the window has painted its first frame.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued, so that the frame is out first.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_work();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,11 +78,6 @@ int main(int argc, char *argv[])
     if (!single.listen() && !command.files.isEmpty() && single.handOver(command.files))
         return 0;
 
-    // Every window without an icon of its own, document windows included, shows the program's.
-    QIcon icon;
-    for (int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/%1x%1/corvane.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
     // Windows outside the frame (About boxes, wizards) must not keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -58,6 +89,14 @@ int main(int argc, char *argv[])
     QObject::connect(&hoofd, &MdiForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(&single, &SingleFrame::filesReceived, &hoofd,
         [&hoofd](const QStringList &paths) { runGuarded([&] { hoofd.receiveFiles(paths); }); });
+    // Every window without an icon of its own, document windows included, shows the program's. Its
+    // pictures are decoded as they are added, which the first frame need not wait for.
+    new AfterFirstPaint(&hoofd, [] {
+        QIcon icon;
+        for (int size : { 16, 32, 48, 64, 128, 256 })
+            icon.addFile(QStringLiteral(":/icons/%1x%1/corvane.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     hoofd.showMaximized();
     hoofd.openFilesOnceSettled(command.files);
     return app.exec();

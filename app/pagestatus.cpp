@@ -8,7 +8,6 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QTimer>
 
 PageStatus::PageStatus(MdiForm *frame)
     : QObject(frame)
@@ -16,14 +15,7 @@ PageStatus::PageStatus(MdiForm *frame)
     , m_position(new QLabel)
     , m_encoding(new QLabel)
     , m_bytes(new QLabel)
-    , m_update(new QTimer(this))
 {
-    m_update->setSingleShot(true);
-    m_update->setInterval(0);
-    connect(m_update, &QTimer::timeout, this, [this] {
-        follow();
-        show();
-    });
     QStatusBar *bar = frame->statusBar();
     bar->setSizeGripEnabled(false);
     // Each as large as its longest text, empty or not: a label of fixed size changes nothing in the
@@ -32,6 +24,9 @@ PageStatus::PageStatus(MdiForm *frame)
         QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
     int i = 0;
     for (QLabel *label : { m_position, m_encoding, m_bytes }) {
+        QFont font = label->font();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        label->setFont(font);
         const QFontMetrics metrics = label->fontMetrics();
         label->setFixedSize(
             metrics.horizontalAdvance(widest[i++]) + metrics.averageCharWidth(), metrics.height());
@@ -65,8 +60,19 @@ void PageStatus::follow()
 
 void PageStatus::schedule()
 {
-    if (!m_update->isActive())
-        m_update->start();
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    // A posted call comes before the repaint the change asked for, which Qt posts at a lower
+    // priority: the status bar is painted in the same frame as the page.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scheduled = false;
+            follow();
+            show();
+        },
+        Qt::QueuedConnection);
 }
 
 void PageStatus::show()

@@ -5,7 +5,6 @@
 
 class MdiForm;
 class QLabel;
-class QTimer;
 class TSub;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
@@ -28,7 +27,8 @@ public:
 private:
     // Watches the active page, if another one is active now.
     void follow();
-    // Shows the page's state once the events of this turn are handled: a burst of typing counts it once.
+    // Shows the page's state once the event at hand is handled, before the frame it leads to is
+    // painted: a burst of typing counts it once.
     void schedule();
     void show();
 
@@ -37,5 +37,5 @@ private:
     QLabel *m_position;
     QLabel *m_encoding;
     QLabel *m_bytes;
-    QTimer *m_update;
+    bool m_scheduled = false;
 };

@@ -104,14 +104,9 @@ void TSub::Clear1Click()
 
 void TSub::Selectall1Click()
 {
-    // Selecting through the cursor would scroll to its end; the view stays where it is.
-    const int h = Memo1->horizontalScrollBar()->value();
-    const int v = Memo1->verticalScrollBar()->value();
-    QTextCursor cursor(Memo1->document());
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
-    Memo1->horizontalScrollBar()->setValue(h);
-    Memo1->verticalScrollBar()->setValue(v);
+    // Qt's own Select All leaves the view where it is; selecting through setTextCursor() would
+    // scroll to the end, lay it out and paint it, and only then scroll back.
+    Memo1->selectAll();
 }
 
 void TSub::WordWrap1Click()

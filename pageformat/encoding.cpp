@@ -161,11 +161,18 @@ QString Encoding::toStorable(QStringView text) const
 {
     if (m_kind == Windows1252)
         return Windows1252::toStorable(text);
-    // Only NUL and halves of surrogate pairs that lost their other half need a reference.
-    QString out;
-    out.reserve(text.size());
+    // Only NUL and halves of surrogate pairs that lost their other half need a reference; text
+    // without either, the most common, is copied whole.
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype first = 0;
+    while (first < n && text[first].unicode() != 0 && !text[first].isSurrogate())
+        ++first;
+    if (first == n)
+        return text.toString();
+    QString out;
+    out.reserve(n);
+    out.append(text.first(first));
+    for (qsizetype i = first; i < n; ++i) {
         const QChar ch = text[i];
         if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
             out.append(ch);

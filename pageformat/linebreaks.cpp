@@ -7,25 +7,38 @@ QByteArray normalize(QByteArrayView bytes)
     QByteArray out;
     out.reserve(bytes.size());
     const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            out.append('\n');
-            if (i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out.append(c);
-        }
+    qsizetype i = 0;
+    while (i < n) {
+        // What lies before the next CR goes over as it is, in one piece.
+        qsizetype cr = bytes.indexOf('\r', i);
+        if (cr < 0)
+            cr = n;
+        out.append(bytes.sliced(i, cr - i));
+        if (cr == n)
+            break;
+        out.append('\n');
+        i = cr + 1;
+        if (i < n && bytes[i] == '\n')
+            ++i;
     }
     return out;
 }
 
 QString toLineFeeds(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    const auto isBreak
+        = [](QChar c) { return c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator; };
+    // Text without a break to change, the most common, is copied whole.
+    qsizetype first = 0;
+    while (first < n && !isBreak(text[first]))
+        ++first;
+    if (first == n)
+        return text.toString();
+    QString out;
+    out.reserve(n);
+    out.append(text.first(first));
+    for (qsizetype i = first; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
             out.append(u'\n');

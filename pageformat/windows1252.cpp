@@ -53,10 +53,17 @@ bool isStorable(char32_t codePoint)
 
 QString toStorable(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    // Text the page can hold as it is, the most common, is copied whole.
+    qsizetype first = 0;
+    while (first < n && isStorable(text[first].unicode()))
+        ++first;
+    if (first == n)
+        return text.toString();
+    QString out;
+    out.reserve(n);
+    out.append(text.first(first));
+    for (qsizetype i = first; i < n; ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -123,15 +124,21 @@ void MemoLines::Add(const QStringList &lines)
     bool full = false;
     for (const QString &line : lines) {
         const QString body = m_memo.toMemoText(line);
-        const QString value = startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body;
-        const int bytes = m_memo.fileLength(value);
+        // The line and its break, which the file holds as two bytes.
+        const int bytes = m_memo.fileLength(body) + 2;
         if (!m_memo.fits(0, addedBytes + bytes)) {
             full = true;
             break;
         }
-        added += value;
+        if (startsLine) {
+            added += body;
+            added += QLatin1Char('\n');
+        } else {
+            added += QLatin1Char('\n');
+            added += body;
+            startsLine = body.isEmpty() || body.endsWith(QLatin1Char('\n'));
+        }
         addedBytes += bytes;
-        startsLine = value.endsWith(QLatin1Char('\n'));
     }
     // All in one edit: the layout and the caret follow once, not once a line.
     if (!added.isEmpty()) {
@@ -215,10 +222,11 @@ int PageMemo::fileLength() const
     if (m_encoding.kind() == Encoding::Windows1252)
         return textLength();
     if (!m_fileLengthKnown) {
-        qsizetype bytes = m_encoding.headerLength();
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-            bytes += m_encoding.fileLength(block.text()) + (block.next().isValid() ? 2 : 0);
-        m_fileLength = int(bytes);
+        // The text in one piece rather than block by block (a string for each of thousands of
+        // lines); a line break, U+2029 in it, counts as the CR LF of the file.
+        QString raw = document()->toRawText();
+        std::replace(raw.begin(), raw.end(), QChar(QChar::ParagraphSeparator), QChar(u'\n'));
+        m_fileLength = int(m_encoding.headerLength() + m_encoding.fileLength(raw));
         m_fileLengthKnown = true;
     }
     return m_fileLength;
@@ -348,6 +356,23 @@ bool PageMemo::fits(int removed, int added) const
     return fileLength() - removed + added <= capacity();
 }
 
+bool PageMemo::changesBytesAsCounted(const QTextCursor &cursor, QStringView memoText) const
+{
+    // Not where the edit cuts a surrogate pair or joins its halves, which count as a reference each
+    // when apart; nor with characters that QTextCursor::insertText() turns into line breaks, which
+    // count as two bytes once in the page.
+    const QTextDocument *doc = document();
+    if (doc->characterAt(cursor.selectionStart() - 1).isHighSurrogate()
+        || doc->characterAt(cursor.selectionEnd()).isLowSurrogate())
+        return false;
+    for (const QChar c : memoText) {
+        if (c.isSurrogate() || c == QChar::ParagraphSeparator || c == QLatin1Char('\r') || c == QChar(0xFDD0)
+            || c == QChar(0xFDD1))
+            return false;
+    }
+    return true;
+}
+
 bool PageMemo::insertChecked(const QString &memoText)
 {
     return replaceChecked(textCursor(), memoText, UndoStep::Own);
@@ -355,15 +380,24 @@ bool PageMemo::insertChecked(const QString &memoText)
 
 bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
 {
-    if (!fits(cursorFileLength(cursor), fileLength(memoText))) {
+    const int removed = cursorFileLength(cursor);
+    const int added = fileLength(memoText);
+    if (!fits(removed, added)) {
         QApplication::beep();
         return false;
     }
+    const int before = fileLength();
+    const bool counted = changesBytesAsCounted(cursor, memoText);
     if (step == UndoStep::Own)
         cursor.beginEditBlock();
     cursor.insertText(memoText);
     if (step == UndoStep::Own)
         cursor.endEditBlock();
+    // The page's bytes follow from the edit's own, so a UTF-8 page is not counted again on every key.
+    if (counted && m_encoding.kind() != Encoding::Windows1252) {
+        m_fileLength = before - removed + added;
+        m_fileLengthKnown = true;
+    }
     setTextCursor(cursor);
     ensureCursorVisible();
     return true;

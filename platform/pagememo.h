@@ -140,6 +140,9 @@ private:
     // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
     // nothing changes.
     bool replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step);
+    // Whether the page's file changes by the bytes fileLength() counts for what goes out and what
+    // comes in, when memo text takes the place of the cursor's selection.
+    bool changesBytesAsCounted(const QTextCursor &cursor, QStringView memoText) const;
     // Memo text in place of the selection, as one undo step.
     bool insertChecked(const QString &memoText);
     // Typed text, converted, at the caret (over the next character in overwrite mode).
@@ -148,7 +151,8 @@ private:
 
     QList<QKeySequence> m_menuShortcuts;
     Encoding m_encoding = Encoding::windows1252();
-    // fileLength() of a UTF-8 page, counted again only when the text has changed.
+    // fileLength() of a UTF-8 page: kept up to date by the memo's own edits, counted again after
+    // any other change to the text.
     mutable int m_fileLength = 0;
     mutable bool m_fileLengthKnown = false;
 };

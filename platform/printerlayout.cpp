@@ -2,6 +2,7 @@
 
 #include "platform/tabstops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,50 +59,87 @@ void PrinterLayout::drawRun(QStringView run)
 {
     while (!run.isEmpty()) {
         const qreal room = m_metrics.printable.width() - m_pos.x();
-        qsizetype n = fitting(run, room);
+        qreal partWidth = 0;
+        qsizetype n = fitting(run, room, partWidth);
         if (n == 0) {
             if (m_pos.x() > 0) {
                 newLine();
                 continue;
             }
             n = 1; // a character wider than the sheet still goes on it
+            partWidth = m_metrics.textWidth(run.first(1));
         }
         const QStringView part = run.first(n);
         m_placements.append({ m_sheet, m_pos, part.toString() });
         m_sheetUsed = true;
         m_tallest = qMax(m_tallest, m_metrics.fontHeight);
-        m_pos.setX(m_pos.x() + m_metrics.textWidth(part));
+        m_pos.setX(m_pos.x() + partWidth);
         run = run.sliced(n);
         if (!run.isEmpty())
             newLine();
     }
 }
 
-qsizetype PrinterLayout::fitting(QStringView run, qreal width) const
+qsizetype PrinterLayout::fitting(QStringView run, qreal width, qreal &fittingWidth)
 {
-    const auto fits = [&](qsizetype n) { return m_metrics.textWidth(run.first(n)) <= width; };
-    // Gallop, then halve: a long line costs little more than the part that fits.
+    // Each measurement shapes the text again, so the search starts where the answer most likely is:
+    // as many characters as the last full line held (in proportion to the room), or as the average
+    // width lets in; from there it widens its steps until it passes the answer, then halves. A
+    // run that fits whole is measured once, a line that holds as many as the last one twice.
+    const qsizetype size = run.size();
+    const auto widthOf = [&](qsizetype n) { return m_metrics.textWidth(run.first(n)); };
+    qreal guess = size;
+    if (m_lastFit > 0 && m_lastFitRoom > 0)
+        guess = m_lastFit * (width / m_lastFitRoom);
+    else if (m_metrics.averageCharWidth > 0)
+        guess = width / m_metrics.averageCharWidth;
+    const qsizetype start = qBound(qsizetype(1), qsizetype(std::min(guess, qreal(size))), size);
+
+    // At every step, the first good characters fit and the first bad do not.
     qsizetype good = 0;
-    qsizetype bad = run.size() + 1;
-    for (qsizetype probe = 1; probe <= run.size(); probe *= 2) {
-        if (!fits(probe)) {
-            bad = probe;
-            break;
+    qreal goodWidth = 0;
+    qsizetype bad = size + 1;
+    if (const qreal w = widthOf(start); w <= width) {
+        good = start;
+        goodWidth = w;
+        for (qsizetype step = 1; good < size; step *= 2) {
+            const qsizetype probe = std::min(size, good + step);
+            const qreal probeWidth = widthOf(probe);
+            if (probeWidth > width) {
+                bad = probe;
+                break;
+            }
+            good = probe;
+            goodWidth = probeWidth;
         }
-        good = probe;
-    }
-    if (bad > run.size() && good < run.size()) {
-        if (fits(run.size()))
-            return run.size();
-        bad = run.size();
+    } else {
+        bad = start;
+        for (qsizetype step = 1; bad > 1; step *= 2) {
+            const qsizetype probe = std::max(qsizetype(1), bad - step);
+            const qreal probeWidth = widthOf(probe);
+            if (probeWidth <= width) {
+                good = probe;
+                goodWidth = probeWidth;
+                break;
+            }
+            bad = probe;
+        }
     }
     while (bad - good > 1) {
         const qsizetype mid = (good + bad) / 2;
-        if (fits(mid))
+        const qreal midWidth = widthOf(mid);
+        if (midWidth <= width) {
             good = mid;
-        else
+            goodWidth = midWidth;
+        } else {
             bad = mid;
+        }
     }
+    if (good > 0 && good < size) {
+        m_lastFit = good;
+        m_lastFitRoom = width;
+    }
+    fittingWidth = goodWidth;
     return good;
 }
 

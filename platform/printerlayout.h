@@ -47,8 +47,8 @@ private:
     void drawRun(QStringView run);
     void newLine();
     void newSheet();
-    // How many characters of run fit in width.
-    qsizetype fitting(QStringView run, qreal width) const;
+    // How many characters of run fit in width, and their width.
+    qsizetype fitting(QStringView run, qreal width, qreal &fittingWidth);
 
     PrinterMetrics m_metrics;
     QList<PrintPlacement> m_placements;
@@ -56,4 +56,7 @@ private:
     bool m_sheetUsed = true;
     QPointF m_pos;
     qreal m_tallest = 0; // tallest text drawn on the current line, 0 when nothing was
+    // How many characters the last line cut short held, in how much room: where the next search starts.
+    qsizetype m_lastFit = 0;
+    qreal m_lastFitRoom = 0;
 };

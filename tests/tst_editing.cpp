@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -136,6 +137,32 @@ private slots:
         QCOMPARE(memo->SelText().size(), memo->textLength());
         QCOMPARE(memo->verticalScrollBar()->value(), 0);
         QVERIFY(!memo->Modified());
+    }
+
+    // The view never moves, not even for a moment: no scroll to the end and back, which would lay
+    // out and paint the end of the page.
+    void selectAllLeavesTheViewWhereItIs()
+    {
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("line %1 ").arg(i).repeated(i % 7 == 0 ? 30 : 1);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        memo->setSelStart(memo->textLength() / 2);
+        memo->ensureCursorVisible();
+        QScrollBar *bars[] = { memo->horizontalScrollBar(), memo->verticalScrollBar() };
+        bars[0]->setValue(bars[0]->maximum() / 2);
+        QVERIFY(bars[1]->value() > 0);
+        const int values[] = { bars[0]->value(), bars[1]->value() };
+        QSignalSpy horizontal(bars[0], &QScrollBar::valueChanged);
+        QSignalSpy vertical(bars[1], &QScrollBar::valueChanged);
+
+        sub->Selectall1->trigger();
+        QCOMPARE(memo->SelLength(), memo->textLength());
+        QCoreApplication::processEvents();
+        QCOMPARE(horizontal.count(), 0);
+        QCOMPARE(vertical.count(), 0);
+        QCOMPARE(bars[0]->value(), values[0]);
+        QCOMPARE(bars[1]->value(), values[1]);
     }
 
     void wordWrapTwiceGivesBackTheStartingState_data()

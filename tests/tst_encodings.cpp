@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 QByteArray utf8Page(qsizetype bytes)
@@ -145,6 +147,48 @@ private slots:
         QCOMPARE(memo->text(), full + QStringLiteral("y"));
         sub->Save1->trigger();
         QCOMPARE(QFileInfo(path).size(), 32758);
+    }
+
+    // The bytes a UTF-8 page holds, which its capacity and the status bar go by, follow every edit:
+    // also one that cuts a surrogate pair in two or joins its halves again, and text that Qt turns
+    // into line breaks.
+    void utf8ByteCountFollowsEveryEdit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path,
+            "a\xF0\x9F\x98\x80"
+            "b\r\n\xC3\xA9");
+        PageMemo *memo = fixture.openPage(path)->Memo1;
+        QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
+        const auto select = [memo](int from, int to) {
+            QTextCursor cursor(memo->document());
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            memo->setTextCursor(cursor);
+        };
+        const auto paste = [memo](const QString &text) {
+            QApplication::clipboard()->setText(text);
+            memo->paste();
+        };
+        // Document positions: 'x' 0, 'a' 1, the emoji's halves 2 and 3, 'b' 4.
+        const std::pair<const char *, std::function<void()>> edits[] = {
+            { "typed", [&] { select(0, 0), typeText(memo, QStringLiteral("x")); } },
+            { "line breaks pasted",
+                [&] { select(1, 1), paste(QStringLiteral("1\u20292\r3\uFDD04\u00E9")); } },
+            { "undone", [&] { memo->undo(); } },
+            { "typed between the pair's halves", [&] { select(3, 3), typeText(memo, QStringLiteral("y")); } },
+            { "the halves joined again", [&] { QTest::keyClick(memo, Qt::Key_Backspace); } },
+            { "a selection that ends inside the pair replaced",
+                [&] { select(1, 3), typeText(memo, QStringLiteral("z")); } },
+            { "an emoji pasted", [&] { select(0, 0), paste(QStringLiteral("\U0001F600")); } },
+            { "undone again", [&] { memo->undo(); } },
+            { "redone", [&] { memo->redo(); } },
+        };
+        for (const auto &[name, edit] : edits) {
+            edit();
+            QVERIFY2(memo->fileLength() == memo->encoding().encode(memo->text()).size(), name);
+        }
     }
 
     void convertingBothWaysWithUndo()

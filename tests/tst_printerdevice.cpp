@@ -139,6 +139,45 @@ private slots:
         QCOMPARE(printed, line);
         QVERIFY(layout.placements().size() > 20);
     }
+
+    void eachLineHoldsAllThatFits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("from the left edge") << QString();
+        QTest::newRow("behind other text") << QStringLiteral("xyz\r");
+        QTest::newRow("behind a tab") << QStringLiteral("ab\t");
+    }
+    void eachLineHoldsAllThatFits()
+    {
+        // Stretches of narrow and of wide letters: hardly a line holds as many characters as the one
+        // before it.
+        QFETCH(QString, before);
+        PrinterMetrics metrics { QSizeF(300, 100000), 12, 7, [](QStringView s) {
+                                    qreal w = 0;
+                                    for (QChar c : s)
+                                        w += c == u'i' ? 2 : c == u'W' ? 17 : c == u'm' ? 11 : 7;
+                                    return w;
+                                } };
+        QString line;
+        for (int stretch = 0; stretch < 40; ++stretch)
+            line += QString(5 + stretch * 37 % 90, QChar(u"iWmaiW"[stretch % 6]));
+        PrinterLayout layout(metrics);
+        layout.write(before);
+        const qsizetype first = layout.placements().size();
+        layout.write(line);
+        const QList<PrintPlacement> runs = layout.placements().mid(first);
+        QString printed;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            const PrintPlacement &p = runs.at(i);
+            printed += p.text;
+            QVERIFY(p.position.x() + metrics.textWidth(p.text) <= 300);
+            // Cut at the sheet's edge: the next character would not have fitted.
+            if (i + 1 < runs.size())
+                QVERIFY2(p.position.x() + metrics.textWidth(p.text + runs.at(i + 1).text.front()) > 300,
+                    qPrintable(QStringLiteral("line %1 leaves room").arg(i)));
+        }
+        QCOMPARE(printed, line);
+    }
 };
 
 CORVANE_TEST_MAIN(TestPrinterDevice)
