@@ -594,7 +594,8 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
 void PageMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
-    if (commit.isEmpty() || isReadOnly()) {
+    // A commit that only deletes (its range, no text) is widened to whole surrogate pairs too.
+    if ((commit.isEmpty() && event->replacementLength() == 0) || isReadOnly()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }

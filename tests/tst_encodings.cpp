@@ -210,16 +210,22 @@ private slots:
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("replacementStart");
         QTest::addColumn<int>("replacementLength");
+        QTest::addColumn<QString>("committed");
         QTest::addColumn<QString>("expected");
-        // Page positions: 'a' 0, the emoji's halves 1 and 2, 'b' 3; a commit of "x", or else a
-        // Backspace, at the selection.
-        QTest::newRow("caret between the halves") << 2 << 0 << 0 << 0 << QStringLiteral("ax😀b");
+        // Page positions: 'a' 0, the emoji's halves 1 and 2, 'b' 3; an input method's commit at the
+        // caret, or a Backspace on the selection.
+        const QString x = QStringLiteral("x");
+        QTest::newRow("caret between the halves") << 2 << 0 << 0 << 0 << x << QStringLiteral("ax\U0001F600b");
         QTest::newRow("selection ending between the halves, deleted")
-            << 0 << 2 << 0 << 0 << QStringLiteral("b");
+            << 0 << 2 << 0 << 0 << QString() << QStringLiteral("b");
         QTest::newRow("selection starting between the halves, deleted")
-            << 2 << 2 << 0 << 0 << QStringLiteral("a");
-        QTest::newRow("input method replacing the low half") << 3 << 0 << -1 << 1 << QStringLiteral("axb");
-        QTest::newRow("input method replacing the high half") << 1 << 0 << 0 << 1 << QStringLiteral("axb");
+            << 2 << 2 << 0 << 0 << QString() << QStringLiteral("a");
+        QTest::newRow("input method replacing the low half")
+            << 3 << 0 << -1 << 1 << x << QStringLiteral("axb");
+        QTest::newRow("input method replacing the high half")
+            << 1 << 0 << 0 << 1 << x << QStringLiteral("axb");
+        QTest::newRow("input method deleting the low half")
+            << 3 << 0 << -1 << 1 << QString() << QStringLiteral("ab");
     }
     void editsNeverCutASurrogatePair()
     {
@@ -227,6 +233,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(int, replacementStart);
         QFETCH(int, replacementLength);
+        QFETCH(QString, committed);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
@@ -240,7 +247,7 @@ private slots:
             QTest::keyClick(memo, Qt::Key_Backspace);
         } else {
             QInputMethodEvent commit(QString(), {});
-            commit.setCommitString(QStringLiteral("x"), replacementStart, replacementLength);
+            commit.setCommitString(committed, replacementStart, replacementLength);
             QApplication::sendEvent(memo, &commit);
         }
         QCOMPARE(memo->text(), expected);

@@ -183,6 +183,7 @@ printf 'a\xe2\x80\xa9b \xc3\xa9' >pagefile/utf-8-page-holding-u2029
 { memo $Utf8; setseltext d83d de00; selection 1 0; setseltext 61; } >pagememo/typing-between-the-halves-of-a-pair
 { memo $Utf8; setseltext d83d de00; selection 0 1; key $Backspace 0; } >pagememo/selection-of-half-a-pair-deleted
 { memo $Utf8; setseltext d83d de00; commit 255 1 61; } >pagememo/input-method-replacing-half-a-pair
+{ memo $Utf8; setseltext d83d de00; commit 255 1; } >pagememo/input-method-deleting-half-a-pair
 # Converting to Windows-1252 keeps both of two characters side by side that it cannot hold.
 { memo $Utf8; setseltext 3a9 3a9; convert $Windows1252; } >pagememo/conversion-of-two-omegas-side-by-side
 # A run that does not fit its line is never cut between the halves of a surrogate pair.
