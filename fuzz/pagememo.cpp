@@ -156,7 +156,7 @@ QString converted(const QString &text, Encoding encoding)
     QString out;
     forEachCodePoint(text, [&](qsizetype, char32_t c) {
         if (c == u'\n' || (!QChar::isSurrogate(c) && encoding.canStore(c)))
-            out.append(QString::fromUcs4(&c, 1));
+            out.append(QStringView(QChar::fromUcs4(c))); // QString::fromUcs4() would drop a U+FEFF
         else
             out.append(QStringLiteral("&#%1;").arg(quint32(c)));
     });

@@ -186,5 +186,7 @@ printf 'a\xe2\x80\xa9b \xc3\xa9' >pagefile/utf-8-page-holding-u2029
 { memo $Utf8; setseltext d83d de00; commit 255 1; } >pagememo/input-method-deleting-half-a-pair
 # Converting to Windows-1252 keeps both of two characters side by side that it cannot hold.
 { memo $Utf8; setseltext 3a9 3a9; convert $Windows1252; } >pagememo/conversion-of-two-omegas-side-by-side
+# A U+FEFF inside the page stays through a conversion.
+{ memo $Utf8; typed 0 61 feff 62; convert $Utf8Bom; } >pagememo/ufeff-inside-the-page-converted
 # A run that does not fit its line is never cut between the halves of a surrogate pair.
 { metrics 35 800 20 10 2; printf 'ab\xf0\x9f\x98\x80cd'; } >printerlayout/utf-8-pair-at-the-end-of-a-line
