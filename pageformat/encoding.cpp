@@ -1,5 +1,6 @@
 #include "pageformat/encoding.h"
 
+#include "pageformat/unchangedstart.h"
 #include "pageformat/windows1252.h"
 
 #include <QStringDecoder>
@@ -171,14 +172,11 @@ QString Encoding::toStorable(QStringView text) const
     const auto needsReference
         = [](QChar ch) { return ch.unicode() == 0 || Utf8::isTextControlBreak(ch.unicode()); };
     const qsizetype n = text.size();
-    qsizetype first = 0;
-    while (first < n && !needsReference(text[first]) && !text[first].isSurrogate())
-        ++first;
+    const qsizetype first
+        = UnchangedStart::length(text, [&](QChar ch) { return needsReference(ch) || ch.isSurrogate(); });
     if (first == n)
         return text.toString();
-    QString out;
-    out.reserve(n);
-    out.append(text.first(first));
+    QString out = UnchangedStart::copied(text, first);
     for (qsizetype i = first; i < n; ++i) {
         const QChar ch = text[i];
         if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
