@@ -60,15 +60,19 @@ public:
     {
     }
 
+    // Set by the memo around an edit of its own that neither takes out nor puts in a line break. Only
+    // then are the lines what they were: an edit that replaces a line and its break by a break, or its
+    // undo, also leaves as many lines, but makes new ones that Qt must see to lay out.
+    bool editWithinLine = false;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override
     {
         const QTextDocument *doc = document();
-        // Only a change that leaves the lines as many as they were and lies within one of them. A line
-        // marked changed as a whole with its text as it was (colouring the page marks each line so) is
-        // left as Qt has it: the line is laid out when next shown, not at once.
-        if (doc->blockCount() == m_blocks && charsRemoved > 0 && charsAdded > 0 && charsRemoved != charsAdded
-            && doc->findBlock(from) == doc->findBlock(from + charsAdded - 1))
+        // A line marked changed as a whole with its text as it was (colouring the page marks each line
+        // so) is left as Qt has it: the line is laid out when next shown, not at once.
+        if (editWithinLine && doc->blockCount() == m_blocks && charsRemoved > 0 && charsAdded > 0
+            && charsRemoved != charsAdded && doc->findBlock(from) == doc->findBlock(from + charsAdded - 1))
             charsRemoved = 0;
         m_blocks = doc->blockCount();
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
@@ -404,7 +408,11 @@ bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoS
     const bool counted = changesBytesAsCounted(cursor, memoText);
     if (step == UndoStep::Own)
         cursor.beginEditBlock();
+    auto *layout = static_cast<PageLayout *>(document()->documentLayout());
+    layout->editWithinLine = !memoText.contains(QLatin1Char('\n'))
+        && document()->findBlock(cursor.selectionStart()) == document()->findBlock(cursor.selectionEnd());
     cursor.insertText(memoText);
+    layout->editWithinLine = false;
     if (step == UndoStep::Own)
         cursor.endEditBlock();
     // The page's bytes follow from the edit's own, so a UTF-8 page is not counted again on every key.

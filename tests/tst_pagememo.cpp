@@ -148,6 +148,20 @@ private slots:
         QCOMPARE(memo->Lines.Count(), 2);
     }
 
+    // An edit that takes out a line break and puts another in leaves as many lines as before but
+    // changes two of them: the view must lay both out again, or undo reads lines it no longer has.
+    void lineBreakReplacingALineAndItsBreakThenUndone()
+    {
+        memo->setPlainText(QStringLiteral("x\n").repeated(5000));
+        memo->setSelection(3 * 1542, 3); // a line and its break
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->Lines.Count(), 5000);
+        QCOMPARE(memo->Lines[1542], QString());
+        memo->setSelection(4619, 1810);
+        memo->undo();
+        QCOMPARE(memo->text(), QStringLiteral("x\r\n").repeated(5000));
+    }
+
     void capacityRefusesWhatWouldOverfill()
     {
         const int cap = PageMemo::capacity();

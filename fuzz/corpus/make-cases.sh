@@ -188,5 +188,7 @@ printf 'a\xe2\x80\xa9b \xc3\xa9' >pagefile/utf-8-page-holding-u2029
 { memo $Utf8; setseltext 3a9 3a9; convert $Windows1252; } >pagememo/conversion-of-two-omegas-side-by-side
 # A U+FEFF inside the page stays through a conversion.
 { memo $Utf8; typed 0 61 feff 62; convert $Utf8Bom; } >pagememo/ufeff-inside-the-page-converted
+# A line and its break replaced by a break: as many lines as before, two of them changed, then undone.
+{ memo $Utf8; fill 3a9 0 1; selection 4626 3; key $Return $Shift; selection 1810 4619; undo; } >pagememo/line-and-break-replaced-by-a-break-undone
 # A run that does not fit its line is never cut between the halves of a surrogate pair.
 { metrics 35 800 20 10 2; printf 'ab\xf0\x9f\x98\x80cd'; } >printerlayout/utf-8-pair-at-the-end-of-a-line
