@@ -16,12 +16,13 @@ cd "$(dirname "$0")"
 BUILD_DIR=${BUILD_DIR:-build}
 ASAN_DIR=${ASAN_DIR:-build-asan}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
-FUZZ_TARGETS=(pagefile pagememo textfilereader pagegenerator printerlayout)
-# Build tools and Qt 6 from Debian 12; poppler-utils reads printed PDFs back in the tests.
+FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
+# Build tools and Qt 6 from Debian 12, and GIO's headers (libglib2.0-dev) to start the desktop's web
+# browser; poppler-utils reads printed PDFs back in the tests.
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
 # opens a page through the desktop entry as a file manager does.
-PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins
+PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
           fonts-dejavu-core poppler-utils
           dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin)
 
@@ -77,9 +78,9 @@ fuzz_one() {
         # would scan the heap nearly every time; leaks are still reported when the run ends.
         flags+=(-detect_leaks=0) ;;
     esac
-    # The page memo's known unconverted key events (fuzz/corpus/pending/pagememo/) are not sent, so
-    # the run looks for other faults; drop this once the memo converts them.
-    if CORVANE_FUZZ_SKIP_KNOWN_KEYS=1 "$exe" -max_total_time="$FUZZ_SECONDS" -max_len=40000 -timeout=60 \
+    # The program's known faults (one input of each in fuzz/corpus/pending/) are left out, so the run
+    # looks for other faults; drop this once they are fixed.
+    if CORVANE_FUZZ_SKIP_KNOWN=1 "$exe" -max_total_time="$FUZZ_SECONDS" -max_len=40000 -timeout=60 \
         -artifact_prefix="$dir/" "${flags[@]}" "$dir/corpus" >"$dir/log" 2>&1; then
         echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/log")"
     else

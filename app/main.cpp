@@ -1,12 +1,12 @@
 #include "app/commandline.h"
 #include "app/singleframe.h"
 #include "app/thoofd.h"
+#include "document/browsercopies.h"
 #include "platform/application.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
 
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
+    // Settings and the cache folder are found under these names: the user's corvane/corvane.conf.
+    QApplication::setOrganizationName(QStringLiteral("corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setDesktopFileName(QStringLiteral("corvane"));
 
@@ -78,6 +80,9 @@ int main(int argc, char *argv[])
 
     // Windows outside the frame (About boxes, wizards) must not keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // A browser may have been reading a copy when the last run ended; by now it is done with it.
+    BrowserCopies::removeWrittenBefore(BrowserCopies::folder(), QDateTime::currentDateTime().addDays(-1));
 
     Thoofd hoofd;
     QObject::connect(&hoofd, &MdiForm::closed, &single, &SingleFrame::close);
@@ -93,7 +98,6 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(icon);
     });
     hoofd.showMaximized();
-    // Once the frame has its size, so the page windows get theirs from it.
-    QTimer::singleShot(0, &hoofd, guarded([&hoofd, files = command.files] { hoofd.openFiles(files); }));
+    hoofd.openFilesOnceSettled(command.files);
     return app.exec();
 }

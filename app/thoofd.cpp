@@ -1,7 +1,9 @@
 #include "app/thoofd.h"
 
+#include "app/pagepreview.h"
 #include "app/pagestatus.h"
 #include "app/taboutbox.h"
+#include "app/tagcheckpanel.h"
 #include "document/tsub.h"
 #include "platform/application.h"
 #include "wizard/ttabbednotebookdlg.h"
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
+#include <QTimer>
 
 namespace {
 
@@ -27,6 +31,24 @@ QString fileIdentity(const QString &path)
                             : QDir(folder).filePath(info.fileName());
 }
 
+// A tool bar without margins around its items, so that the speed bar inside takes all of it.
+class FlushToolBarStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        switch (metric) {
+        case PM_ToolBarItemMargin:
+        case PM_ToolBarFrameWidth:
+        case PM_ToolBarItemSpacing:
+        case PM_ToolBarHandleExtent:
+            return 0;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+};
+
 } // namespace
 
 Thoofd::Thoofd(QWidget *parent)
@@ -35,7 +57,14 @@ Thoofd::Thoofd(QWidget *parent)
     setupUi(this);
     mdiClient->setBackground(Qt::white);
     attachClient(mdiClient);
+    // The tool bar's own style only: its buttons keep the application's.
+    auto *flush = new FlushToolBarStyle;
+    flush->setParent(speedBar);
+    speedBar->setStyle(flush);
     pageStatus = new PageStatus(this);
+    tagCheck = new TagCheckPanel(this, TagCheckDock, TagCheckList);
+    pagePreview = new PagePreview(this);
+    connect(this, &MdiForm::closed, pagePreview, &PagePreview::saveState);
 
     OpenFileDialoog.Filter
         = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
@@ -50,6 +79,13 @@ Thoofd::Thoofd(QWidget *parent)
     bindHandler(SpeedButton1, &QToolButton::clicked, this, &Thoofd::Openen1Click);
     bindHandler(SpeedButton2, &QToolButton::clicked, this, &Thoofd::Nieuw1Click);
     bindHandler(SpeedButton4, &QToolButton::clicked, this, &Thoofd::SpeedButton4Click);
+}
+
+Thoofd::~Thoofd()
+{
+    // The client area and the dock report their last changes while the frame is half destroyed: the
+    // preview must not hear them.
+    delete pagePreview;
 }
 
 void Thoofd::Nieuw1Click()
@@ -101,6 +137,31 @@ void Thoofd::openFiles(const QStringList &paths)
             sub->openOrBindNewFile(path);
         });
     }
+}
+
+void Thoofd::openFilesOnceSettled(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    m_filesToOpen += paths;
+    if (!m_settled) {
+        m_settled = new QTimer(this);
+        m_settled->setSingleShot(true);
+        m_settled->setInterval(150);
+        connect(m_settled, &QTimer::timeout, this,
+            guarded([this] { openFiles(std::exchange(m_filesToOpen, {})); }));
+    }
+    m_shown.start();
+    m_settled->start();
+}
+
+void Thoofd::resizeEvent(QResizeEvent *event)
+{
+    MdiForm::resizeEvent(event);
+    // Still being given its size: wait a little longer, but not for ever (no window manager, say).
+    constexpr qint64 LongestWait = 1000;
+    if (m_settled && m_settled->isActive() && m_shown.elapsed() < LongestWait)
+        m_settled->start();
 }
 
 void Thoofd::receiveFiles(const QStringList &paths)

@@ -2,19 +2,25 @@
 
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
-#include "ui_Thoofd.h"
 
+#include "ui_Thoofd.h"
+#include <QElapsedTimer>
+
+class PagePreview;
 class PageStatus;
+class QTimer;
+class TagCheckPanel;
 class TSub;
 
-// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar and the client area that
-// holds the page windows.
+// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar, the client area that
+// holds the page windows, the preview dock beside it and the tag check's dock below.
 class Thoofd : public MdiForm, public Ui_Thoofd
 {
     Q_OBJECT
 
 public:
     explicit Thoofd(QWidget *parent = nullptr);
+    ~Thoofd() override;
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void Nieuw1Click();
@@ -37,6 +43,9 @@ public:
     void openFiles(const QStringList &paths) override;
     // Files that another start of the program handed over: opens them and comes to the front.
     void receiveFiles(const QStringList &paths);
+    // Files named at start-up: opened once the frame has its size. A window manager maximises the
+    // frame a moment after it is shown, and new page windows take their size from the client area.
+    void openFilesOnceSettled(const QStringList &paths);
 
     // The seven lines File, New starts a page from, and where the placeholder line among them starts.
     static const QStringList &pageSkeleton();
@@ -44,8 +53,20 @@ public:
 
     OpenDialog OpenFileDialoog { this };
     PageStatus *pageStatus = nullptr;
+    TagCheckPanel *tagCheck = nullptr;
+    PagePreview *pagePreview = nullptr;
+
+    // The speed bar is always there and the preview has its own item: no menu to hide them.
+    QMenu *createPopupMenu() override { return nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QStringList m_filesToOpen;
+    QTimer *m_settled = nullptr;
+    QElapsedTimer m_shown;
+
     // The open page window that holds the file, or is bound to it.
     TSub *pageFor(const QString &path) const;
 };

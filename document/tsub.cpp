@@ -44,6 +44,7 @@ TSub::TSub(QObject *owner)
     OpenSubDialoog.OverwritePrompt = true;
 
     connectCommands();
+    setTagColours(tagColoursChosen());
     setWindowTitle(titleFor(Untitled));
     connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     showInFrame();
@@ -64,6 +65,7 @@ void TSub::connectCommands()
     bindHandler(Close1, this, &TSub::Close1Click);
     connectMarkupCommands();
     connectEditingCommands();
+    connectSearchCommands();
 }
 
 void TSub::OpenFile(const QString &name)

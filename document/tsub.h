@@ -1,10 +1,15 @@
 #pragma once
 
 #include "markup/markup.h"
+#include "markup/textsearch.h"
 #include "pageformat/pagefile.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
 #include "ui_TSub.h"
+
+#include <QUrl>
+
+class TagHighlighter;
 
 // TSub is a page window (a document window, the MDI child): one page's source in its page memo.
 class TSub : public MdiChild, public Ui_TSub
@@ -34,6 +39,24 @@ public:
     void Save1Click();
     void Saveas1Click();
     void Close1Click();
+    // Page, Find and Replace: the frame's find dialog, filled with the selection; Find next and
+    // Find previous go on with what it seeks.
+    void Find1Click();
+    void Findnext1Click();
+    void Findprevious1Click();
+    void Replace1Click();
+
+    // Find and replace on this page, for the find dialog. The query is as the user typed it; it is
+    // sought as the page would hold it (line breaks as line breaks, in a Windows-1252 page a
+    // character it cannot hold as its reference).
+    // Selects the next match after the selection (backward: the one before it).
+    TextSearch::Match findText(const TextSearch::Query &query, TextSearch::Direction direction);
+    // A selection that is a match gives way to value as one undo step; then the next match is
+    // selected. Nothing when the page could not hold the value, which beeped and changed nothing.
+    std::optional<TextSearch::Match> replaceText(const TextSearch::Query &query, const QString &value);
+    // Every match gives way to value, as one undo step: how many did, or nothing when the page
+    // could not hold the result, which beeped and changed nothing.
+    std::optional<int> replaceAllText(const TextSearch::Query &query, const QString &value);
 
     // Insert and Text menus: every command of the markup table runs from its menu item.
     void runMarkupCommand(const Markup::Command &command);
@@ -47,6 +70,25 @@ public:
     // Options, Encoding: the page in another encoding.
     void Windows12521Click();
     void UTF81Click();
+    // Options, Colour tags: the choice is remembered for new pages, and every open page follows it.
+    void Colourtags1Click();
+    // Options, Check tags has no handler here: the frame runs it on the active page and lists what it
+    // finds in a dock of its own.
+
+    // Whether this page's tags are coloured; the menu item shows it.
+    bool tagColours() const { return m_tagColours != nullptr; }
+    void setTagColours(bool on);
+    // The choice Options, Colour tags last made; on until it is first made.
+    static bool tagColoursChosen();
+    // Options, Preview is answered by the frame's preview dock, which follows the active page.
+    // Options, View in browser: the page in the desktop's web browser. A named page that holds what
+    // its file holds opens as that file; any other as a copy in the page's encoding that finds its
+    // pictures and links from folderAddress().
+    void Viewinbrowser1Click();
+
+    // The address of the folder the page's pictures and links are found from, ending in '/': its
+    // file's folder, or the working folder for a page without a name.
+    QUrl folderAddress() const;
 
     SaveDialog SaveSubDialoog { this };
     OpenDialog OpenSubDialoog { this };
@@ -67,8 +109,12 @@ private:
     void connectCommands();
     void connectMarkupCommands();
     void connectEditingCommands();
+    void connectSearchCommands();
+    // True when the page's file on disk holds what the page holds.
+    bool fileHoldsPage() const;
 
     QString PathName;
+    TagHighlighter *m_tagColours = nullptr;
     // The file this window last read or wrote, as it was then.
     struct
     {

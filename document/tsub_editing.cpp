@@ -2,15 +2,22 @@
 
 #include "platform/application.h"
 #include "platform/printjob.h"
+#include "platform/tagcolours.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
+#include <QScrollBar>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <utility>
 
 // The clipboard and selection commands of the Page menu, and the Options menu.
 
 namespace {
+
+const QLatin1String ColourTagsKey("Options/ColourTags");
 
 // The page's lines as the page memo holds them: with word wrap on, the rows shown on screen.
 QStringList memoLines(const PageMemo &memo)
@@ -60,6 +67,8 @@ void TSub::connectEditingCommands()
     bindHandler(Editfont1, this, &TSub::Editfont1Click);
     bindHandler(Printpage1, this, &TSub::Printpage1Click);
     bindHandler(Setupprinter1, this, &TSub::Setupprinter1Click);
+    bindHandler(Colourtags1, this, &TSub::Colourtags1Click);
+    bindHandler(Viewinbrowser1, this, &TSub::Viewinbrowser1Click);
 
     // The two encodings are radio items that show the page's own, whatever changed it.
     auto *encodings = new QActionGroup(this);
@@ -140,4 +149,33 @@ void TSub::Setupprinter1Click()
 {
     PrintJob::refuseWhileRunning();
     PrinterSetupDialog1.Execute();
+}
+
+void TSub::Colourtags1Click()
+{
+    const bool on = Colourtags1->isChecked();
+    QSettings().setValue(ColourTagsKey, on);
+    for (MdiChild *child : MdiForm::instance()->children()) {
+        if (auto *page = qobject_cast<TSub *>(child))
+            page->setTagColours(on);
+    }
+}
+
+bool TSub::tagColoursChosen()
+{
+    return QSettings().value(ColourTagsKey, true).toBool();
+}
+
+void TSub::setTagColours(bool on)
+{
+    Colourtags1->setChecked(on);
+    if (on == tagColours())
+        return;
+    if (on) {
+        m_tagColours = new TagHighlighter(Memo1);
+    } else {
+        // The document's text loses its colours at once; the memo shows so when it is painted.
+        delete std::exchange(m_tagColours, nullptr);
+        Memo1->viewport()->update();
+    }
 }

@@ -1,5 +1,8 @@
 #include "fuzzing.h"
 
+#include "pageformat/encoding.h"
+#include "pageformat/windows1252.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -52,6 +55,23 @@ void fail(const char *condition, const QString &message)
     std::fprintf(stderr, "\n==== Invariant broken: %s\n==== (%s)\n", qPrintable(escaped(message)), condition);
     std::fflush(stderr);
     std::abort();
+}
+
+bool skipKnownFaults()
+{
+    static const bool skip = !qEnvironmentVariableIsEmpty("CORVANE_FUZZ_SKIP_KNOWN");
+    return skip;
+}
+
+bool startsWithTwoByteOrderMarks(QByteArrayView bytes)
+{
+    const QByteArray two = QByteArray(Utf8::ByteOrderMark).repeated(2);
+    return bytes.startsWith(two) && Encoding::detect(bytes).kind() == Encoding::Utf8;
+}
+
+bool holdsFrameMarks(QStringView text)
+{
+    return text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1));
 }
 
 QString difference(const QString &expected, const QString &actual)
@@ -119,29 +139,52 @@ QByteArray withCrLf(QByteArrayView bytes)
     return out;
 }
 
-ImportedText splitImport(QByteArrayView bytes)
+bool isValidUtf8(QByteArrayView bytes)
+{
+    // Qt's decoder drops a byte order mark at the start; one put in front is dropped in its place.
+    const QByteArray marked = QByteArray(Utf8::ByteOrderMark).append(bytes);
+    return QString::fromUtf8(marked).toUtf8() == bytes;
+}
+
+QString decoded(QByteArrayView bytes, bool utf8)
+{
+    if (!utf8)
+        return Windows1252::decode(bytes);
+    return QString::fromUtf8(QByteArray(Utf8::ByteOrderMark).append(bytes));
+}
+
+QByteArrayView beforeCtrlZ(QByteArrayView bytes)
 {
     const qsizetype ctrlZ = bytes.indexOf('\x1a');
-    const QByteArrayView text = ctrlZ < 0 ? bytes : bytes.first(ctrlZ);
-    ImportedText out;
+    return ctrlZ < 0 ? bytes : bytes.first(ctrlZ);
+}
+
+ImportLines importLines(QByteArrayView bytes)
+{
+    QByteArrayView text = beforeCtrlZ(bytes);
+    const Encoding encoding = Encoding::detect(text);
+    if (encoding.hasByteOrderMark())
+        text = text.sliced(3);
+    ImportLines out;
     QByteArray line;
+    const auto endLine = [&] {
+        if (out.nulLine < 0 && line.contains('\0'))
+            out.nulLine = out.lines.size();
+        out.lines.append(decoded(line, encoding.kind() == Encoding::Utf8));
+        line.clear();
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
-            out.lines.append(line);
-            line.clear();
+            endLine();
         } else {
             line.append(c);
         }
     }
     if (!line.isEmpty())
-        out.lines.append(line);
-    for (qsizetype i = 0; i < out.lines.size() && out.nulLine < 0; ++i) {
-        if (out.lines.at(i).contains('\0'))
-            out.nulLine = i;
-    }
+        endLine();
     return out;
 }
 

@@ -1,18 +1,31 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 
-// What the fuzz targets share: how a broken invariant is reported, the input read as a stream of
-// values, scratch files on tmpfs, and how an imported text file splits into lines.
+// What the fuzz targets share: how a broken invariant is reported, the program's known faults they
+// leave out, the input read as a stream of values, scratch files on tmpfs, how a page's bytes read in
+// either encoding, and how an imported text file splits into lines.
 namespace Fuzzing {
 
 // Reports the broken invariant and aborts, which stops libFuzzer and the replay on this input.
 [[noreturn]] void fail(const char *condition, const QString &message);
+
+// With CORVANE_FUZZ_SKIP_KNOWN set, the targets leave out the inputs of the program's known faults
+// (corpus/pending/ holds one of each), so that a run goes on to other faults. Each target's source
+// says which faults those are; drop each once the program is fixed.
+bool skipKnownFaults();
+// Known fault: Qt's UTF-8 decoder drops a byte order mark at the start of what it decodes, so a
+// UTF-8 page, or an imported text, whose text starts with U+FEFF after the file's own byte order
+// mark loses that character.
+bool startsWithTwoByteOrderMarks(QByteArrayView bytes);
+// Known fault: the text control makes U+FDD0 and U+FDD1 (which Qt's text documents use to mark
+// frames) line breaks, so a UTF-8 page cannot hold them.
+bool holdsFrameMarks(QStringView text);
 
 // Where two texts first differ, with a little context on either side, for failure messages.
 QString difference(const QString &expected, const QString &actual);
@@ -26,18 +39,31 @@ QString scratchFolder();
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
-// Windows-1252 bytes with every line break (CR, LF, CR LF) as CR LF.
+// The bytes with every line break (CR, LF, CR LF) as CR LF. Neither byte is ever part of a UTF-8
+// sequence, so this holds for both encodings a page may have.
 QByteArray withCrLf(QByteArrayView bytes);
 
-// An imported text file as its reader must see it: the bytes up to the first Ctrl+Z, split at every
-// line break, a break at the very end making no further empty line.
-struct ImportedText
+// True when the bytes are UTF-8 without a fault (no overlong form, surrogate or code point past
+// U+10FFFF), told by Qt's own decoder: what it decodes encodes back to the very bytes.
+bool isValidUtf8(QByteArrayView bytes);
+
+// The text of bytes read as UTF-8 (when utf8) or Windows-1252, a byte order mark included as
+// U+FEFF: what a page's bytes hold once the encoding is known.
+QString decoded(QByteArrayView bytes, bool utf8);
+
+// The bytes before the first Ctrl+Z, which ends an imported text.
+QByteArrayView beforeCtrlZ(QByteArrayView bytes);
+
+// An imported text file as its reader must hand it: the bytes up to the first Ctrl+Z, in the
+// encoding a page of them opens in, split at every line break, a break at the very end making no
+// further empty line.
+struct ImportLines
 {
-    QList<QByteArray> lines;
-    // The first line that holds a NUL byte, or -1.
+    QStringList lines;
+    // The first line that holds a NUL, or -1: no line from it on is handed.
     qsizetype nulLine = -1;
 };
-ImportedText splitImport(QByteArrayView bytes);
+ImportLines importLines(QByteArrayView bytes);
 
 // The input front to back; what is read past its end is zero or empty.
 class Input

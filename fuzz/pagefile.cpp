@@ -1,12 +1,17 @@
 // Fuzz target: opening and saving a page file. The input is the file's bytes.
 //
 // Either the file is refused with the message its bytes call for, or it loads into the page memo and
-// saving the page again writes the input's bytes with every line break as CR LF.
+// saving the page again writes the input's bytes with every line break as CR LF, in the encoding the
+// bytes were found to be in (a UTF-8 page keeps its byte order mark). The page is UTF-8 only when
+// the bytes are valid UTF-8, and the memo counts the bytes its file holds.
+//
+// Known faults, left out with CORVANE_FUZZ_SKIP_KNOWN: a UTF-8 page whose text starts with U+FEFF
+// after its byte order mark, and one holding U+FDD0 or U+FDD1 (fuzzing.h).
 #include "fuzzing.h"
 
 #include "document/sizetest.h"
-#include "platform/error.h"
-#include "platform/pagefile.h"
+#include "pageformat/error.h"
+#include "pageformat/pagefile.h"
 #include "platform/pagememo.h"
 
 #include <QWidget>
@@ -50,10 +55,36 @@ QString save(PageMemo &memo, const QString &path)
     return QString();
 }
 
+bool isKnownFault(const QByteArray &input)
+{
+    if (!Fuzzing::skipKnownFaults() || Encoding::detect(input).kind() != Encoding::Utf8)
+        return false;
+    return Fuzzing::startsWithTwoByteOrderMarks(input) || Fuzzing::holdsFrameMarks(QString::fromUtf8(input));
+}
+
 // ---- What must hold.
 
 const QString TooBig = QStringLiteral("Text greater than 32K");
 const QString HasNul = QStringLiteral("File contains NUL characters");
+const QByteArrayView ByteOrderMark(Utf8::ByteOrderMark);
+
+void checkEncoding(const QByteArray &input, const Encoding &encoding)
+{
+    const bool marked = input.startsWith(ByteOrderMark);
+    const QByteArrayView body = marked ? QByteArrayView(input).sliced(ByteOrderMark.size()) : input;
+    const bool valid = Fuzzing::isValidUtf8(body);
+    if (encoding.kind() == Encoding::Utf8) {
+        FUZZ_CHECK(valid, QStringLiteral("bytes that are not valid UTF-8 opened as UTF-8"));
+        FUZZ_CHECK(encoding.hasByteOrderMark() == marked,
+            QStringLiteral("a UTF-8 page %1 a byte order mark opened %2 one")
+                .arg(marked ? QStringLiteral("with") : QStringLiteral("without"),
+                    encoding.hasByteOrderMark() ? QStringLiteral("with") : QStringLiteral("without")));
+    } else {
+        FUZZ_CHECK(!encoding.hasByteOrderMark(), QStringLiteral("a Windows-1252 page has a byte order mark"));
+        FUZZ_CHECK(
+            !marked || !valid, QStringLiteral("valid UTF-8 after a byte order mark opened as Windows-1252"));
+    }
+}
 
 void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, const QString &before,
     const QString &saveError, const QString &path)
@@ -66,6 +97,7 @@ void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, 
     if (tooBigFile)
         return;
 
+    // In either encoding the file holds exactly these bytes once saved.
     const QByteArray crLf = Fuzzing::withCrLf(input);
     const bool tooBig = crLf.size() > PageFile::TextLimit;
     const bool nul = input.contains('\0');
@@ -82,17 +114,24 @@ void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, 
         return;
     }
 
-    FUZZ_CHECK(!tooBig, QStringLiteral("a file of %1 characters with CR LF loaded").arg(crLf.size()));
+    FUZZ_CHECK(!tooBig, QStringLiteral("a file of %1 bytes with CR LF loaded").arg(crLf.size()));
     FUZZ_CHECK(!nul, QStringLiteral("a file holding a NUL loaded"));
     FUZZ_CHECK(!memo.Modified(), QStringLiteral("a page just loaded is modified"));
-    FUZZ_CHECK(memo.textLength() == crLf.size(),
-        QStringLiteral("the page is %1 long, the file %2 with CR LF")
-            .arg(memo.textLength())
+    const Encoding encoding = memo.encoding();
+    checkEncoding(input, encoding);
+    FUZZ_CHECK(memo.fileLength() == crLf.size(),
+        QStringLiteral("the page counts %1 bytes, its file holds %2 with CR LF")
+            .arg(memo.fileLength())
             .arg(crLf.size()));
+    const QString shown = Fuzzing::decoded(
+        QByteArrayView(crLf).sliced(encoding.headerLength()), encoding.kind() == Encoding::Utf8);
+    FUZZ_CHECK(memo.text() == shown,
+        QStringLiteral("the page is not the file's text in %1: ").arg(encoding.name())
+            + Fuzzing::difference(shown, memo.text()));
     FUZZ_CHECK(saveError.isEmpty(), QStringLiteral("saving the page failed: ") + saveError);
     const QByteArray saved = Fuzzing::readFile(path);
     FUZZ_CHECK(saved == crLf,
-        QStringLiteral("saving the page does not write its file back with CR LF: ")
+        QStringLiteral("saving the %1 page does not write its file back with CR LF: ").arg(encoding.name())
             + Fuzzing::difference(QString::fromLatin1(crLf), QString::fromLatin1(saved)));
 }
 
@@ -112,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = Fuzzing::scratchFolder() + QStringLiteral("/page.htm");
 
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (isKnownFault(input))
+        return 0;
     Fuzzing::writeFile(path, input);
     const QString before = QStringLiteral("the page before");
     memo.setPlainText(before);

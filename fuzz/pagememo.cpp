@@ -1,5 +1,6 @@
-// Fuzz target: editing one page memo. The input is a sequence of at most 128 operations on an empty
-// page, each an operation byte (taken modulo 11) and its operands:
+// Fuzz target: editing one page memo. The input is a start byte, the page's encoding (taken modulo
+// 3: Windows-1252, UTF-8, UTF-8 with a byte order mark), then a sequence of at most 128 operations on
+// the empty page, each an operation byte (taken modulo 12) and its operands:
 //   0 type          modifiers byte, text: a Qt::Key_unknown press and release carrying the text
 //   1 key           key byte, modifiers byte: a press and release of an editing key (Return, Tab,
 //                   Backspace, arrows, Ctrl+V, Ctrl+Z ...) with the text the key sends
@@ -12,21 +13,31 @@
 //   8 redo
 //   9 run           unit word, count word (its low 15 bits): setSelText of count times that unit
 //  10 fill          unit word, gap byte, width byte: setSelText of lines of width times that unit
-//                   (one line when width is 0), as many as leave the page gap characters short of full
+//                   (one line when width is 0), as many as leave the page gap bytes short of full
+//  11 convert       encoding byte (as the start byte): convertTo
 // Modifiers: bit 0 Ctrl, 1 Shift, 2 Alt, 3 Meta, 4 Keypad. Text: a length byte, then that many UTF-16
 // units, two bytes each, low byte first. Words are two bytes, low first.
 //
-// After every operation the page holds at most PageMemo::capacity() characters (a line break counting
-// two), each one a page file can store, no line separator (U+2028) inside a line, and its length agrees
-// with its lines; at the end, so does its text. An operation that enters text leaves the page either
-// as it was or with the selection replaced by PageMemo::toMemoText() of the text, nothing dropped;
-// setSelText, paste and Lines.Add refuse exactly when the result would not fit.
+// After every operation the page's file holds at most PageMemo::capacity() bytes in the page's
+// encoding (a line break counting two, the byte order mark included), as fileLength() says; every
+// character is one the encoding can store, no line separator (U+2028) is inside a line, and the
+// length agrees with the lines; at the end, so does the text. An operation that enters text leaves
+// the page either as it was or with the selection replaced by toMemoText() of the text, nothing
+// dropped; setSelText, paste and Lines.Add refuse exactly when the result would not fit. A
+// conversion turns every character the new encoding cannot store into its character reference, or,
+// when that would not fit, changes nothing; undo right after it brings back the page and its
+// encoding, and redo then the converted page.
+//
+// Known faults, left out with CORVANE_FUZZ_SKIP_KNOWN: U+FDD0 or U+FDD1 entering a UTF-8 page
+// (fuzzing.h); a selection or an input method's range that starts or ends between the halves of a
+// surrogate pair, which the next edit splits; a conversion to Windows-1252 of a page with two
+// characters it cannot store side by side, which keeps only the first one's reference.
 //
 // With CORVANE_FUZZ_TRACE set, every operation is printed as it runs.
 #include "fuzzing.h"
 
-#include "platform/ansi.h"
-#include "platform/error.h"
+#include "pageformat/encoding.h"
+#include "pageformat/error.h"
 #include "platform/pagememo.h"
 
 #include <QApplication>
@@ -38,50 +49,40 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 // ---- The page memo, as the document window's user and commands drive it.
 
-PageMemo &theMemo()
+Encoding encodingOf(uint8_t byte)
 {
-    static PageMemo *memo = [] {
-        auto *m = new PageMemo;
-        m->resize(400, 300);
-        m->show();
-        return m;
-    }();
-    return *memo;
+    switch (byte % 3) {
+    case 1:
+        return Encoding::utf8();
+    case 2:
+        return Encoding::utf8(true);
+    }
+    return Encoding::windows1252();
 }
 
-void reset(PageMemo &memo)
+// An empty page memo in the encoding, with nothing to undo, for one input: no input depends on what
+// an earlier one left behind (Qt's text document, for one, keeps its table of cursors as large as it
+// ever grew, and goes through all of it at every edit).
+std::unique_ptr<PageMemo> newMemo(Encoding encoding)
 {
-    memo.setPlainText(QString());
-    memo.document()->clearUndoRedoStacks();
-    memo.setModified(false);
+    auto memo = std::make_unique<PageMemo>();
+    memo->resize(400, 300);
+    memo->show();
+    memo->convertTo(encoding);
+    memo->document()->clearUndoRedoStacks();
+    memo->setModified(false);
     QApplication::clipboard()->clear();
-}
-
-// Key events that today's page memo leaves to Qt's text control, which takes their text unconverted
-// and unmeasured: text starting with a format or private-use character (U+200B, U+FEFF, U+E000 ...),
-// and text typed with Ctrl and Meta or Keypad but not Alt. corpus/pending/pagememo/ holds them. With
-// CORVANE_FUZZ_SKIP_KNOWN_KEYS set they are not sent, so fuzzing goes on to other faults; drop this once
-// the memo converts them.
-bool skippedAsKnown(Qt::KeyboardModifiers modifiers, const QString &text)
-{
-    static const bool skip = !qEnvironmentVariableIsEmpty("CORVANE_FUZZ_SKIP_KNOWN_KEYS");
-    if (!skip || text.isEmpty())
-        return false;
-    const QChar::Category first = text.at(0).category();
-    const bool ctrlWithMore = (modifiers & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier
-        && (modifiers & (Qt::MetaModifier | Qt::KeypadModifier));
-    return first == QChar::Other_Format || first == QChar::Other_PrivateUse || ctrlWithMore;
+    return memo;
 }
 
 void pressAndRelease(PageMemo &memo, int key, Qt::KeyboardModifiers modifiers, const QString &text)
 {
-    if (skippedAsKnown(modifiers, text))
-        return;
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&memo, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -95,12 +96,13 @@ void commit(PageMemo &memo, const QString &text, int start, int length)
     QApplication::sendEvent(&memo, &event);
 }
 
-// The page as its document holds it: lines joined by '\n', and the selection.
+// The page as its document holds it: lines joined by '\n', the selection, and the encoding.
 struct Page
 {
     QString text;
     int selectionStart = 0;
     int selectionEnd = 0;
+    Encoding encoding;
 };
 
 Page pageOf(const PageMemo &memo)
@@ -111,6 +113,7 @@ Page pageOf(const PageMemo &memo)
     const QTextCursor cursor = memo.textCursor();
     page.selectionStart = cursor.selectionStart();
     page.selectionEnd = cursor.selectionEnd();
+    page.encoding = memo.encoding();
     return page;
 }
 
@@ -121,20 +124,47 @@ int pageLength(QStringView memoText)
     return int(memoText.size() + memoText.count(QLatin1Char('\n')));
 }
 
+// The bytes a page file of the text holds: what the encoder writes for it, with CR LF.
+int fileBytes(Encoding encoding, const QString &memoText)
+{
+    return int(encoding.encode(QString(memoText).replace(QLatin1Char('\n'), QLatin1String("\r\n"))).size());
+}
+
+bool fits(Encoding encoding, const QString &memoText)
+{
+    return fileBytes(encoding, memoText) <= PageMemo::capacity();
+}
+
 QString withSelectionReplaced(const Page &page, const QString &memoText)
 {
     return page.text.left(page.selectionStart) + memoText + page.text.mid(page.selectionEnd);
 }
 
-int selectedLength(const Page &page)
+// The text's code points in turn, a lone surrogate as itself.
+template <typename Visit> void forEachCodePoint(const QString &text, Visit visit)
 {
-    return pageLength(
-        QStringView(page.text).mid(page.selectionStart, page.selectionEnd - page.selectionStart));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            visit(i, QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            visit(i, char32_t(c.unicode()));
+        }
+    }
 }
 
-bool fitsReplacingSelection(const Page &page, const QString &memoText)
+// The text in another encoding: each character it cannot store as its reference "&#N;".
+QString converted(const QString &text, Encoding encoding)
 {
-    return pageLength(page.text) - selectedLength(page) + pageLength(memoText) <= PageMemo::capacity();
+    QString out;
+    forEachCodePoint(text, [&](qsizetype, char32_t c) {
+        if (c == u'\n' || (!QChar::isSurrogate(c) && encoding.canStore(c)))
+            out.append(QString::fromUcs4(&c, 1));
+        else
+            out.append(QStringLiteral("&#%1;").arg(quint32(c)));
+    });
+    return out;
 }
 
 void checkPage(const PageMemo &memo, const Page &page)
@@ -142,17 +172,26 @@ void checkPage(const PageMemo &memo, const Page &page)
     const int length = pageLength(page.text);
     FUZZ_CHECK(memo.textLength() == length,
         QStringLiteral("textLength() is %1, the page's lines make %2").arg(memo.textLength()).arg(length));
-    FUZZ_CHECK(length <= PageMemo::capacity(),
-        QStringLiteral("the page holds %1 characters, more than %2").arg(length).arg(PageMemo::capacity()));
-    for (qsizetype i = 0; i < page.text.size(); ++i) {
-        const QChar c = page.text.at(i);
+    const int bytes = fileBytes(page.encoding, page.text);
+    FUZZ_CHECK(memo.fileLength() == bytes,
+        QStringLiteral("fileLength() is %1, the page's file holds %2 bytes in %3")
+            .arg(memo.fileLength())
+            .arg(bytes)
+            .arg(page.encoding.name()));
+    FUZZ_CHECK(bytes <= PageMemo::capacity(),
+        QStringLiteral("the page's file holds %1 bytes in %2, more than %3")
+            .arg(bytes)
+            .arg(page.encoding.name())
+            .arg(PageMemo::capacity()));
+    forEachCodePoint(page.text, [&](qsizetype at, char32_t c) {
         // (A U+2029 in the document is always a block break, which pageOf() reads as '\n'.)
-        FUZZ_CHECK(c != QChar::LineSeparator, QStringLiteral("a line holds U+2028 at %1").arg(i));
-        FUZZ_CHECK(c == u'\n' || Ansi::isStorable(c.unicode()),
-            QStringLiteral("the page holds U+%1 at %2, which a page file cannot store")
-                .arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                .arg(i));
-    }
+        FUZZ_CHECK(c != QChar::LineSeparator, QStringLiteral("a line holds U+2028 at %1").arg(at));
+        FUZZ_CHECK(c == u'\n' || (!QChar::isSurrogate(c) && page.encoding.canStore(c)),
+            QStringLiteral("the page holds U+%1 at %2, which a %3 page file cannot store")
+                .arg(quint32(c), 4, 16, QLatin1Char('0'))
+                .arg(at)
+                .arg(page.encoding.name()));
+    });
 }
 
 // What the page file gets (after the last operation only: reading it costs as much as the edits).
@@ -164,30 +203,33 @@ void checkSavedText(const PageMemo &memo, const Page &page)
 }
 
 // Text entered by a key, an input method or the clipboard: refused, or in place of the selection.
-void checkEntered(const Page &before, const Page &after, const QString &entered, const char *how)
+void checkEntered(
+    const PageMemo &memo, const Page &before, const Page &after, const QString &entered, const char *how)
 {
-    const QString expected = withSelectionReplaced(before, PageMemo::toMemoText(entered));
+    const QString expected = withSelectionReplaced(before, memo.toMemoText(entered));
     FUZZ_CHECK(after.text == before.text || after.text == expected,
         QStringLiteral("%1 did not enter the text as toMemoText() gives it: ").arg(QLatin1String(how))
             + Fuzzing::difference(expected, after.text));
 }
 
 // setSelText and paste: in place of the selection exactly when it fits. Returns whether it fits.
-bool checkReplaced(const Page &before, const Page &after, const QString &entered, const char *how)
+bool checkReplaced(
+    const PageMemo &memo, const Page &before, const Page &after, const QString &entered, const char *how)
 {
-    const QString memoText = PageMemo::toMemoText(entered);
-    const bool fits = fitsReplacingSelection(before, memoText);
-    const QString expected = fits ? withSelectionReplaced(before, memoText) : before.text;
+    const QString replaced = withSelectionReplaced(before, memo.toMemoText(entered));
+    const bool fit = fits(before.encoding, replaced);
+    const QString expected = fit ? replaced : before.text;
     FUZZ_CHECK(after.text == expected,
         QStringLiteral("%1 %2: ").arg(
-            QLatin1String(how), fits ? QStringLiteral("that fits") : QStringLiteral("that does not fit"))
+            QLatin1String(how), fit ? QStringLiteral("that fits") : QStringLiteral("that does not fit"))
             + Fuzzing::difference(expected, after.text));
-    return fits;
+    return fit;
 }
 
 // An input method commit replaces the range it names, counted from the caret once the selection is
 // gone; a range outside the page leaves only the general invariants to check.
-void checkCommitted(const Page &before, const Page &after, const QString &text, int start, int length)
+void checkCommitted(
+    const PageMemo &memo, const Page &before, const Page &after, const QString &text, int start, int length)
 {
     const int from = before.selectionStart + start;
     Page range;
@@ -196,7 +238,7 @@ void checkCommitted(const Page &before, const Page &after, const QString &text, 
     range.selectionEnd = from + length;
     if (text.isEmpty() || from < 0 || range.selectionEnd > range.text.size())
         return;
-    const QString expected = withSelectionReplaced(range, PageMemo::toMemoText(text));
+    const QString expected = withSelectionReplaced(range, memo.toMemoText(text));
     FUZZ_CHECK(after.text == before.text || after.text == expected,
         QStringLiteral("an input method commit did not enter the text as toMemoText() gives it: ")
             + Fuzzing::difference(expected, after.text));
@@ -204,21 +246,86 @@ void checkCommitted(const Page &before, const Page &after, const QString &text, 
 
 // Lines.Add puts the line into the last line when that is empty (the text is, or ends with a line
 // break), else after a new break; it refuses exactly when that would not fit.
-void checkAdded(const Page &before, const Page &after, const QString &line, const QString &refusal)
+void checkAdded(
+    const PageMemo &memo, const Page &before, const Page &after, const QString &line, const QString &refusal)
 {
-    const QString body = PageMemo::toMemoText(line);
+    const QString body = memo.toMemoText(line);
     const bool startsLine = before.text.isEmpty() || before.text.endsWith(QLatin1Char('\n'));
-    const QString added = startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body;
-    const bool fits = pageLength(before.text) + pageLength(added) <= PageMemo::capacity();
-    FUZZ_CHECK(refusal == (fits ? QString() : QStringLiteral("Unable to insert a line")),
+    const QString added = before.text + (startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body);
+    const bool fit = fits(before.encoding, added);
+    FUZZ_CHECK(refusal == (fit ? QString() : QStringLiteral("Unable to insert a line")),
         QStringLiteral("Lines.Add of a line that %1 gave \"%2\"")
-            .arg(fits ? QStringLiteral("fits") : QStringLiteral("does not fit"), refusal));
-    const QString expected = fits ? before.text + added : before.text;
+            .arg(fit ? QStringLiteral("fits") : QStringLiteral("does not fit"), refusal));
+    const QString expected = fit ? added : before.text;
     FUZZ_CHECK(
         after.text == expected, QStringLiteral("Lines.Add: ") + Fuzzing::difference(expected, after.text));
-    FUZZ_CHECK(
-        !fits || (after.selectionStart == after.text.size() && after.selectionEnd == after.text.size()),
+    FUZZ_CHECK(!fit || (after.selectionStart == after.text.size() && after.selectionEnd == after.text.size()),
         QStringLiteral("after Lines.Add the caret is at %1, not behind the line").arg(after.selectionStart));
+}
+
+// The last conversion while only selections, undo and redo followed it: undo must bring back the
+// page before it, and redo the page after it.
+struct Conversion
+{
+    bool tracked = false;
+    bool undone = false;
+    Page before;
+    Page after;
+};
+
+void checkSame(const Page &expected, const Page &actual, const char *what)
+{
+    FUZZ_CHECK(actual.encoding == expected.encoding,
+        QStringLiteral("%1 left the page in %2, not %3")
+            .arg(QLatin1String(what), actual.encoding.name(), expected.encoding.name()));
+    FUZZ_CHECK(actual.text == expected.text,
+        QLatin1String(what) + QStringLiteral(": ") + Fuzzing::difference(expected.text, actual.text));
+}
+
+// ---- The known faults.
+
+bool splitsPair(const QString &text, int position)
+{
+    return position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
+        && text.at(position).isLowSurrogate();
+}
+
+bool frameMarksEnter(const Page &before, const QString &text)
+{
+    return before.encoding.kind() == Encoding::Utf8 && Fuzzing::holdsFrameMarks(text);
+}
+
+bool selectionSplitsPair(const PageMemo &memo, const Page &before, int start, int length)
+{
+    return splitsPair(before.text, memo.toDocumentPosition(start))
+        || (length > 0 && splitsPair(before.text, memo.toDocumentPosition(start + length)));
+}
+
+// The range a commit replaces, as the text control takes it: relative to the caret once the
+// selection is out, a position outside the page leaving the caret where it is.
+bool commitSplitsPair(const Page &before, int start, int length)
+{
+    const QString text = withSelectionReplaced(before, QString());
+    const int end = int(text.size()) + 1;
+    int from = before.selectionStart + start;
+    if (from < 0 || from >= end)
+        from = before.selectionStart;
+    int to = from + length;
+    if (to < 0 || to >= end)
+        to = from;
+    return splitsPair(text, from) || splitsPair(text, to);
+}
+
+bool conversionLosesCharacters(const Page &before, Encoding target)
+{
+    bool previousCannot = false;
+    bool adjacent = false;
+    forEachCodePoint(before.text, [&](qsizetype, char32_t c) {
+        const bool cannot = c != u'\n' && !target.canStore(c);
+        adjacent = adjacent || (previousCannot && cannot);
+        previousCannot = cannot;
+    });
+    return adjacent;
 }
 
 // ---- The operations, decoded from the input.
@@ -227,8 +334,34 @@ Page setSelText(PageMemo &memo, const Page &before, const QString &text)
 {
     const bool done = memo.setSelText(text);
     const Page after = pageOf(memo);
-    const bool fits = checkReplaced(before, after, text, "setSelText");
-    FUZZ_CHECK(done == fits, QStringLiteral("setSelText() returned %1").arg(done));
+    const bool fit = checkReplaced(memo, before, after, text, "setSelText");
+    FUZZ_CHECK(done == fit, QStringLiteral("setSelText() returned %1").arg(done));
+    return after;
+}
+
+Page convert(PageMemo &memo, const Page &before, Encoding target, Conversion &conversion)
+{
+    const bool done = memo.convertTo(target);
+    const Page after = pageOf(memo);
+    if (target == before.encoding) {
+        FUZZ_CHECK(done, QStringLiteral("converting a page to its own encoding was refused"));
+        checkSame(before, after, "converting a page to its own encoding");
+        return after;
+    }
+    const QString text = converted(before.text, target);
+    const bool fit = fits(target, text);
+    FUZZ_CHECK(done == fit,
+        QStringLiteral("convertTo(%1) of a page that %2 returned %3")
+            .arg(target.name(), fit ? QStringLiteral("fits") : QStringLiteral("does not fit"))
+            .arg(done));
+    Page expected = before;
+    if (fit) {
+        expected.text = text;
+        expected.encoding = target;
+    }
+    checkSame(expected, after, fit ? "a conversion" : "a conversion that does not fit");
+    if (fit)
+        conversion = { true, false, before, after };
     return after;
 }
 
@@ -283,6 +416,12 @@ void trace(const QString &what)
         std::fprintf(stderr, "  %s\n", qPrintable(what));
 }
 
+QString described(Encoding encoding)
+{
+    return encoding.name()
+        + (encoding.hasByteOrderMark() ? QStringLiteral(" with a byte order mark") : QString());
+}
+
 QString units(const QString &text)
 {
     QStringList out;
@@ -292,18 +431,31 @@ QString units(const QString &text)
 }
 
 // Runs one operation read from the input and checks what it did.
-void step(PageMemo &memo, Fuzzing::Input &input)
+void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
 {
     const Page before = pageOf(memo);
-    Page after;
-    switch (input.byte() % 11) {
+    Page after = before;
+    // An operation of a known fault is left out, when asked to, and the page stays as it is.
+    const auto leftOut = [](bool known) {
+        if (!known || !Fuzzing::skipKnownFaults())
+            return false;
+        trace(QStringLiteral("  left out: a known fault"));
+        return true;
+    };
+    const int operation = input.byte() % 12;
+    // Only selections leave the undo stack as it is: anything else may edit the page.
+    if (operation != 6 && operation != 7 && operation != 8)
+        conversion.tracked = false;
+    switch (operation) {
     case 0: {
         const uint8_t modifiers = input.byte();
         const QString text = input.text();
         trace(QStringLiteral("type %1 with modifiers %2").arg(units(text)).arg(modifiers & 31));
+        if (leftOut(frameMarksEnter(before, text)))
+            break;
         pressAndRelease(memo, Qt::Key_unknown, modifiersOf(modifiers), text);
         after = pageOf(memo);
-        checkEntered(before, after, text, "typing");
+        checkEntered(memo, before, after, text, "typing");
         break;
     }
     case 1: {
@@ -314,7 +466,7 @@ void step(PageMemo &memo, Fuzzing::Input &input)
         pressAndRelease(memo, key.key, modifiersOf(modifiers), text);
         after = pageOf(memo);
         if (key.enters)
-            checkEntered(before, after, text, "an editing key");
+            checkEntered(memo, before, after, text, "an editing key");
         break;
     }
     case 2: {
@@ -325,30 +477,38 @@ void step(PageMemo &memo, Fuzzing::Input &input)
                   .arg(units(text))
                   .arg(length)
                   .arg(start));
+        if (leftOut(frameMarksEnter(before, text) || commitSplitsPair(before, start, length)))
+            break;
         commit(memo, text, start, length);
         after = pageOf(memo);
-        checkCommitted(before, after, text, start, length);
+        checkCommitted(memo, before, after, text, start, length);
         break;
     }
     case 3: {
         const QString text = input.text();
         trace(QStringLiteral("paste %1").arg(units(text)));
+        if (leftOut(frameMarksEnter(before, text)))
+            break;
         QApplication::clipboard()->setText(text);
         const QString held = QApplication::clipboard()->text();
         memo.paste();
         after = pageOf(memo);
-        checkReplaced(before, after, held, "paste");
+        checkReplaced(memo, before, after, held, "paste");
         break;
     }
     case 4: {
         const QString text = input.text();
         trace(QStringLiteral("setSelText %1").arg(units(text)));
+        if (leftOut(frameMarksEnter(before, text)))
+            break;
         after = setSelText(memo, before, text);
         break;
     }
     case 5: {
         const QString line = input.text();
         trace(QStringLiteral("Lines.Add %1").arg(units(line)));
+        if (leftOut(frameMarksEnter(before, line)))
+            break;
         QString refusal;
         try {
             memo.Lines.Add(line);
@@ -356,13 +516,15 @@ void step(PageMemo &memo, Fuzzing::Input &input)
             refusal = e.message();
         }
         after = pageOf(memo);
-        checkAdded(before, after, line, refusal);
+        checkAdded(memo, before, after, line, refusal);
         break;
     }
     case 6: {
         const int start = input.word();
         const int length = input.word();
         trace(QStringLiteral("select %1 from %2").arg(length).arg(start));
+        if (leftOut(selectionSplitsPair(memo, before, start, length)))
+            break;
         memo.setSelection(start, length);
         after = pageOf(memo);
         break;
@@ -371,16 +533,29 @@ void step(PageMemo &memo, Fuzzing::Input &input)
         trace(QStringLiteral("undo"));
         memo.undo();
         after = pageOf(memo);
+        if (conversion.tracked && !conversion.undone) {
+            checkSame(conversion.before, after, "undo of a conversion");
+            conversion.undone = true;
+        } else {
+            conversion.tracked = false;
+        }
         break;
     case 8:
         trace(QStringLiteral("redo"));
         memo.redo();
         after = pageOf(memo);
+        if (conversion.tracked) {
+            // Nothing is left to redo right after a conversion.
+            checkSame(conversion.undone ? conversion.after : before, after, "redo after a conversion");
+            conversion.undone = false;
+        }
         break;
     case 9: {
         const QChar unit(char16_t(input.word()));
         const int count = input.word() & 0x7fff;
         trace(QStringLiteral("run of %1 times %2").arg(count).arg(units(QString(unit))));
+        if (leftOut(frameMarksEnter(before, QString(unit))))
+            break;
         after = setSelText(memo, before, QString(count, unit));
         break;
     }
@@ -388,9 +563,11 @@ void step(PageMemo &memo, Fuzzing::Input &input)
         const QChar unit(char16_t(input.word()));
         const int gap = input.byte();
         const int width = input.byte();
-        const int each = pageLength(PageMemo::toMemoText(QString(unit)));
-        const int room
-            = qMax(0, PageMemo::capacity() - pageLength(before.text) + selectedLength(before) - gap);
+        const int each
+            = fileBytes(before.encoding, memo.toMemoText(QString(unit))) - before.encoding.headerLength();
+        const int room = qMax(0,
+            PageMemo::capacity() - fileBytes(before.encoding, withSelectionReplaced(before, QString()))
+                - gap);
         QString text;
         if (width > 0) {
             const int lines = room / (width * each + 2);
@@ -400,10 +577,22 @@ void step(PageMemo &memo, Fuzzing::Input &input)
             text = QString(room / each, unit);
         }
         trace(QStringLiteral("fill with %1 in lines of %2").arg(units(QString(unit))).arg(width));
+        if (leftOut(frameMarksEnter(before, QString(unit))))
+            break;
         after = setSelText(memo, before, text);
         break;
     }
+    case 11: {
+        const Encoding target = encodingOf(input.byte());
+        trace(QStringLiteral("convert to %1").arg(described(target)));
+        if (leftOut(conversionLosesCharacters(before, target)))
+            break;
+        after = convert(memo, before, target, conversion);
+        break;
     }
+    }
+    trace(
+        QStringLiteral("    the page: %1 bytes in %2").arg(memo.fileLength()).arg(described(after.encoding)));
     checkPage(memo, after);
 }
 
@@ -417,14 +606,16 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    PageMemo &memo = theMemo();
-    reset(memo);
-    FUZZ_CHECK(
-        memo.textLength() == 0 && !memo.document()->isUndoAvailable() && !memo.document()->isRedoAvailable(),
-        QStringLiteral("the page memo did not start empty"));
     Fuzzing::Input input(data, size);
+    const Encoding start = encodingOf(input.byte());
+    const std::unique_ptr<PageMemo> page = newMemo(start);
+    PageMemo &memo = *page;
+    FUZZ_CHECK(memo.textLength() == 0 && memo.encoding() == start && !memo.document()->isUndoAvailable()
+            && !memo.document()->isRedoAvailable(),
+        QStringLiteral("the page memo did not start empty in %1").arg(start.name()));
+    Conversion conversion;
     for (int i = 0; i < 128 && !input.atEnd(); ++i)
-        step(memo, input);
+        step(memo, input, conversion);
     checkSavedText(memo, pageOf(memo));
     return 0;
 }

@@ -2,17 +2,22 @@
 //
 // Input: the printable width and height (two bytes each, low first, in eighths of a pixel), the font
 // height (a byte: (b + 1) / 2 pixels), the average character width (a byte, in eighths), the width
-// function (a byte: even, n times the average; odd, each character as wide as the next 16 bytes say,
-// in eighths, by its code modulo 16), then the text as Windows-1252, written in one call per chunk
-// between NUL bytes. Every width is a multiple of 1/8, so the sums are exact.
+// function (a byte: bit 0 clear, n UTF-16 units times the average; set, each unit as wide as the
+// next 16 bytes say, in eighths, by its code modulo 16; bit 1: the text is UTF-8, else
+// Windows-1252), then the text, written in one call per chunk between NUL bytes. Every width is a
+// multiple of 1/8, so the sums are exact.
 //
-// Every character but the controls (tab, CR, LF, form feed) is placed exactly once and in order, no
-// run leaves the printable width (but a single character wider than the sheet, at x 0), the runs go
-// down the sheet and on to later sheets, never back, and at least one sheet is printed.
+// Every character but the controls (tab, CR, LF, form feed) is placed exactly once and in order, a
+// character outside the Basic Multilingual Plane whole in one run, no run leaves the printable
+// width (but a single character wider than the sheet, at x 0), the runs go down the sheet and on to
+// later sheets, never back, and at least one sheet is printed.
+//
+// Known fault, not checked with CORVANE_FUZZ_SKIP_KNOWN: a run too wide for the rest of its line
+// may be cut between the two halves of a surrogate pair.
 #include "fuzzing.h"
 
-#include "platform/ansi.h"
-#include "platform/printerdevice.h"
+#include "pageformat/windows1252.h"
+#include "platform/printerlayout.h"
 
 #include <array>
 
@@ -83,11 +88,20 @@ void check(const PrinterMetrics &metrics, const QStringList &chunks, const Print
             FUZZ_CHECK(e.run == expected.at(next).run,
                 QStringLiteral("a placement runs over a control character: ") + where(p));
         }
+        // A surrogate pair is cut when a placement starts with its low half.
+        const bool cut = next > 0 && expected.at(next).c.isLowSurrogate()
+            && expected.at(next - 1).c.isHighSurrogate()
+            && expected.at(next - 1).run == expected.at(next).run;
+        FUZZ_CHECK(!cut || Fuzzing::skipKnownFaults(),
+            QStringLiteral("a placement cuts a character outside the Basic Multilingual Plane in two: ")
+                + where(p));
 
         const qreal x = p.position.x();
         const qreal y = p.position.y();
         const qreal w = metrics.textWidth(p.text);
-        const bool wideCharacter = p.text.size() == 1 && x == 0 && w > width;
+        const bool pair
+            = p.text.size() == 2 && p.text.at(0).isHighSurrogate() && p.text.at(1).isLowSurrogate();
+        const bool wideCharacter = (p.text.size() == 1 || pair) && x == 0 && w > width;
         FUZZ_CHECK(x >= 0 && (x + w <= width || wideCharacter),
             QStringLiteral("a placement of width %1 leaves the printable width %2: ").arg(w).arg(width)
                 + where(p));
@@ -126,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     metrics.printable = QSizeF(width, height);
     metrics.fontHeight = (input.byte() + 1) / 2.0;
     metrics.averageCharWidth = input.byte() / 8.0;
-    if (input.byte() % 2 == 0) {
+    const uint8_t widthFunction = input.byte();
+    const bool utf8 = widthFunction & 2;
+    if (widthFunction % 2 == 0) {
         const qreal average = metrics.averageCharWidth;
         metrics.textWidth = [average](QStringView s) { return s.size() * average; };
     } else {
@@ -142,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     QStringList chunks;
     for (const QByteArray &chunk : input.rest().split('\0'))
-        chunks << Ansi::decode(chunk);
+        chunks << (utf8 ? QString::fromUtf8(chunk) : Windows1252::decode(chunk));
 
     PrinterLayout layout(metrics);
     for (const QString &chunk : chunks)

@@ -1,6 +1,6 @@
-// The fuzz target's main when libFuzzer is not linked: runs the target once on every file of its corpus
-// folder, then on every file named on the command line and every file of every folder named there.
-// A broken invariant aborts, naming the input that broke it.
+// The fuzz target's main when libFuzzer is not linked: runs the target once on every file named on the
+// command line and every file of every folder named there, or, with none named, on every file of its
+// corpus folder. A broken invariant aborts, naming the input that broke it.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,14 +33,15 @@ int main(int argc, char **argv)
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
 
-    const QString corpus = QStringLiteral(CORVANE_FUZZ_CORPUS);
-    QStringList inputs = inputsIn(corpus);
-    if (inputs.isEmpty()) {
-        std::fprintf(stderr, "No inputs in %s\n", qPrintable(corpus));
-        return 1;
-    }
+    QStringList inputs;
     for (int i = 1; i < argc; ++i)
         inputs << inputsIn(QFile::decodeName(argv[i]));
+    if (argc < 2)
+        inputs = inputsIn(QStringLiteral(CORVANE_FUZZ_CORPUS));
+    if (inputs.isEmpty()) {
+        std::fprintf(stderr, "No inputs\n");
+        return 1;
+    }
 
     for (const QString &path : inputs) {
         QFile file(path);

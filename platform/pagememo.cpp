@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,6 +46,37 @@ bool isTyping(const QKeyEvent *event)
         || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
         || first == QLatin1Char('\t');
 }
+
+// The memo's layout: Qt's plain text layout, told which line a key changed. Qt's takes the removed and
+// added characters together as the changed range, so when the line a key changed is coloured again
+// (which marks the whole line changed) the range reaches into the lines below, and every key paints
+// the whole view again instead of the line. The characters added are the range in the text as it is.
+class PageLayout : public QPlainTextDocumentLayout
+{
+public:
+    explicit PageLayout(QTextDocument *document)
+        : QPlainTextDocumentLayout(document)
+        , m_blocks(document->blockCount())
+    {
+    }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        const QTextDocument *doc = document();
+        // Only a change that leaves the lines as many as they were and lies within one of them. A line
+        // marked changed as a whole with its text as it was (colouring the page marks each line so) is
+        // left as Qt has it: the line is laid out when next shown, not at once.
+        if (doc->blockCount() == m_blocks && charsRemoved > 0 && charsAdded > 0 && charsRemoved != charsAdded
+            && doc->findBlock(from) == doc->findBlock(from + charsAdded - 1))
+            charsRemoved = 0;
+        m_blocks = doc->blockCount();
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+private:
+    int m_blocks;
+};
 
 // Memo text of a document selection, whose block breaks QTextCursor marks with U+2029.
 QString memoTextOf(const QTextCursor &cursor)
@@ -153,6 +185,9 @@ PageFile::FileVersion MemoLines::SaveToFile(const QString &path) const
 PageMemo::PageMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *doc = new QTextDocument(this);
+    doc->setDocumentLayout(new PageLayout(doc));
+    setDocument(doc);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -406,6 +441,31 @@ int PageMemo::commitRemovedFileLength(const QInputMethodEvent &event) const
 bool PageMemo::setSelText(const QString &value)
 {
     return insertChecked(toMemoText(value));
+}
+
+bool PageMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QString &memoText)
+{
+    // The page's bytes once every range is replaced, counted before anything changes.
+    qsizetype removed = 0;
+    for (const auto &[from, to] : ranges)
+        removed += rangeFileLength(from, to);
+    const qsizetype added = qsizetype(ranges.size()) * fileLength(memoText);
+    if (fileLength() - removed + added > capacity()) {
+        QApplication::beep();
+        return false;
+    }
+    if (ranges.isEmpty())
+        return true;
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    // From the end, so the ranges still to come stay where they were.
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        edit.setPosition(it->first);
+        edit.setPosition(it->second, QTextCursor::KeepAnchor);
+        edit.insertText(memoText);
+    }
+    edit.endEditBlock();
+    return true;
 }
 
 int PageMemo::SelStart() const

@@ -72,6 +72,10 @@ public:
     // value with nothing selected. A value that would overfill the page changes nothing and beeps;
     // the result tells which happened.
     bool setSelText(const QString &value);
+    // Puts memo text in place of each range of the document (start and end positions, in order, none
+    // overlapping another) as one undo step, the caret and the view staying where they were. A result
+    // that would overfill the page changes nothing and beeps; the result tells which happened.
+    bool replaceRanges(const QList<QPair<int, int>> &ranges, const QString &memoText);
 
     int SelStart() const;
     int SelLength() const;

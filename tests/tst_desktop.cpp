@@ -3,6 +3,7 @@
 // only a picture has a name, and every menu on the bar has its own access letter.
 #include "app/taboutbox.h"
 #include "app/thoofd.h"
+#include "document/findreplacedialog.h"
 #include "document/terror32kb.h"
 #include "document/tsub.h"
 #include "support/framefixture.h"
@@ -158,6 +159,24 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         verifyLayoutHolds(dialog);
+    }
+
+    // The find dialog in both its forms holds its texts and its longest message, each access letter
+    // reaching one control.
+    void findDialogHoldsItsText()
+    {
+        QVERIFY(fixture.newPage());
+        FindReplaceDialog *dialog = FindReplaceDialog::of(frame);
+        for (const auto mode : { FindReplaceDialog::Mode::Replace, FindReplaceDialog::Mode::Find }) {
+            dialog->showFor(mode, QStringLiteral("sought"));
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->Status->setText(QStringLiteral("Too long for the page; nothing was replaced"));
+            dialog->layout()->activate();
+            verifyLayoutHolds(dialog);
+            verifyDistinctAccessLetters(dialog);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(dialog->windowTitle()));
+        }
     }
 
     // The wizard at its start: maximised, its first page in front. Both pages hold their texts.

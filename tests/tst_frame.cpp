@@ -96,14 +96,15 @@ private slots:
     {
         TSub *sub = fixture.newPage();
         QCOMPARE(itemCaptions(sub->Page1),
-            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close" }));
+            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close", "-",
+                "Find…", "Find next", "Find previous", "Replace…" }));
         QCOMPARE(itemCaptions(sub->Insert1),
             QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
                 "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
         QCOMPARE(itemCaptions(sub->Options1), QStringList({ "Bold", "Center", "Italics", "Header" }));
         QCOMPARE(itemCaptions(sub->Options2),
-            QStringList(
-                { "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-", "Encoding" }));
+            QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
+                "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags" }));
         QCOMPARE(itemCaptions(sub->Encoding1), QStringList({ "Windows-1252", "UTF-8" }));
         QCOMPARE(sub->Options1->title(), QStringLiteral("&Text"));
         QCOMPARE(sub->Options2->title(), QStringLiteral("&Options"));

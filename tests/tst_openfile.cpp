@@ -130,10 +130,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("big.htm"));
         writeFile(path, QByteArray(40000, 'x'));
 
+        TSub *sub = fixture.openPage(path);
         ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
         // Save asks for a name; cancelling writes nothing.
         dialogs.answerFile(std::nullopt);
         sub->Save1->trigger();
@@ -161,10 +159,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("draft[*]2.htm"));
         writeFile(path, "<p>draft</p>");
+        TSub *sub = fixture.openPage(path);
         ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
         sub->subWindow()->showMaximized();
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [draft[*]2.htm]"));
 
@@ -181,10 +177,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p>kept</p>");
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        TSub *named = fixture.active();
+        TSub *named = fixture.openPage(path);
         TSub *unnamed = fixture.newPage();
         QCOMPARE(unnamed->caption(), QStringLiteral("untitled"));
         QVERIFY(unnamed->subWindow()->isWindowModified());
@@ -210,10 +203,8 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("bytes.htm"));
         writeFile(source, bytes);
 
+        TSub *sub = fixture.openPage(source);
         ScriptedDialogs dialogs;
-        dialogs.answerFile(source);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
         // Through the editor: an edit made and taken back, then Save as to a new file.
         sub->Memo1->setSelStart(0);
         QTest::keyClick(sub->Memo1, Qt::Key_Z);

@@ -1,6 +1,7 @@
 #include "pageformat/error.h"
 #include "pageformat/windows1252.h"
 #include "platform/pagememo.h"
+#include "support/memofixture.h"
 #include "support/testmain.h"
 #include "support/typing.h"
 
@@ -16,9 +17,7 @@ class TestPageMemo : public QObject
 private slots:
     void init()
     {
-        memo = new PageMemo;
-        memo->resize(400, 300);
-        memo->show();
+        memo = showMemo();
         QVERIFY(QTest::qWaitForWindowExposed(memo));
     }
     void cleanup() { delete memo; }

@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -179,6 +180,41 @@ private slots:
         dialogs.answerPrinter(true, toPdf(pdf));
         sub->Printpage1->trigger();
         QCOMPARE(printedLines(pdf), rows);
+    }
+
+    // Coloured tags print as the page's plain lines, wrapped where the screen wraps them, in black.
+    void colouredTagsPrintAsPlainText()
+    {
+        sub->Memo1->setPlainText(
+            QStringLiteral("<p class=\"note\">Some <b>bold</b> &amp; <!-- a comment --> text</p> ")
+                .repeated(8));
+        sub->WordWrap1->trigger();
+        QVERIFY(sub->Colourtags1->isChecked());
+        ScriptedDialogs dialogs;
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+        const QStringList coloured = printedLines(pdf);
+        QVERIFY2(coloured.size() > 2, qPrintable(coloured.join(QLatin1Char('|'))));
+        const QString sheet = dir->filePath(QStringLiteral("sheet"));
+        poppler(QStringLiteral("pdftoppm"),
+            { QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), pdf, sheet });
+        const QImage image(sheet + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+        int colouredPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                colouredPixels += c.red() != c.green() || c.green() != c.blue();
+            }
+        }
+        QCOMPARE(colouredPixels, 0);
+
+        sub->Colourtags1->trigger();
+        QVERIFY(!sub->Colourtags1->isChecked());
+        dialogs.answerPrinter(true, toPdf(pdf));
+        sub->Printpage1->trigger();
+        QCOMPARE(printedLines(pdf), coloured);
     }
 
     void fontFromTheFontDialogIsPrinted()

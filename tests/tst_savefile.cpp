@@ -100,10 +100,8 @@ private slots:
         const QString newPath = folder + QStringLiteral("/new.htm");
         writeFile(oldPath, "old");
 
+        TSub *sub = fixture.openPage(oldPath);
         ScriptedDialogs dialogs;
-        dialogs.answerFile(oldPath);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
         sub->Memo1->selectAll();
         sub->Memo1->setSelText(QStringLiteral("new"));
 
@@ -172,10 +170,7 @@ private slots:
         QVERIFY(QFile::link(target, link));
         const QFileDevice::Permissions before = QFile::permissions(target);
 
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(link);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
+        TSub *sub = fixture.openPage(link);
         sub->Memo1->selectAll();
         sub->Memo1->setSelText(QStringLiteral("changed"));
         sub->Save1->trigger();

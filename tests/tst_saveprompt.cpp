@@ -46,24 +46,41 @@ private slots:
         QVERIFY(fixture.pages().isEmpty());
     }
 
-    void cancelKeepsThePage()
+    // What each answer to the question does with a changed page that has its file.
+    void answeringAChangedPage_data()
     {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Yes saves and closes") << int(QMessageBox::Yes) << true << QByteArray("new old");
+        QTest::newRow("No closes without writing") << int(QMessageBox::No) << true << QByteArray("old");
+        QTest::newRow("Cancel keeps the page") << int(QMessageBox::Cancel) << false << QByteArray("old");
+    }
+    void answeringAChangedPage()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QByteArray, file);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "old");
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
-        QTest::keyClicks(sub->Memo1, QStringLiteral("precious "));
+        TSub *sub = fixture.openPage(path);
+        QPointer<QMdiSubWindow> window = sub->subWindow();
+        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
 
-        dialogs.answerMessage(QMessageBox::Cancel);
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(QMessageBox::StandardButton(answer));
         sub->Close1->trigger();
         QCOMPARE(dialogs.pending(), 0);
-        QCOMPARE(fixture.pages(), QList<TSub *> { sub });
-        QCOMPARE(sub->Memo1->text(), QStringLiteral("precious old"));
-        QVERIFY(sub->Memo1->Modified());
-        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Save \"page.htm\"?") });
+        if (closes) {
+            QTRY_VERIFY(window.isNull());
+        } else {
+            QCOMPARE(fixture.pages(), QList<TSub *> { sub });
+            QCOMPARE(sub->Memo1->text(), QStringLiteral("new old"));
+            QVERIFY(sub->Memo1->Modified());
+        }
+        QCOMPARE(readFile(path), file);
     }
 
     // The real box: Esc and its close button back out; Yes is the button Enter presses.
@@ -127,54 +144,15 @@ private slots:
         QVERIFY(sub->Memo1->Modified());
     }
 
-    void yesSavesAndCloses()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("page.htm"));
-        writeFile(path, "old");
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
-        QPointer<QMdiSubWindow> window = sub->subWindow();
-        QTest::keyClick(sub->Memo1, Qt::Key_End);
-        QTest::keyClicks(sub->Memo1, QStringLiteral("er"));
-
-        dialogs.answerMessage(QMessageBox::Yes);
-        sub->Close1->trigger();
-        QCOMPARE(dialogs.messages.last().text, QStringLiteral("Save \"page.htm\"?"));
-        QTRY_VERIFY(window.isNull());
-        QCOMPARE(readFile(path), QByteArray("older"));
-    }
-
-    void noClosesWithoutWriting()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("page.htm"));
-        writeFile(path, "old");
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        TSub *sub = fixture.active();
-        QPointer<QMdiSubWindow> window = sub->subWindow();
-        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
-
-        dialogs.answerMessage(QMessageBox::No);
-        sub->Close1->trigger();
-        QTRY_VERIFY(window.isNull());
-        QCOMPARE(readFile(path), QByteArray("old"));
-    }
-
     void unchangedPageClosesWithoutAQuestion()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, QByteArray());
-        ScriptedDialogs dialogs;
-        dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
-        QPointer<QMdiSubWindow> window = fixture.active()->subWindow();
-        fixture.active()->Close1->trigger();
+        TSub *sub = fixture.openPage(path);
+        QPointer<QMdiSubWindow> window = sub->subWindow();
+        ScriptedDialogs dialogs; // answers nothing: a question fails the test
+        sub->Close1->trigger();
         QTRY_VERIFY(window.isNull());
         QVERIFY(dialogs.messages.isEmpty());
     }

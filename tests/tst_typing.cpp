@@ -2,6 +2,7 @@
 #include "pageformat/linebreaks.h"
 #include "pageformat/windows1252.h"
 #include "platform/pagememo.h"
+#include "support/memofixture.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -112,9 +113,7 @@ class TestTyping : public QObject
 private slots:
     void init()
     {
-        memo = new PageMemo;
-        memo->resize(400, 300);
-        memo->show();
+        memo = showMemo();
         QVERIFY(QTest::qWaitForWindowExposed(memo));
         QApplication::clipboard()->clear();
     }

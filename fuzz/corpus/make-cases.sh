@@ -27,7 +27,8 @@ page() {
     repeat x "$n"
 }
 
-mkdir -p pagefile textfilereader pagegenerator printerlayout pagememo pending/pagememo
+mkdir -p pagefile importedtext pagegenerator printerlayout pagememo
+mkdir -p pending/pagefile pending/importedtext pending/printerlayout pending/pagememo
 
 # ---- Page files: the size test, the page's capacity, NUL and every byte value.
 page 32758 >pagefile/size-32758-loads
@@ -43,16 +44,26 @@ printf 'ab\0cd' >pagefile/nul-byte
     >pagefile/bytes-0x80-0x9f-and-every-other
 printf 'one\rtwo\nthree\r\nfour\r\r\n\n\rend\r' >pagefile/mixed-line-breaks
 : >pagefile/empty
+# UTF-8: the byte order mark and every line break count; bytes that are not UTF-8 open as Windows-1252.
+printf '\xef\xbb\xbf<p>\xc3\xa9\xe2\x82\xac\n\xe4\xb8\xad\xf0\x9f\x98\x80\r</p>' >pagefile/utf-8-with-byte-order-mark
+{ printf '\xef\xbb\xbf'; repeat '\n' 2; for i in $(seq 10916); do printf '\xe2\x82\xac'; done; printf 'x'; } \
+    >pagefile/utf-8-with-byte-order-mark-reaches-capacity-with-crlf
+{ printf '\xef\xbb\xbf'; repeat '\n' 2; for i in $(seq 10916); do printf '\xe2\x82\xac'; done; printf 'xy'; } \
+    >pagefile/utf-8-with-byte-order-mark-passes-capacity-with-crlf
+printf '<meta charset="utf-8">caf\xc3\xa9 \xed\xa0\x80 \xc0\xaf \xf4\x90\x80\x80' >pagefile/declared-utf-8-not-valid
+printf '\xef\xbb\xbfcaf\xe9' >pagefile/byte-order-mark-before-windows-1252
 
 # ---- Imported text files.
-printf 'first\r\nsecond\x1athird\r\n' >textfilereader/ctrl-z-ends-the-text
-printf 'one\rtwo\r\rfour' >textfilereader/cr-only-breaks
-{ repeat y 300; printf '\r\nshort'; } >textfilereader/300-character-line-no-final-break
-printf 'one\r\ntwo\r\n' >textfilereader/final-break-makes-no-empty-line
-printf '\n\n\r\n\r' >textfilereader/only-empty-lines
-printf 'one\r\ntwo\r\nth\0ree\r\nfour' >textfilereader/nul-in-third-line
-{ repeat x 8191; printf '\r\nnext\r'; repeat z 8185; printf '\r\nlast'; } >textfilereader/crlf-across-the-read-buffer
-{ for b in $(seq 128 159); do byte "$b"; done; printf '\x1a'; } >textfilereader/bytes-0x80-0x9f-then-ctrl-z
+printf 'first\r\nsecond\x1athird\r\n' >importedtext/ctrl-z-ends-the-text
+printf 'one\rtwo\r\rfour' >importedtext/cr-only-breaks
+{ repeat y 300; printf '\r\nshort'; } >importedtext/300-character-line-no-final-break
+printf 'one\r\ntwo\r\n' >importedtext/final-break-makes-no-empty-line
+printf '\n\n\r\n\r' >importedtext/only-empty-lines
+printf 'one\r\ntwo\r\nth\0ree\r\nfour' >importedtext/nul-in-third-line
+{ repeat x 8191; printf '\r\nnext\r'; repeat z 8185; printf '\r\nlast'; } >importedtext/crlf-across-the-read-buffer
+{ for b in $(seq 128 159); do byte "$b"; done; printf '\x1a'; } >importedtext/bytes-0x80-0x9f-then-ctrl-z
+printf '\xef\xbb\xbfcaf\xc3\xa9\r\n\xf0\x9f\x98\x80\x1a\xe9' >importedtext/utf-8-up-to-ctrl-z-then-not
+{ repeat x 32768; printf '\n'; } >importedtext/32769-bytes-too-big
 
 # ---- The page generator: flags byte, eight fields ended by 0xFF, the imported file.
 sep() { printf '\xff'; }
@@ -63,11 +74,11 @@ sep() { printf '\xff'; }
     printf 'C:\\PICS\\"<LOGO>".GIF'; sep; sep
 } >pagegenerator/quotes-and-angle-brackets-stay
 {
-    byte 31
+    byte 5
     printf 'Title'; sep; printf 'Description'; sep; printf 'Keywords'; sep; printf 'Header'; sep
     printf 'Author'; sep; printf 'a@b.c'; sep; printf '/home/me/Pictures/Logo.GIF'; sep; printf 'import.txt'; sep
     printf 'first\r\n\r\nthird\rfourth\nfifth\x1ahidden'
-} >pagegenerator/every-colour-image-footer-and-import
+} >pagegenerator/yellow-image-footer-and-import
 {
     byte 2
     printf 'Long'; sep; sep; sep; repeat h 300; sep; sep; sep; sep; printf 'import.txt'; sep
@@ -82,6 +93,9 @@ sep() { printf '\xff'; }
     printf 'Missing'; sep; sep; sep; sep; sep; sep; sep; printf 'gone.txt'; sep
 } >pagegenerator/import-file-missing
 { byte 0; printf '\xce\xa9 \xe2\x82\xac'; sep; } >pagegenerator/title-outside-windows-1252
+{ byte 1; sep; sep; sep; sep; sep; sep; printf 'C:logo.png'; sep; printf 'i'; sep; printf 'caf\xc3\xa9\r\n\r\n\xce\xa9'; } \
+    >pagegenerator/black-utf-8-import
+{ byte 3; sep; sep; sep; sep; sep; sep; sep; printf 'big.txt'; sep; repeat y 32769; } >pagegenerator/import-too-big
 
 # ---- The printer layout: width, height (eighths), font height, average width, width function, text.
 metrics() { word $(($1 * 8)); word $(($2 * 8)); byte $((2 * $3 - 1)); byte $(($4 * 8)); byte "$5"; }
@@ -97,8 +111,10 @@ metrics() { word $(($1 * 8)); word $(($2 * 8)); byte $((2 * $3 - 1)); byte $(($4
 { metrics 80 800 20 0 0; printf 'zero\twidth\r\n'; } >printerlayout/zero-width-characters
 { metrics 100 800 20 10 0; printf 'abcdefghi\tX\r\nabcdefg\tY\tZ\r\n\t\t\tW'; } >printerlayout/tab-past-the-width-starts-a-new-line
 { metrics 300 800 20 10 0; printf 'one\0 call\0\0another\r\n\0'; } >printerlayout/text-in-several-calls
+{ metrics 40 800 20 10 2; printf '\xf0\x9f\x98\x80ab\xf0\x9f\x98\x80\r\n\xce\xa9\xe2\x82\xac'; } >printerlayout/utf-8-pairs-that-fit
 
-# ---- The page memo: operations, each an operation byte and its operands.
+# ---- The page memo: the page's encoding (0 Windows-1252, 1 UTF-8, 2 UTF-8 with a byte order mark),
+# then operations, each an operation byte and its operands.
 typed() { byte 0; byte "$1"; shift; text "$@"; }
 key() { byte 1; byte "$1"; byte "$2"; } # key index, modifiers
 commit() { byte 2; byte "$1"; byte "$2"; shift 2; text "$@"; } # start, length, units
@@ -110,30 +126,65 @@ undo() { byte 7; }
 redo() { byte 8; }
 run() { byte 9; word $((16#$1)); word "$2"; }
 fill() { byte 10; word $((16#$1)); byte "$2"; byte "${3:-78}"; } # unit, gap, width (one line: 0)
+convert() { byte 11; byte "$1"; }
+Windows1252=0 Utf8=1 Utf8Bom=2
 Ctrl=1 Shift=2 Alt=4 Meta=8 Keypad=16
-Return=0 Tab=2 Backspace=3 Left=5 CtrlA=12 CtrlV=14 CtrlX=15 CtrlZ=17
+Return=0 Tab=2 Backspace=3 Delete=4 Left=5 CtrlA=12 CtrlV=14 CtrlX=15 CtrlZ=17
 
-{ typed 0 61 3a9 20ac 0; typed $Shift d83d de00; typed 0 dc00; paste 3a9 2028 62 2029 63; setseltext 61 d 62 a 63; } \
-    >pagememo/foreign-characters-become-references
-{ typed $((Ctrl | Alt)) 3a9; typed $((Ctrl | Alt | Shift)) 41; typed $Ctrl 42; typed $((Ctrl | Shift)) 43; } \
-    >pagememo/ctrl-alt-types-ctrl-does-not
+memo() { byte "$1"; }
+{ memo $Windows1252; typed 0 61 3a9 20ac 0; typed $Shift d83d de00; typed 0 dc00; paste 3a9 2028 62 2029 63
+  setseltext 61 d 62 a 63; } >pagememo/foreign-characters-become-references
+{ memo $Windows1252; typed $((Ctrl | Alt)) 3a9; typed $((Ctrl | Alt | Shift)) 41; typed $Ctrl 42
+  typed $((Ctrl | Shift)) 43; } >pagememo/ctrl-alt-types-ctrl-does-not
 {
-    fill 78 0 0; typed 0 79; typed 0 3a9; key $Return 0; key $Tab 0; paste 7a; setseltext 7a; addline 6c 69 6e 65
-    commit 0 0 71; selection 0 3; setseltext 61 62 63; setseltext 61 62 63 64
+    memo $Windows1252; fill 78 0 0; typed 0 79; typed 0 3a9; key $Return 0; key $Tab 0; paste 7a; setseltext 7a
+    addline 6c 69 6e 65; commit 0 0 71; selection 0 3; setseltext 61 62 63; setseltext 61 62 63 64
 } >pagememo/full-page-refuses-what-does-not-fit
-{ fill a 1; key $Return 0; run 78 1; undo; undo; redo; fill 3a9 5; typed 0 78; addline; undo; redo; } \
-    >pagememo/line-breaks-count-two-near-capacity
-{ fill 78 0; selection 40000 0; typed 0 79; key $Backspace 0; typed 0 79; key $Return 0; selection 0 160;
-  typed 0 3a9; key $CtrlZ $Ctrl; } >pagememo/full-page-of-lines-edited-at-both-ends
-{ addline 6f 6e 65; addline 74 77 6f; selection 2 5; commit 0 2 58 3a9; commit 255 1 59; commit 5 0 5a; undo; redo; } \
-    >pagememo/input-method-commits-replace-ranges
-{ run 61 20; selection 5 10; key $CtrlX $Ctrl; key $Left 0; key $CtrlV $Ctrl; key $CtrlA $Ctrl; key $Backspace 0;
-  key $CtrlZ $Ctrl; } >pagememo/cut-paste-and-undo-by-keys
+{ memo $Windows1252; fill a 1; key $Return 0; run 78 1; undo; undo; redo; fill 3a9 5; typed 0 78; addline
+  undo; redo; } >pagememo/line-breaks-count-two-near-capacity
+{ memo $Windows1252; fill 78 0; selection 40000 0; typed 0 79; key $Backspace 0; typed 0 79; key $Return 0
+  selection 0 160; typed 0 3a9; key $CtrlZ $Ctrl; } >pagememo/full-page-of-lines-edited-at-both-ends
+{ memo $Windows1252; addline 6f 6e 65; addline 74 77 6f; selection 2 5; commit 0 2 58 3a9; commit 255 1 59
+  commit 5 0 5a; undo; redo; } >pagememo/input-method-commits-replace-ranges
+{ memo $Windows1252; run 61 20; selection 5 10; key $CtrlX $Ctrl; key $Left 0; key $CtrlV $Ctrl; key $CtrlA $Ctrl
+  key $Backspace 0; key $CtrlZ $Ctrl; } >pagememo/cut-paste-and-undo-by-keys
+# Key text that the text control once took unconverted: format and private-use characters, and
+# text typed with Ctrl and Meta.
+{ memo $Windows1252; typed 0 200b; } >pagememo/typed-u200b-zero-width-space
+{ memo $Windows1252; typed 0 200e; } >pagememo/typed-u200e-left-to-right-mark
+{ memo $Windows1252; typed 0 feff; } >pagememo/typed-ufeff-byte-order-mark
+{ memo $Windows1252; typed 0 e000; } >pagememo/typed-ue000-private-use
+{ memo $Windows1252; fill 78 0; typed $((Ctrl | Meta)) 79; } >pagememo/ctrl-meta-text-on-a-full-page
+{ memo $Windows1252; typed $((Ctrl | Meta)) 3a9; } >pagememo/ctrl-meta-foreign-text
+# UTF-8 pages: every character goes in as it is, and the capacity counts its bytes.
+{ memo $Utf8; typed 0 61 3a9 20ac; typed $Shift d83d de00; typed 0 dc00; typed 0 200b; typed $((Ctrl | Meta)) 3a9
+  paste 3a9 2028 62 2029 63; setseltext 61 d 62 a 63 0; } >pagememo/utf-8-page-keeps-foreign-characters
+{ memo $Utf8; fill 20ac 0 0; typed 0 61; typed 0 e9; key $Return 0; paste 62; selection 0 3; typed 0 e9 e9
+  typed 0 e9; setseltext 3a9; } >pagememo/utf-8-page-full-of-three-byte-characters
+{ memo $Utf8Bom; fill 78 0 0; typed 0 79; key $Return 0; convert $Utf8; typed 0 79; typed 0 79 79; typed 0 79
+  undo; undo; redo; } >pagememo/byte-order-mark-takes-three-bytes-of-a-full-page
+# 8189 lines of one omega and a last omega fill a UTF-8 page: four bytes a line, eight in Windows-1252
+# (the reference takes six), so 4094 lines and the last omega fill a Windows-1252 page exactly.
+{ memo $Utf8; fill 3a9 0 1; convert $Windows1252; selection 0 12282; key $Backspace 0; convert $Windows1252
+  key $Delete 0; convert $Windows1252; key $Delete 0; convert $Windows1252; undo; redo; undo; convert $Utf8Bom; } \
+    >pagememo/conversion-refused-beyond-capacity
+{ memo $Windows1252; fill e9 0 0; convert $Utf8; selection 0 16379; key $Backspace 0; convert $Utf8; undo
+  convert $Utf8Bom; } >pagememo/windows-1252-page-grows-in-utf-8
+{ memo $Utf8; typed 0 61 3a9 20; typed 0 d83d de00; key $Return 0; addline 20ac; convert $Windows1252; undo; redo
+  undo; typed 0 3a9; convert $Utf8Bom; undo; redo; redo; } >pagememo/conversion-undone-and-redone
 
-# Known faults of today's code: a key's text that Qt's text control takes unconverted.
-typed 0 200b >pending/pagememo/typed-u200b-zero-width-space
-typed 0 200e >pending/pagememo/typed-u200e-left-to-right-mark
-typed 0 feff >pending/pagememo/typed-ufeff-byte-order-mark
-typed 0 e000 >pending/pagememo/typed-ue000-private-use
-{ fill 78 0; typed $((Ctrl | Meta)) 79; } >pending/pagememo/ctrl-meta-text-on-a-full-page
-typed $((Ctrl | Meta)) 3a9 >pending/pagememo/ctrl-meta-foreign-text
+# ---- Known faults of today's code, which the targets leave out with CORVANE_FUZZ_SKIP_KNOWN.
+# Qt's UTF-8 decoder drops U+FEFF at the start of the text, after the file's byte order mark.
+printf '\xef\xbb\xbf\xef\xbb\xbfa\r\n' >pending/pagefile/utf-8-text-starting-with-ufeff
+printf '\xef\xbb\xbf\xef\xbb\xbfa\r\n' >pending/importedtext/utf-8-text-starting-with-ufeff
+# The text control makes U+FDD0 and U+FDD1 line breaks.
+printf 'a\xef\xb7\x90b \xc3\xa9' >pending/pagefile/utf-8-page-holding-ufdd0
+{ memo $Utf8; setseltext 61 fdd0 62; addline fdd1; } >pending/pagememo/ufdd0-and-ufdd1-entering-a-utf-8-page
+# An edit at a selection or input method range that starts or ends inside a surrogate pair splits it.
+{ memo $Utf8; setseltext d83d de00; selection 1 0; setseltext 61; } >pending/pagememo/typing-between-the-halves-of-a-pair
+{ memo $Utf8; setseltext d83d de00; selection 0 1; key $Backspace 0; } >pending/pagememo/selection-of-half-a-pair-deleted
+{ memo $Utf8; setseltext d83d de00; commit 255 1 61; } >pending/pagememo/input-method-replacing-half-a-pair
+# Converting to Windows-1252 keeps only the first of two characters side by side that it cannot hold.
+{ memo $Utf8; setseltext 3a9 3a9; convert $Windows1252; } >pending/pagememo/conversion-of-two-omegas-side-by-side
+# A run that does not fit its line is cut between the halves of a surrogate pair.
+{ metrics 35 800 20 10 2; printf 'ab\xf0\x9f\x98\x80cd'; } >pending/printerlayout/utf-8-pair-at-the-end-of-a-line

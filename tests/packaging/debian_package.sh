@@ -22,9 +22,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(field Depends)
 # The Qt modules the program links (libqt6gui6 also brings the X11 platform plugin; libqt6network6 the
-# local socket to a running frame) and the C++ runtime.
+# local socket to a running frame), GIO (libglib2.0-0) that starts the web browser, and the C++ runtime.
 names=$(sed -e 's/([^)]*)//g' -e 's/[ |]//g' <<<"$depends" | tr ',' '\n')
-for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6 libstdc++6 libc6; do
+for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6 libglib2.0-0 libstdc++6 libc6; do
     grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
 done
 # Qt's minor versions are binary compatible upwards only: the package must ask for at least the Qt it was built with.

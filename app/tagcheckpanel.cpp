@@ -1,0 +1,148 @@
+#include "app/tagcheckpanel.h"
+
+#include "app/pagestatus.h"
+#include "document/tsub.h"
+#include "markup/tagcheck.h"
+#include "platform/application.h"
+#include "platform/mdi.h"
+
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBlock>
+
+namespace {
+
+constexpr int LineRole = Qt::UserRole;
+constexpr int ColumnRole = Qt::UserRole + 1;
+
+// The document position of a line and column as the status bar counts them (a surrogate pair one
+// column), kept inside the page as it is now, which may have changed since the check: a column past
+// the line's end is its end, a line past the page's end the page's end.
+int documentPosition(const QTextDocument *document, int line, int column)
+{
+    const QTextBlock block = document->findBlockByNumber(line - 1);
+    if (!block.isValid())
+        return document->characterCount() - 1;
+    const QString text = block.text();
+    int index = 0;
+    for (int c = 1; c < column && index < text.size(); ++c) {
+        ++index;
+        if (index < text.size() && text.at(index).isLowSurrogate())
+            ++index;
+    }
+    return block.position() + index;
+}
+
+// The active page, as MdiForm::activeChild() tells it, from the client area alone: the client area
+// reports activations while the frame around it is being destroyed.
+TSub *activePage(const QMdiArea *client)
+{
+    const QMdiSubWindow *current = client->currentSubWindow();
+    auto *page = current ? qobject_cast<TSub *>(current->widget()) : nullptr;
+    return page && !page->isClosing() ? page : nullptr;
+}
+
+} // namespace
+
+TagCheckPanel::TagCheckPanel(MdiForm *frame, QDockWidget *dock, QListWidget *list)
+    : QObject(frame)
+    , m_frame(frame)
+    , m_client(frame->clientArea())
+    , m_dock(dock)
+    , m_list(list)
+{
+    m_dock->hide();
+    connect(m_list, &QListWidget::itemClicked, this, &TagCheckPanel::goTo);
+    connect(m_list, &QListWidget::itemActivated, this, &TagCheckPanel::goTo);
+    m_list->installEventFilter(this);
+    connect(m_client, &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
+}
+
+QString TagCheckPanel::cleanText()
+{
+    return QStringLiteral("No tag problems: every element is closed, in order");
+}
+
+void TagCheckPanel::follow()
+{
+    TSub *page = activePage(m_client);
+    if (page == m_page)
+        return;
+    if (m_page) {
+        disconnect(m_page->Checktags1, nullptr, this, nullptr);
+        disconnect(m_page, nullptr, this, nullptr);
+    }
+    m_list->clear();
+    m_page = page;
+    if (page) {
+        bindHandler(page->Checktags1, this, &TagCheckPanel::Checktags1Click);
+        // A page closing takes its list with it.
+        connect(page, &QObject::destroyed, this, [this] { m_list->clear(); });
+    }
+}
+
+void TagCheckPanel::Checktags1Click()
+{
+    follow();
+    if (!m_page)
+        return;
+    m_list->clear();
+    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->Memo1->text());
+    for (const TagCheck::Problem &problem : problems) {
+        auto *item = new QListWidgetItem(
+            PageStatus::positionText(problem.line, problem.column) + QLatin1String(": ") + problem.message(),
+            m_list);
+        item->setData(LineRole, problem.line);
+        item->setData(ColumnRole, problem.column);
+    }
+    if (problems.isEmpty())
+        new QListWidgetItem(cleanText(), m_list);
+    if (m_dock->isHidden() && !m_dock->isFloating()) {
+        m_dock->show();
+        // A few rows and the dock's title high, leaving the page windows most of the frame.
+        constexpr int ShownRows = 6;
+        const int height = (ShownRows + 2) * m_list->fontMetrics().lineSpacing() + 2 * m_list->frameWidth();
+        m_frame->resizeDocks({ m_dock }, { height }, Qt::Vertical);
+    }
+    m_dock->show();
+    m_dock->raise();
+    // With something to go to, the keys go to the list: Enter goes to the first, Esc back to the page.
+    if (!problems.isEmpty()) {
+        m_list->setCurrentRow(0);
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TagCheckPanel::goTo(QListWidgetItem *item)
+{
+    if (!m_page || !item || !item->data(LineRole).isValid())
+        return;
+    PageMemo *memo = m_page->Memo1;
+    QTextCursor caret(memo->document());
+    caret.setPosition(
+        documentPosition(memo->document(), item->data(LineRole).toInt(), item->data(ColumnRole).toInt()));
+    memo->setTextCursor(caret);
+    memo->ensureCursorVisible();
+    backToPage();
+}
+
+void TagCheckPanel::backToPage()
+{
+    if (!m_page)
+        return;
+    m_client->setActiveSubWindow(m_page->subWindow());
+    m_page->Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TagCheckPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        backToPage();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

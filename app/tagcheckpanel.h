@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class MdiForm;
+class QDockWidget;
+class QListWidget;
+class QListWidgetItem;
+class QMdiArea;
+class TSub;
+
+// The frame's tag check: Options, Check tags of the active page lists in the dock, each with its line
+// and column as the status bar counts them, the end tags with no open element, the elements closed
+// in the wrong order and those never closed. A click or Enter on one puts the page's caret there.
+// The list is made each time the command runs; another page becoming active empties it, as its lines
+// are that page's.
+class TagCheckPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    TagCheckPanel(MdiForm *frame, QDockWidget *dock, QListWidget *list);
+
+    // Options, Check tags: the active page's list, made afresh, in the shown dock.
+    void Checktags1Click();
+
+    // What the list shows of a page with nothing to report.
+    static QString cleanText();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Takes the active page's command, if another page is active now.
+    void follow();
+    void goTo(QListWidgetItem *item);
+    void backToPage();
+
+    MdiForm *m_frame;
+    QMdiArea *m_client;
+    QDockWidget *m_dock;
+    QListWidget *m_list;
+    QPointer<TSub> m_page;
+};

@@ -1,0 +1,426 @@
+#include "markup/htmlscanner.h"
+
+#include <QLatin1String>
+
+namespace Html {
+
+void ScanHandler::part(Part, int, int)
+{
+}
+void ScanHandler::startTag(QStringView, int)
+{
+}
+void ScanHandler::endTag(QStringView, int)
+{
+}
+void ScanHandler::tagClosed(bool)
+{
+}
+
+namespace {
+
+// Where the reading stands at a line break.
+enum Mode {
+    Text,
+    InComment,
+    InDeclaration, // <!DOCTYPE ...>, <?xml ...?>, </ followed by no name: up to the next ">"
+    InTag, // between a tag's name or attributes
+    AfterAttributeName, // "=" may follow, after blanks
+    BeforeValue, // after "="
+    InDoubleQuotes,
+    InSingleQuotes,
+    InRawText, // the text of a script, style, title or text area, up to its own end tag
+};
+
+// The elements whose text holds no tags; a reference counts only in the last two.
+const QLatin1String RawElements[] = { QLatin1String(), QLatin1String("script"), QLatin1String("style"),
+    QLatin1String("title"), QLatin1String("textarea") };
+constexpr int FirstEscapable = 3;
+
+constexpr int ModeBits = 4;
+constexpr int ModeMask = (1 << ModeBits) - 1;
+
+// A state holds the mode and, while in a start tag of one of those elements or in its text, which one.
+int stateOf(Mode mode, int raw)
+{
+    return int(mode) | (raw << ModeBits);
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\f')
+        || c == QLatin1Char('\r');
+}
+
+bool isAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return isAsciiDigit(c) || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// A tag name runs up to a blank, "/" or ">".
+int nameEnd(QStringView line, int from)
+{
+    int i = from;
+    while (i < line.size() && !isBlank(line[i]) && line[i] != QLatin1Char('/') && line[i] != QLatin1Char('>'))
+        ++i;
+    return i;
+}
+
+int rawElementOf(QStringView name)
+{
+    for (int k = 1; k < int(std::size(RawElements)); ++k) {
+        if (name.compare(RawElements[k], Qt::CaseInsensitive) == 0)
+            return k;
+    }
+    return 0;
+}
+
+// The end of the well-formed reference at from ("&#169;", "&#xA9;", "&copy;"), or -1.
+int referenceEnd(QStringView line, int from)
+{
+    const int n = int(line.size());
+    int i = from + 1;
+    if (i < n && line[i] == QLatin1Char('#')) {
+        ++i;
+        const bool hex = i < n && (line[i] == QLatin1Char('x') || line[i] == QLatin1Char('X'));
+        if (hex)
+            ++i;
+        const int digits = i;
+        while (i < n && (hex ? isHexDigit(line[i]) : isAsciiDigit(line[i])))
+            ++i;
+        if (i == digits)
+            return -1;
+    } else {
+        if (i >= n || !isAsciiLetter(line[i]))
+            return -1;
+        while (i < n && (isAsciiLetter(line[i]) || isAsciiDigit(line[i])))
+            ++i;
+    }
+    return i < n && line[i] == QLatin1Char(';') ? i + 1 : -1;
+}
+
+// Runs of one part that touch are handed on as one.
+class Runs
+{
+public:
+    explicit Runs(ScanHandler &handler)
+        : m_handler(handler)
+    {
+    }
+    ~Runs() { flush(); }
+
+    void add(Part part, int from, int to)
+    {
+        if (to <= from)
+            return;
+        if (m_from >= 0 && part == m_part && from == m_to) {
+            m_to = to;
+            return;
+        }
+        flush();
+        m_part = part;
+        m_from = from;
+        m_to = to;
+    }
+    void flush()
+    {
+        if (m_from >= 0)
+            m_handler.part(m_part, m_from, m_to - m_from);
+        m_from = -1;
+    }
+
+private:
+    ScanHandler &m_handler;
+    Part m_part = Part::Tag;
+    int m_from = -1;
+    int m_to = -1;
+};
+
+class LineScanner
+{
+public:
+    LineScanner(QStringView line, int state, ScanHandler &handler)
+        : m_line(line)
+        , m_n(int(line.size()))
+        , m_mode(Mode(state & ModeMask))
+        , m_raw(state >> ModeBits)
+        , m_handler(handler)
+        , m_runs(handler)
+    {
+        if (m_mode > InRawText || m_raw >= int(std::size(RawElements))) {
+            m_mode = Text;
+            m_raw = 0;
+        }
+    }
+
+    int run()
+    {
+        while (m_i < m_n) {
+            switch (m_mode) {
+            case Text:
+                text();
+                break;
+            case InRawText:
+                rawText();
+                break;
+            case InComment:
+                comment(m_i);
+                break;
+            case InDeclaration:
+                declaration();
+                break;
+            case InTag:
+                inTag();
+                break;
+            case AfterAttributeName:
+                afterAttributeName();
+                break;
+            case BeforeValue:
+                beforeValue();
+                break;
+            case InDoubleQuotes:
+            case InSingleQuotes:
+                quoted();
+                break;
+            }
+        }
+        m_runs.flush();
+        return stateOf(m_mode, m_raw);
+    }
+
+private:
+    QChar at(int i) const { return i < m_n ? m_line[i] : QChar(); }
+
+    // References, in text that holds them, from m_i up to end.
+    void references(int end)
+    {
+        for (int i = m_i; i < end; ++i) {
+            if (m_line[i] != QLatin1Char('&'))
+                continue;
+            const int refEnd = referenceEnd(m_line.first(end), i);
+            if (refEnd > 0) {
+                m_runs.add(Part::Reference, i, refEnd);
+                i = refEnd - 1;
+            }
+        }
+        m_i = end;
+    }
+
+    void text()
+    {
+        int lt = int(m_line.indexOf(QLatin1Char('<'), m_i));
+        if (lt < 0)
+            lt = m_n;
+        references(lt);
+        if (lt >= m_n)
+            return;
+        const QChar next = at(lt + 1);
+        if (next == QLatin1Char('!')) {
+            if (m_line.sliced(lt).startsWith(QLatin1String("<!--"))) {
+                // "<!-->" and "<!--->" are whole comments, as browsers read them.
+                m_mode = InComment;
+                comment(lt, lt + 2);
+            } else {
+                m_mode = InDeclaration;
+                m_i = lt;
+            }
+        } else if (next == QLatin1Char('?')) {
+            m_mode = InDeclaration;
+            m_i = lt;
+        } else if (next == QLatin1Char('/')) {
+            const QChar first = at(lt + 2);
+            if (isAsciiLetter(first)) {
+                const int end = nameEnd(m_line, lt + 2);
+                m_runs.add(Part::Tag, lt, end);
+                m_handler.endTag(m_line.sliced(lt + 2, end - lt - 2), lt);
+                m_raw = 0;
+                m_mode = InTag;
+                m_i = end;
+            } else if (first == QLatin1Char('>')) {
+                // "</>" is dropped by browsers: a tag of nothing.
+                m_runs.add(Part::Tag, lt, lt + 3);
+                m_i = lt + 3;
+            } else {
+                m_mode = InDeclaration;
+                m_i = lt;
+            }
+        } else if (isAsciiLetter(next)) {
+            const int end = nameEnd(m_line, lt + 1);
+            const QStringView name = m_line.sliced(lt + 1, end - lt - 1);
+            m_runs.add(Part::Tag, lt, end);
+            m_handler.startTag(name, lt);
+            m_raw = rawElementOf(name);
+            m_mode = InTag;
+            m_i = end;
+        } else {
+            // A "<" that begins no tag is text, as in "a < b".
+            m_i = lt + 1;
+        }
+    }
+
+    void rawText()
+    {
+        const QLatin1String name = RawElements[m_raw];
+        int end = m_n;
+        for (int lt = int(m_line.indexOf(QLatin1String("</"), m_i)); lt >= 0;
+             lt = int(m_line.indexOf(QLatin1String("</"), lt + 1))) {
+            const int after = lt + 2 + int(name.size());
+            if (after <= m_n && m_line.sliced(lt + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0
+                && (after == m_n || isBlank(m_line[after]) || m_line[after] == QLatin1Char('/')
+                    || m_line[after] == QLatin1Char('>'))) {
+                end = lt;
+                break;
+            }
+        }
+        if (m_raw >= FirstEscapable)
+            references(end);
+        m_i = end;
+        if (end >= m_n)
+            return;
+        const int close = end + 2 + int(name.size());
+        m_runs.add(Part::Tag, end, close);
+        m_handler.endTag(m_line.sliced(end + 2, name.size()), end);
+        m_raw = 0;
+        m_mode = InTag;
+        m_i = close;
+    }
+
+    // The comment from start, its end looked for from searchFrom.
+    void comment(int start, int searchFrom = -1)
+    {
+        const int end = int(m_line.indexOf(QLatin1String("-->"), searchFrom < 0 ? start : searchFrom));
+        if (end < 0) {
+            m_runs.add(Part::Comment, start, m_n);
+            m_i = m_n;
+            return;
+        }
+        m_runs.add(Part::Comment, start, end + 3);
+        m_mode = Text;
+        m_i = end + 3;
+    }
+
+    void declaration()
+    {
+        const int gt = int(m_line.indexOf(QLatin1Char('>'), m_i));
+        const int end = gt < 0 ? m_n : gt + 1;
+        m_runs.add(Part::Tag, m_i, end);
+        if (gt >= 0)
+            m_mode = Text;
+        m_i = end;
+    }
+
+    void closeTag(int length, bool selfClosing)
+    {
+        m_runs.add(Part::Tag, m_i, m_i + length);
+        m_i += length;
+        m_handler.tagClosed(selfClosing);
+        // "<script/>" closes the element at once, so no script text follows.
+        if (selfClosing)
+            m_raw = 0;
+        m_mode = m_raw ? InRawText : Text;
+    }
+
+    void inTag()
+    {
+        const QChar c = m_line[m_i];
+        if (isBlank(c)) {
+            m_runs.add(Part::Tag, m_i, m_i + 1);
+            ++m_i;
+        } else if (c == QLatin1Char('>')) {
+            closeTag(1, false);
+        } else if (c == QLatin1Char('/')) {
+            if (at(m_i + 1) == QLatin1Char('>')) {
+                closeTag(2, true);
+            } else {
+                m_runs.add(Part::Tag, m_i, m_i + 1);
+                ++m_i;
+            }
+        } else {
+            // A name runs up to a blank, "/", ">" or "="; a first "=" belongs to it.
+            int end = m_i + 1;
+            while (end < m_n && !isBlank(m_line[end]) && m_line[end] != QLatin1Char('/')
+                && m_line[end] != QLatin1Char('>') && m_line[end] != QLatin1Char('='))
+                ++end;
+            m_runs.add(Part::AttributeName, m_i, end);
+            m_i = end;
+            m_mode = AfterAttributeName;
+        }
+    }
+
+    void afterAttributeName()
+    {
+        const QChar c = m_line[m_i];
+        if (isBlank(c)) {
+            m_runs.add(Part::Tag, m_i, m_i + 1);
+            ++m_i;
+        } else if (c == QLatin1Char('=')) {
+            m_runs.add(Part::Tag, m_i, m_i + 1);
+            ++m_i;
+            m_mode = BeforeValue;
+        } else {
+            m_mode = InTag;
+        }
+    }
+
+    void beforeValue()
+    {
+        const QChar c = m_line[m_i];
+        if (isBlank(c)) {
+            m_runs.add(Part::Tag, m_i, m_i + 1);
+            ++m_i;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            m_runs.add(Part::AttributeValue, m_i, m_i + 1);
+            ++m_i;
+            m_mode = c == QLatin1Char('"') ? InDoubleQuotes : InSingleQuotes;
+        } else if (c == QLatin1Char('>')) {
+            m_mode = InTag;
+        } else {
+            int end = m_i + 1;
+            while (end < m_n && !isBlank(m_line[end]) && m_line[end] != QLatin1Char('>'))
+                ++end;
+            m_runs.add(Part::AttributeValue, m_i, end);
+            m_i = end;
+            m_mode = InTag;
+        }
+    }
+
+    void quoted()
+    {
+        const QChar quote = m_mode == InDoubleQuotes ? QLatin1Char('"') : QLatin1Char('\'');
+        const int close = int(m_line.indexOf(quote, m_i));
+        const int end = close < 0 ? m_n : close + 1;
+        m_runs.add(Part::AttributeValue, m_i, end);
+        m_i = end;
+        if (close >= 0)
+            m_mode = InTag;
+    }
+
+    QStringView m_line;
+    int m_n;
+    int m_i = 0;
+    Mode m_mode;
+    int m_raw;
+    ScanHandler &m_handler;
+    Runs m_runs;
+};
+
+} // namespace
+
+int scanLine(QStringView line, int state, ScanHandler &handler)
+{
+    return LineScanner(line, state < 0 ? PageStart : state, handler).run();
+}
+
+} // namespace Html

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringView>
+
+// Reads page text as a browser tells its parts apart: tags with their attribute names and values,
+// comments, declarations, character references and plain text. It reads one line at a time from
+// the state the line before left, so an editor can read a changed line again on its own. What stands
+// in an attribute value, a comment, a script or a style is never taken for a tag, and the text of a
+// title or a text area holds references but no tags.
+namespace Html {
+
+// The parts a line is coloured by; what lies outside them is plain text.
+enum class Part {
+    Tag, // "<", the name, the blanks and "=" between attributes, ">"; also declarations such as <!DOCTYPE>
+    AttributeName,
+    AttributeValue, // with its quotes
+    Comment, // "<!--" to "-->"
+    Reference, // &#169; &#xA9; &copy;
+};
+
+// Receives what scanLine finds: the parts in the order they stand in the line, and the tags in theirs.
+class ScanHandler
+{
+public:
+    virtual ~ScanHandler() = default;
+
+    // A run of the line that is one part. Runs never overlap, and neighbouring runs of one part come
+    // as one.
+    virtual void part(Part part, int start, int length);
+    // "<name" of a start tag, or "</name" of an end tag, at start; name as written.
+    virtual void startTag(QStringView name, int start);
+    virtual void endTag(QStringView name, int start);
+    // The ">" of the tag last begun, on this line or a later one; selfClosing for "/>".
+    virtual void tagClosed(bool selfClosing);
+};
+
+// The state at the top of a page.
+inline constexpr int PageStart = 0;
+
+// Reads one line (without its line break) from the state the line before ended in, and returns the
+// state it ends in. A state is a small number >= 0.
+int scanLine(QStringView line, int state, ScanHandler &handler);
+
+} // namespace Html

@@ -1,0 +1,319 @@
+// The preview dock beside the page windows, and the speed bar above it.
+#include "app/pagepreview.h"
+#include "app/previewview.h"
+#include "support/framefixture.h"
+#include "support/recordingbrowser.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDockWidget>
+#include <QImage>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolBar>
+
+namespace {
+
+// How many pixels of the view's picture are of the colour.
+int pixelsOf(const QImage &image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+QString shownText(const Thoofd *frame)
+{
+    const QTextDocument *document = frame->previewView->document();
+    return document ? document->toPlainText() : QString();
+}
+
+// Where the view shows a character of its page, in its viewport.
+QPoint placeOf(const PreviewView *view, int position)
+{
+    const QTextDocument *document = view->document();
+    const QTextBlock block = document->findBlock(position);
+    const int inBlock = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    const QPointF at = document->documentLayout()->blockBoundingRect(block).topLeft()
+        + QPointF(line.cursorToX(inBlock), line.y() + line.height() / 2);
+    return (at - QPointF(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value())).toPoint();
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // Every test starts as the first run did: no preview state remembered.
+        QSettings().clear();
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
+        preview = frame->pagePreview;
+        frame->resize(1000, 700);
+    }
+    void cleanup() { fixture.stop(); }
+
+    // The speed bar keeps the frame's whole width, its buttons and their order with the preview
+    // shown: the dock sits below it, beside the page windows.
+    void speedBarSpansTheFrameAboveThePreview()
+    {
+        TSub *page = fixture.newPage();
+        QVERIFY(!frame->previewDock->isVisible());
+        QTest::keyClick(page->Memo1, Qt::Key_F12);
+        QTRY_VERIFY(frame->previewDock->isVisible());
+
+        QCOMPARE(frame->toolBarArea(frame->speedBar), Qt::TopToolBarArea);
+        QVERIFY(!frame->speedBar->isMovable());
+        QVERIFY(!frame->speedBar->isFloatable());
+        QTRY_COMPARE(frame->Panel1->width(), frame->width());
+        QCOMPARE(frame->Panel1->mapTo(frame, QPoint(0, 0)).x(), 0);
+        QCOMPARE(frame->Panel1->height(), 33);
+        const int barBottom = frame->Panel1->mapTo(frame, QPoint(0, frame->Panel1->height())).y();
+        QVERIFY(frame->previewDock->geometry().top() >= barBottom);
+        QVERIFY(frame->clientArea()->mapTo(frame, QPoint(0, 0)).y() >= barBottom);
+        QVERIFY(frame->clientArea()->geometry().right() < frame->previewDock->geometry().left());
+
+        const QList<QToolButton *> buttons = frame->Panel1->findChildren<QToolButton *>();
+        QCOMPARE(
+            buttons, QList<QToolButton *>({ frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4 }));
+        const QStringList hints { "Open existing file", "Create new", "Page Wizzard" };
+        const QStringList pictures { ":/speedbar/open.png", ":/speedbar/new.png", ":/speedbar/wizard.png" };
+        const QList<QRect> places { QRect(0, 0, 35, 33), QRect(34, 0, 35, 33), QRect(68, 0, 36, 33) };
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(buttons[i]->toolTip(), hints[i]);
+            QCOMPARE(buttons[i]->geometry(), places[i]);
+            const QSize size = buttons[i]->iconSize();
+            QCOMPARE(buttons[i]->icon().pixmap(size).toImage(), QIcon(pictures[i]).pixmap(size).toImage());
+        }
+        // Nothing offers to hide the speed bar.
+        QCOMPARE(frame->createPopupMenu(), nullptr);
+    }
+
+    // A page made with Black shows white text on black, and finds the picture and style sheet
+    // beside it.
+    void showsThePageWithItsPictureAndColours()
+    {
+        QTemporaryDir dir;
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(QColor(255, 0, 0));
+        QVERIFY(picture.save(dir.filePath(QStringLiteral("logo.png"))));
+        writeFile(dir.filePath(QStringLiteral("club.css")), "B { color: #00FF00 }");
+        const QString path = dir.filePath(QStringLiteral("club.htm"));
+        writeFile(path,
+            "<HTML>\r\n<HEAD><LINK REL=\"stylesheet\" TYPE=\"text/css\" "
+            "HREF=\"club.css\"></HEAD>\r\n<BODY>\r\n"
+            "<body text=\"#FFFFFF\" bgcolor=\"#000000\">\r\n"
+            "<IMG SRC=\"logo.png\"><p>Welcome, <B>friends</B>\r\n</BODY>\r\n</HTML>");
+        TSub *page = fixture.openPage(path);
+        QVERIFY(page);
+        page->Preview1->trigger();
+        QVERIFY(page->Preview1->isChecked());
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Welcome, friends")));
+
+        const QImage view = frame->previewView->viewport()->grab().toImage();
+        QCOMPARE(pixelsOf(view, QColor(255, 0, 0)), 40 * 20);
+        const int black = pixelsOf(view, Qt::black);
+        QVERIFY2(black > view.width() * view.height() / 2, "the page's background is black");
+        QVERIFY2(pixelsOf(view, Qt::white) > 20, "the page's text is white");
+        QCOMPARE(frame->previewView->palette().color(QPalette::Text), QColor(Qt::white));
+        // The style sheet beside it is read too.
+        const QTextCursor bold = frame->previewView->document()->find(QStringLiteral("friends"));
+        QCOMPARE(bold.charFormat().foreground().color(), QColor(0, 255, 0));
+    }
+
+    // The preview renders once typing pauses, and not while a key waits to be handled; hidden, it
+    // renders nothing.
+    void rendersWhenTypingPausesAndNeverBeforeAWaitingKey()
+    {
+        TSub *page = fixture.newPage();
+        page->Memo1->setFocus();
+        page->Preview1->trigger();
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
+        QVERIFY(!preview->renderPending());
+
+        QTest::keyClicks(page->Memo1, QStringLiteral("Hello "));
+        QVERIFY(preview->renderPending());
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello Enter your text")));
+        QVERIFY(!preview->renderPending());
+
+        // The pause ends just as a key arrives: the key goes in first, and the render waits for the
+        // pause after it.
+        const int renders = preview->renders();
+        QCoreApplication::postEvent(
+            page->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        preview->pauseEnded();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(page->Memo1->text().contains(QStringLiteral("Hello xEnter")));
+        QCOMPARE(preview->renders(), renders);
+        QVERIFY(preview->renderPending());
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello xEnter")));
+        QCOMPARE(preview->renders(), renders + 1);
+
+        page->Preview1->trigger();
+        QVERIFY(!frame->previewDock->isVisible());
+        QTest::keyClicks(page->Memo1, QStringLiteral("unseen"));
+        QVERIFY(!preview->renderPending());
+    }
+
+    // The view's scroll position follows the caret's line by proportion.
+    void scrollFollowsTheCaretsLine()
+    {
+        TSub *page = fixture.newPage();
+        QStringList lines;
+        for (int i = 0; i < 201; ++i)
+            lines << QStringLiteral("<p>Line %1").arg(i);
+        page->Memo1->selectAll();
+        QVERIFY(page->Memo1->setSelText(lines.join(QLatin1Char('\n'))));
+        page->Preview1->trigger();
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Line 200")));
+        QScrollBar *bar = frame->previewView->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+
+        QCOMPARE(bar->value(), bar->maximum()); // the caret ended on the last line
+        page->Memo1->setSelStart(0);
+        QCOMPARE(bar->value(), 0);
+        page->Memo1->setSelStart(
+            page->Memo1->toPagePosition(page->Memo1->document()->findBlockByNumber(100).position()));
+        QVERIFY(qAbs(bar->value() - bar->maximum() / 2) <= 1);
+    }
+
+    // A click on a link opens it in the web browser, relative ones from the page's folder; a link to
+    // a place in the page goes there in the preview.
+    void linksOpenInTheWebBrowser()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("links.htm"));
+        QByteArray page
+            = "<p><a href=\"other.htm\">Other</a> <A HREF=\"https://example.org/x?y=1\">Remote</A> "
+              "<a href=\"#end\">Down</a>";
+        for (int i = 0; i < 100; ++i)
+            page += "<p>filler";
+        page += "<p><a name=\"end\">End</a>";
+        writeFile(path, page);
+        fixture.openPage(path)->Preview1->trigger();
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Other")));
+
+        RecordingBrowser browser;
+        PreviewView *view = frame->previewView;
+        const auto click = [view](const QString &text) {
+            const QTextCursor found = view->document()->find(text);
+            QTest::mouseClick(
+                view->viewport(), Qt::LeftButton, {}, placeOf(view, found.selectionStart() + 1));
+        };
+        click(QStringLiteral("Other"));
+        click(QStringLiteral("Remote"));
+        QCOMPARE(browser.opened,
+            QList<QUrl>({ QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.htm"))),
+                QUrl(QStringLiteral("https://example.org/x?y=1")) }));
+
+        view->verticalScrollBar()->setValue(0);
+        click(QStringLiteral("Down"));
+        QCOMPARE(browser.opened.size(), 2);
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+        // Links in a browser's blue; an <a name> is no link.
+        const auto colourOf = [view](const QString &text) {
+            return view->document()->find(text).charFormat().foreground().color();
+        };
+        QCOMPARE(colourOf(QStringLiteral("Other")), QColor(0x00, 0x00, 0xEE));
+        QCOMPARE(colourOf(QStringLiteral("End")), QColor(Qt::black));
+    }
+
+    // Switching pages shows the active one; closing the last one leaves the view empty.
+    void showsTheActivePage()
+    {
+        TSub *first = fixture.newPage();
+        first->Memo1->selectAll();
+        QVERIFY(first->Memo1->setSelText(QStringLiteral("<p>first page")));
+        first->Preview1->trigger();
+        QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
+        TSub *second = fixture.newPage();
+        QVERIFY(second->Preview1->isChecked());
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
+        frame->clientArea()->setActiveSubWindow(first->subWindow());
+        QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
+
+        // The dock's own close button takes the check mark off.
+        frame->previewDock->close();
+        QVERIFY(!first->Preview1->isChecked());
+        first->Preview1->trigger();
+        QVERIFY(frame->previewDock->isVisible());
+
+        for (TSub *page : { first, second }) {
+            page->Memo1->setModified(false);
+            page->subWindow()->close();
+        }
+        QTRY_VERIFY(shownText(frame).isEmpty());
+    }
+
+    // Whether the preview is shown and its width come back in the next frame.
+    void shownAndWidthAreRemembered()
+    {
+        TSub *page = fixture.newPage();
+        page->Preview1->trigger();
+        frame->resizeDocks({ frame->previewDock }, { 321 }, Qt::Horizontal);
+        QTRY_COMPARE(frame->previewDock->width(), 321);
+        page->Memo1->setModified(false);
+        QVERIFY(frame->close());
+
+        restart();
+        QVERIFY(frame->previewDock->isVisible());
+        QTRY_COMPARE(frame->previewDock->width(), 321);
+        page = fixture.newPage();
+        QVERIFY(page->Preview1->isChecked());
+        page->Preview1->trigger();
+        page->Memo1->setModified(false);
+        QVERIFY(frame->close());
+
+        restart();
+        QVERIFY(!frame->previewDock->isVisible());
+        QVERIFY(!fixture.newPage()->Preview1->isChecked());
+    }
+
+    // Colours as pages write them.
+    void pageColours_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("hash") << "#FFFFFF" << QColor(Qt::white);
+        QTest::newRow("without hash") << "00ff00" << QColor(0, 255, 0);
+        QTest::newRow("three digits") << "F00" << QColor(255, 0, 0);
+        QTest::newRow("name") << "Navy" << QColor(0, 0, 128);
+        QTest::newRow("blanks") << " #000000 " << QColor(Qt::black);
+        QTest::newRow("nothing") << "" << QColor();
+        QTest::newRow("no colour") << "sky" << QColor();
+    }
+    void pageColours()
+    {
+        QFETCH(QString, value);
+        QFETCH(QColor, colour);
+        QCOMPARE(PagePreview::pageColour(value), colour);
+    }
+
+private:
+    void restart()
+    {
+        fixture.stop();
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
+        preview = frame->pagePreview;
+        frame->resize(1000, 700);
+    }
+
+    FrameFixture fixture;
+    Thoofd *frame = nullptr;
+    PagePreview *preview = nullptr;
+};
+
+CORVANE_TEST_MAIN(TestPreview)
+#include "tst_preview.moc"

@@ -1,0 +1,195 @@
+#include "app/pagestatus.h"
+#include "app/tagcheckpanel.h"
+#include "support/framefixture.h"
+#include "support/scripteddialogs.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+} // namespace
+
+// Options, Check tags: the frame's dock lists the active page's unpaired tags, and takes the caret to
+// each.
+class TestTagCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(fixture.start());
+        frame = fixture.frame;
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        list = frame->TagCheckList;
+    }
+    void cleanup() { fixture.stop(); }
+
+    void listsThePagesProblems_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QStringList>("items");
+        const QStringList clean { TagCheckPanel::cleanText() };
+        QTest::newRow("stray </B>") << QByteArray("<B>bold</B></B>")
+                                    << QStringList { "Line 1, Col 12: </B> has no open element to close" };
+        QTest::newRow("<B><I></B></I>")
+            << QByteArray("x\r\n<B><I></B></I>")
+            << QStringList { "Line 2, Col 7: </B> closes <B> while <I> is still open" };
+        QTest::newRow("open <center>")
+            << QByteArray("<HTML>\r\n<BODY>\r\n<center>\r\ntext\r\n</BODY>\r\n</HTML>")
+            << QStringList { "Line 3, Col 1: <center> is never closed" };
+        QTest::newRow("tag inside a comment") << QByteArray("<B>x</B>\r\n<!-- <I>\r\n</B> -->") << clean;
+    }
+    void listsThePagesProblems()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QStringList, items);
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, page);
+        TSub *sub = fixture.openPage(path);
+        QVERIFY(sub);
+        QVERIFY(frame->TagCheckDock->isHidden());
+        sub->Checktags1->trigger();
+        QVERIFY(frame->TagCheckDock->isVisible());
+        QCOMPARE(itemsOf(list), items);
+        // Looking changes nothing of the page.
+        QVERIFY(!sub->Memo1->Modified());
+        QCOMPARE(sub->Memo1->SelStart(), 0);
+    }
+
+    // New's skeleton and every page the wizard makes, with every option, check clean.
+    void newAndWizardPagesCheckClean()
+    {
+        fixture.newPage()->Checktags1->trigger();
+        QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
+
+        writeFile(dir.filePath(QStringLiteral("body.txt")), "First line\r\n\r\na < b & c > d\r\n\r\nlast");
+        ScriptedDialogs dialogs;
+        TTabbedNotebookDlg *w = fixture.newWizard();
+        QVERIFY(w);
+        w->Edit1->setText(QStringLiteral("A page"));
+        w->Edit2->setText(QStringLiteral("page, test"));
+        w->Edit3->setText(QStringLiteral("The title"));
+        w->Edit4->setText(QStringLiteral("The header"));
+        w->Author->setText(QStringLiteral("A. Author"));
+        w->email->setText(QStringLiteral("author@example.org"));
+        dialogs.answerFile(dir.filePath(QStringLiteral("Logo.gif")));
+        w->BitBtn1->click();
+        dialogs.answerFile(dir.filePath(QStringLiteral("body.txt")));
+        w->BitBtn2->click();
+        for (QRadioButton *colour :
+            { (QRadioButton *)nullptr, w->Black, w->Blue, w->Red, w->White, w->Yellow }) {
+            if (colour)
+                colour->setChecked(true);
+            const QList<TSub *> before = fixture.pages();
+            w->OKBtn->click();
+            TSub *page = fixture.active();
+            QVERIFY(page && !before.contains(page));
+            QVERIFY(page->Memo1->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
+            QVERIFY(page->Memo1->text().contains(QLatin1String("a < b & c > d")));
+            QVERIFY(page->Memo1->text().contains(QLatin1String("mailto:author@example.org")));
+            list->clear();
+            page->Checktags1->trigger();
+            QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
+        }
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // A click or Enter puts the caret where the status bar then shows the item's line and column:
+    // a tab one column, a character outside the BMP one.
+    void clickOrEnterPutsTheCaretThere()
+    {
+        const QString path = dir.filePath(QStringLiteral("utf8.htm"));
+        writeFile(path, "<p>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
+        TSub *sub = fixture.openPage(path);
+        QCOMPARE(sub->Memo1->encoding().kind(), Encoding::Utf8);
+        sub->Checktags1->trigger();
+        QCOMPARE(itemsOf(list),
+            (QStringList { "Line 2, Col 3: </i> has no open element to close",
+                "Line 3, Col 1: <center> is never closed" }));
+        // The keys go to the list, with the first item current.
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 0);
+
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 2, Col 3"));
+        QCOMPARE(sub->Memo1->SelStart(), 8);
+        QCOMPARE(QApplication::focusWidget(), sub->Memo1);
+
+        const QListWidgetItem *second = list->item(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
+        QTRY_COMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 3, Col 1"));
+        QCOMPARE(QApplication::focusWidget(), sub->Memo1);
+
+        // Esc in the list goes back to the page, the caret where it was.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), sub->Memo1);
+        QCOMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 3, Col 1"));
+
+        // The page lost the line since the list was made: the caret goes to the page's end.
+        sub->Memo1->setPlainText(QStringLiteral("<p>"));
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 1, Col 4"));
+    }
+
+    // The list is made each time the command runs, of the page active then, and goes when another
+    // page becomes active or the page closes.
+    void madeAgainEachTimeForTheActivePage()
+    {
+        TSub *first = fixture.newPage();
+        first->Memo1->setPlainText(QStringLiteral("<B>x"));
+        first->Checktags1->trigger();
+        QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
+        first->Memo1->setSelStart(4);
+        first->Memo1->setSelText(QStringLiteral("</B>"));
+        QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
+        first->Checktags1->trigger();
+        QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
+
+        TSub *second = fixture.newPage();
+        QVERIFY(itemsOf(list).isEmpty());
+        second->Memo1->setPlainText(QStringLiteral("</I>"));
+        second->Checktags1->trigger();
+        QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: </I> has no open element to close" });
+        // One dock for the frame, whichever page it lists.
+        QCOMPARE(frame->findChildren<QDockWidget *>(QStringLiteral("TagCheckDock")).size(), 1);
+
+        frame->clientArea()->setActiveSubWindow(first->subWindow());
+        QVERIFY(itemsOf(list).isEmpty());
+        first->Checktags1->trigger();
+        QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
+        first->Memo1->setModified(false);
+        second->Memo1->setModified(false);
+        second->subWindow()->close();
+        first->subWindow()->close();
+        QTRY_VERIFY(fixture.pages().isEmpty());
+        QVERIFY(itemsOf(list).isEmpty());
+    }
+
+private:
+    QTemporaryDir dir;
+    FrameFixture fixture;
+    Thoofd *frame = nullptr;
+    QListWidget *list = nullptr;
+};
+
+CORVANE_TEST_MAIN(TestTagCheck)
+#include "tst_tagcheck.moc"

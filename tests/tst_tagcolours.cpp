@@ -1,0 +1,247 @@
+#include "platform/tagcolours.h"
+#include "support/framefixture.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+
+#include <QPaintEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+constexpr Html::Part Parts[] = { Html::Part::Tag, Html::Part::AttributeName, Html::Part::AttributeValue,
+    Html::Part::Comment, Html::Part::Reference };
+
+// The page as its colours show it, a letter a character, a line a line: T tag, N attribute name,
+// V attribute value, C comment, R reference, '.' plain text; an "=" or blank between an attribute's
+// parts has the colour of the part before it. A colour that is none of the palette's
+// parts shows as '?', and a format that changes more than the colour as '!'.
+QString partsShown(const PageMemo *memo)
+{
+    QHash<QRgb, QChar> letters;
+    for (int i = 0; i < int(std::size(Parts)); ++i)
+        letters.insert(TagHighlighter::colour(Parts[i], memo->palette()).rgb(), QLatin1Char("TNVCR"[i]));
+    QStringList lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        QString shown(block.length() - 1, QLatin1Char('.'));
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            const bool colourOnly
+                = range.format.properties().keys() == QList<int> { QTextFormat::ForegroundBrush };
+            const QChar letter = colourOnly
+                ? letters.value(range.format.foreground().color().rgb(), QLatin1Char('?'))
+                : QLatin1Char('!');
+            for (int i = range.start; i < range.start + range.length && i < shown.size(); ++i)
+                shown[i] = letter;
+        }
+        lines << shown;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString plain(const PageMemo *memo)
+{
+    QString shown = memo->document()->toRawText();
+    for (QChar &c : shown)
+        c = c == QChar::ParagraphSeparator ? QLatin1Char('\n') : QLatin1Char('.');
+    return shown;
+}
+
+// WCAG's contrast ratio of two colours, from 1 to 21.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel
+            = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+struct PaintedRects : QObject
+{
+    QList<QRect> rects;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
+
+} // namespace
+
+// The page memo's colours: what each part of a page is coloured as, while typing too, on a light
+// and a dark palette; Options, Colour tags turning them off and on, remembered.
+class TestTagColours : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QSettings().clear();
+        QVERIFY(fixture.start());
+        sub = fixture.newPage();
+        QVERIFY(sub);
+        memo = sub->Memo1;
+    }
+    void cleanup() { fixture.stop(); }
+
+    void coloursEachPart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("parts");
+        QTest::newRow("tag") << QStringLiteral("<B>bold</B>") << QStringLiteral("TTT....TTTT");
+        QTest::newRow("attribute") << QStringLiteral("<a href=x>") << QStringLiteral("TTTNNNNNVT");
+        QTest::newRow("value with > inside quotes") << QStringLiteral("<img alt=\"a>b\" title='c>'>x")
+                                                    << QStringLiteral("TTTTTNNNNVVVVVVNNNNNNVVVVT.");
+        QTest::newRow("value over two lines")
+            << QStringLiteral("<a title=\"one\ntwo\">x</a>") << QStringLiteral("TTTNNNNNNVVVV\nVVVVT.TTTT");
+        QTest::newRow("comment over two lines")
+            << QStringLiteral("a<!-- <b>\nc -->d") << QStringLiteral(".CCCCCCCC\nCCCCC.");
+        QTest::newRow("references") << QStringLiteral("&#169; &amp; &#xA9; &#x; AT&T &")
+                                    << QStringLiteral("RRRRRR.RRRRR.RRRRRR............");
+        QTest::newRow("plain text") << QStringLiteral("Just text, 3 < 4 & 5 > 2")
+                                    << QStringLiteral("........................");
+        QTest::newRow("declaration and self-closing tag")
+            << QStringLiteral("<!DOCTYPE html><br/>") << QStringLiteral("TTTTTTTTTTTTTTTTTTTT");
+        QTest::newRow("script text") << QStringLiteral("<script>a<b &amp;</script>")
+                                     << QStringLiteral("TTTTTTTT.........TTTTTTTTT");
+        QTest::newRow("title text") << QStringLiteral("<title><b> &amp;</title>")
+                                    << QStringLiteral("TTTTTTT....RRRRRTTTTTTTT");
+    }
+    void coloursEachPart()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, parts);
+        memo->setPlainText(text);
+        QCOMPARE(partsShown(memo), parts);
+    }
+
+    // A comment opened by typing colours all that follows, and taking it out gives it back its colours.
+    void typingRecoloursWhatFollows()
+    {
+        memo->setPlainText(QStringLiteral("<b>x</b>\n<i a=1>y</i>"));
+        const QString before = QStringLiteral("TTT.TTTT\nTTTNNVT.TTTT");
+        QCOMPARE(partsShown(memo), before);
+        memo->setSelStart(0);
+        QTest::keyClicks(memo, QStringLiteral("<!--"));
+        QCOMPARE(partsShown(memo), QStringLiteral("CCCCCCCCCCCC\nCCCCCCCCCCCC"));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(memo, QStringLiteral("-->"));
+        QCOMPARE(partsShown(memo), QStringLiteral("CCCCCCCCCCCC\nCCCCCCCCCCCCCCC"));
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), QStringLiteral("<b>x</b>\r\n<i a=1>y</i>"));
+        QCOMPARE(partsShown(memo), before);
+    }
+
+    // A key repaints the line it changed, coloured again, and not the whole view, wherever the caret
+    // is in the line.
+    void typingPaintsTheLineItChanged()
+    {
+        QStringList lines;
+        for (int i = 0; i < 60; ++i)
+            lines << QStringLiteral("<p class=\"a\">Line %1 <b>bold</b> &amp; text</p>").arg(i);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        const int lineHeight = memo->fontMetrics().lineSpacing();
+        QVERIFY(memo->viewport()->height() > 6 * lineHeight);
+        PaintedRects painted;
+        memo->viewport()->installEventFilter(&painted);
+        for (const int column : { 0, 3, 20, 40 }) {
+            memo->setSelStart(0);
+            QTest::keyClick(memo, Qt::Key_Down);
+            QTest::keyClick(memo, Qt::Key_Home);
+            for (int i = 0; i < column; ++i)
+                QTest::keyClick(memo, Qt::Key_Right);
+            QCoreApplication::processEvents();
+            painted.rects.clear();
+            QTest::keyClick(memo, Qt::Key_X);
+            QVERIFY(QTest::qWaitFor([&] { return !painted.rects.isEmpty(); }));
+            QCoreApplication::processEvents();
+            for (const QRect &rect : std::as_const(painted.rects))
+                QVERIFY2(rect.height() <= 2 * lineHeight,
+                    qPrintable(QStringLiteral("column %1: %2 pixels high").arg(column).arg(rect.height())));
+        }
+        QCOMPARE(memo->Lines[1].size(), lines[1].size() + 4);
+    }
+
+    void colourTagsIsRememberedAndEveryPageFollows()
+    {
+        QVERIFY(sub->Colourtags1->isCheckable());
+        QVERIFY(sub->Colourtags1->isChecked());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<p class=x>text</p>");
+        TSub *opened = fixture.openPage(path);
+        const QString coloured = QStringLiteral("TTTNNNNNNVT....TTTT");
+        QCOMPARE(partsShown(opened->Memo1), coloured);
+
+        opened->Colourtags1->trigger();
+        for (TSub *page : { sub, opened }) {
+            QVERIFY(!page->Colourtags1->isChecked());
+            QCOMPARE(partsShown(page->Memo1), plain(page->Memo1));
+        }
+        QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(false));
+        // Colour changes nothing of the page: text, changed flag, undo.
+        QCOMPARE(opened->Memo1->text(), QStringLiteral("<p class=x>text</p>"));
+        QVERIFY(!opened->Memo1->Modified());
+        QVERIFY(!opened->Memo1->document()->isUndoAvailable());
+        TSub *added = fixture.newPage();
+        QVERIFY(!added->Colourtags1->isChecked());
+        QCOMPARE(partsShown(added->Memo1), plain(added->Memo1));
+
+        // Remembered by the next start.
+        fixture.stop();
+        QVERIFY(fixture.start());
+        opened = fixture.openPage(path);
+        QVERIFY(!opened->Colourtags1->isChecked());
+        QCOMPARE(partsShown(opened->Memo1), plain(opened->Memo1));
+        opened->Colourtags1->trigger();
+        QVERIFY(opened->Colourtags1->isChecked());
+        QTRY_COMPARE(partsShown(opened->Memo1), coloured);
+        QVERIFY(!opened->Memo1->Modified());
+        QVERIFY(!opened->Memo1->document()->isUndoAvailable());
+        QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(true));
+    }
+
+    // The colours read well on the white page and, where the desktop's palette is dark, on its base.
+    void followsADarkPalette()
+    {
+        memo->setPlainText(QStringLiteral("<a href=\"x\">&amp;</a><!-- c -->"));
+        const QString parts = QStringLiteral("TTTNNNNNVVVTRRRRRTTTTCCCCCCCCCC");
+        QCOMPARE(partsShown(memo), parts);
+        QPalette dark = memo->palette();
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+        for (const QPalette &palette : { memo->palette(), dark }) {
+            for (Html::Part part : Parts) {
+                const double ratio
+                    = contrast(TagHighlighter::colour(part, palette), palette.color(QPalette::Base));
+                QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+            }
+        }
+        QVERIFY(!TagHighlighter::isDark(memo->palette()));
+        QVERIFY(TagHighlighter::isDark(dark));
+        QVERIFY(TagHighlighter::colour(Html::Part::Tag, dark)
+            != TagHighlighter::colour(Html::Part::Tag, memo->palette()));
+
+        // The letters are read against the memo's own palette: the colours have followed it.
+        memo->setPalette(dark);
+        QCOMPARE(partsShown(memo), parts);
+    }
+
+private:
+    FrameFixture fixture;
+    TSub *sub = nullptr;
+    PageMemo *memo = nullptr;
+};
+
+CORVANE_TEST_MAIN(TestTagColours)
+#include "tst_tagcolours.moc"
