@@ -10,11 +10,14 @@
 
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -158,14 +161,26 @@ void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext &context, con
 int main(int argc, char *argv[])
 {
     qtHandler = qInstallMessageHandler(withoutSizeHintNotes);
+    // Settings of the run's own, which the child processes share: the user's choices (tag colours,
+    // the preview) do not change what is measured, and nothing is written among them.
+    const bool memoryChildRun = argc > 1 && std::strcmp(argv[1], "--memory-child") == 0;
+    QTemporaryDir settings;
+    if (!memoryChildRun) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(settings.filePath(QStringLiteral("cache"))));
+    }
     // The offscreen platform on a common desktop screen, unless another platform was asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BENCH_SCREEN);
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
+    QApplication::setOrganizationName(QStringLiteral("corvane"));
+    QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every case runs with the tag colours off, but those that compare them on and off.
+    QSettings().setValue(QStringLiteral("Options/ColourTags"), false);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--memory-child"))
+    if (memoryChildRun && arguments.size() == 4)
         return memoryChild(arguments.at(2), arguments.at(3));
     return runCases(arguments.mid(1).join(QLatin1Char(' ')));
 }
