@@ -26,7 +26,7 @@ struct Row
     QString name;
     QString page;
     QString unit;
-    double limit;
+    Limit limit;
     Rounds rounds;
 };
 
@@ -43,27 +43,39 @@ QString spread(const std::vector<double> &values, const QString &unit)
     return QStringLiteral("%1 (%2-%3) %4").arg(figure(median(values)), figure(*low), figure(*high), unit);
 }
 
+QString limitText(const Limit &limit, const QString &unit)
+{
+    QStringList parts;
+    if (limit.ratio > 0)
+        parts << QStringLiteral("<= %1").arg(limit.ratio, 0, 'f', 1);
+    if (limit.most > 0)
+        parts << QStringLiteral("< %1 %2").arg(limit.most).arg(unit);
+    return parts.join(QLatin1String(", "));
+}
+
 // A Markdown table whose columns line up as plain text too.
 void printTable(const QList<Row> &rows)
 {
     const QStringList head { QStringLiteral("Case"), QStringLiteral("Page"), QStringLiteral("Corvane"),
-        QStringLiteral("Bare Qt"), QStringLiteral("Ratio"), QStringLiteral("Limit"), QStringLiteral("Rounds"),
-        QStringLiteral("Note") };
+        QStringLiteral("Baseline"), QStringLiteral("Ratio"), QStringLiteral("Limit"),
+        QStringLiteral("Rounds"), QStringLiteral("Note") };
     QList<QStringList> lines;
     for (const Row &row : rows) {
         const double ours = median(row.rounds.ours);
+        const bool baseline = !row.rounds.bare.empty();
         const double bare = median(row.rounds.bare);
         const double ratio = bare > 0 ? ours / bare : 0;
         QStringList notes;
-        if (ratio > row.limit)
+        if ((baseline && row.limit.ratio > 0 && ratio > row.limit.ratio)
+            || (row.limit.most > 0 && ours >= row.limit.most))
             notes << QStringLiteral("over the limit");
         // A command whose primitive fits in a frame must fit in one too.
-        if (row.unit == QLatin1String("ms") && bare < 12 && ours >= 16)
+        if (baseline && row.unit == QLatin1String("ms") && bare < 12 && ours >= 16)
             notes << QStringLiteral("over 16 ms");
         lines << QStringList { row.name, row.page, spread(row.rounds.ours, row.unit),
-            spread(row.rounds.bare, row.unit), QString::number(ratio, 'f', 2),
-            QString::number(row.limit, 'f', 1), QString::number(row.rounds.ours.size()),
-            notes.join(QLatin1String(", ")) };
+            baseline ? spread(row.rounds.bare, row.unit) : QStringLiteral("-"),
+            baseline ? QString::number(ratio, 'f', 2) : QStringLiteral("-"), limitText(row.limit, row.unit),
+            QString::number(row.rounds.ours.size()), notes.join(QLatin1String(", ")) };
     }
     QList<qsizetype> widths;
     for (qsizetype c = 0; c < head.size(); ++c) {
@@ -128,13 +140,15 @@ int runCases(const QString &words)
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     std::printf(
-        "\nCorvane against the bare Qt primitive in one run: each side's median (least-most) over its\n"
-        "rounds, the sides measured in turn. Qt %s, %s platform, a %dx%d screen, %d cores, %.0f s.\n\n",
+        "\nCorvane against its baseline (the bare Qt primitive, unless a note below says otherwise) in one\n"
+        "run: each side's median (least-most) over its rounds, the sides measured in turn.\nQt %s, %s "
+        "platform, a %dx%d screen, %d cores, %.0f s.\n\n",
         qVersion(), qPrintable(QGuiApplication::platformName()), screen->size().width(),
         screen->size().height(), QThread::idealThreadCount(), double(clock.elapsed()) / 1000);
     printTable(rows);
     std::printf("\n");
-    for (PageKind kind : { PageKind::ShortLines, PageKind::LongLines, PageKind::Utf8ShortLines })
+    for (PageKind kind : { PageKind::ShortLines, PageKind::LongLines, PageKind::Utf8ShortLines,
+             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table })
         std::printf("%s.\n", qPrintable(pageLegend(kind)));
     for (const QString &note : std::as_const(notes))
         std::printf("%s\n", qPrintable(note));

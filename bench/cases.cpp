@@ -9,15 +9,20 @@
 // after it.
 #include "cases.h"
 
+#include "app/pagepreview.h"
+#include "app/tagcheckpanel.h"
 #include "app/thoofd.h"
 #include "document/tsub.h"
+#include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
+#include "platform/tagcolours.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/ttabbednotebookdlg.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QSaveFile>
@@ -448,6 +453,154 @@ Measured encodingDetected(Workbench &w, PageKind page)
     };
 }
 
+// ---- Tag colours, the tag check, the preview, find and replace.
+
+// The caret at the end of the line halfway down the page, or halfway along it on a page of a
+// few long lines: where a user types, in sight.
+void caretToMiddle(QPlainTextEdit *editor)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(editor->document()->characterCount() / 2);
+    if (editor->document()->blockCount() > 100)
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+// A second page window of the page: ours with the tag colours off, to weigh them against.
+TSub *openUncoloured(Workbench &w, PageKind page, int room)
+{
+    TSub *plain = w.openOurs(w.writeFile(QStringLiteral("uncoloured.htm"), pageFile(page, room)));
+    plain->setTagColours(false);
+    plain->Memo1->setModified(true);
+    settle();
+    return plain;
+}
+
+Measured typingColoured(Workbench &w, PageKind page)
+{
+    auto [coloured, bare] = w.open(page, 1);
+    closeBare(bare);
+    TSub *plain = openUncoloured(w, page, 1);
+    coloured->setTagColours(true);
+    settle();
+    const auto type = [](TSub *ours) {
+        PageMemo *memo = ours->Memo1;
+        return timed(
+            memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
+            [memo] { undoChange(memo); });
+    };
+    return { type(coloured), type(plain), QStringLiteral("ms"),
+        QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
+}
+
+Measured colouring(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    ours->setTagColours(true);
+    settle();
+    auto *colours = ours->Memo1->document()->findChild<TagHighlighter *>();
+    return { timed(ours->Memo1, {}, [colours] { colours->rehighlight(); }) };
+}
+
+// The check alone, then Options, Check tags with its list shown in the dock.
+Measured tagCheck(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    PageMemo *memo = ours->Memo1;
+    return { timedCall([memo] { TagCheck::check(memo->text()); }), {}, QStringLiteral("ms"),
+        QStringLiteral("%1 problems").arg(TagCheck::check(memo->text()).size()) };
+}
+
+Measured checkTagsCommand(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    Thoofd *frame = w.frame;
+    return { timed(ours->Memo1, {}, [frame] { frame->tagCheck->Checktags1Click(); }), {},
+        QStringLiteral("ms"), {}, [frame] { frame->TagCheckDock->hide(); } };
+}
+
+// The preview's render of the page and the paint of what its dock shows.
+Measured previewRender(Workbench &w, PageKind page)
+{
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    if (!photo.save(w.scratchPath(QStringLiteral("photo.png"))))
+        qFatal("cannot write the picture");
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    PagePreview *preview = w.frame->pagePreview;
+    preview->setShown(true);
+    settle();
+    if (!QTest::qWaitFor([preview] { return !preview->renderPending(); }))
+        qFatal("the preview did not render");
+    const int lines = ours->Memo1->document()->blockCount();
+    return { timed(ours->Memo1, {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
+        QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
+}
+
+// A page whose one "final" is its last line, found from the top with whole words.
+const QLatin1String Sought("final");
+
+Measured findNext(Workbench &w, PageKind page)
+{
+    const int room = int(Sought.size()) + 2;
+    auto [ours, bare] = w.open(pageFile(page, room) + "\r\n" + QByteArray(Sought.data()),
+        pageText(page, room) + QLatin1Char('\n') + Sought);
+    const TextSearch::Query query { Sought, false, true };
+    return {
+        timed(
+            ours->Memo1, [memo = ours->Memo1] { caretTo(memo, false); },
+            [ours = ours, query] {
+                if (!ours->findText(query, TextSearch::Direction::Forward).found())
+                    qFatal("Find next found nothing");
+            }),
+        timed(
+            bare, [bare = bare] { caretTo(bare, false); },
+            [bare = bare] {
+                if (!bare->find(Sought, QTextDocument::FindWholeWords))
+                    qFatal("the bare find found nothing");
+            }),
+    };
+}
+
+// Every "Caf" of the page becomes "Kaf", as one undo step; the bare editor replaces what its
+// document finds in one edit block.
+Measured replaceAll(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    const QString from = QStringLiteral("Caf");
+    const QString to = QStringLiteral("Kaf");
+    const TextSearch::Query query { from, true, false };
+    const int matches = int(pageText(page).count(from));
+    return {
+        timed(
+            ours->Memo1, {},
+            [ours = ours, query, to, matches] {
+                if (ours->replaceAllText(query, to) != matches)
+                    qFatal("Replace all did not replace every match");
+            },
+            [memo = ours->Memo1] { undoChange(memo); }),
+        timed(
+            bare, {},
+            [bare = bare, from, to] {
+                QTextDocument *doc = bare->document();
+                QTextCursor edit(doc);
+                edit.beginEditBlock();
+                for (QTextCursor found = doc->find(from, 0, QTextDocument::FindCaseSensitively);
+                     !found.isNull(); found = doc->find(from, found, QTextDocument::FindCaseSensitively))
+                    found.insertText(to);
+                edit.endEditBlock();
+            },
+            [bare = bare] { undoChange(bare); }),
+        QStringLiteral("ms"),
+        QStringLiteral("%1 matches").arg(matches),
+    };
+}
+
 // ---- Settings of Qt's, on both sides alike: whether they bring the costliest commands down.
 
 // Shaping left out where the script does not need it, as for these pages' Latin letters.
@@ -494,6 +647,9 @@ Measured openWithoutShaping(Workbench &w, PageKind page)
 constexpr PageKind Short = PageKind::ShortLines;
 constexpr PageKind Long = PageKind::LongLines;
 constexpr PageKind Utf8Page = PageKind::Utf8ShortLines;
+constexpr PageKind Paragraphs = PageKind::Paragraphs;
+constexpr PageKind Pictures = PageKind::Pictures;
+constexpr PageKind Table = PageKind::Table;
 
 // Resident memory once what is free has gone back to the system.
 qint64 residentBytes()
@@ -512,31 +668,38 @@ const std::vector<Case> &cases()
 {
     // clang-format off
     static const std::vector<Case> table = {
-        // name                                           pages          function           limit  rounds
-        { "Start-up to the first frame",                  {},              startup,           1.1,  { 25, 31 } },
-        { "Start-up, memory at the first frame",          {},              startupMemory,     1.2,  { 5, 5 } },
-        { "Typing a character at the start",              { Short, Long }, typingAtTheStart,  1.2 },
-        { "Typing a character at the end",                { Short, Long }, typingAtTheEnd,    1.2 },
-        { "Typing on a full UTF-8 page",                  { Utf8Page },    typingUtf8,        1.2 },
-        { "Wrapping markup (Bold) on 20 KB",              { Short, Long }, wrapping,          1.2 },
-        { "Link markup on 10 KB",                         { Short, Long }, link,              1.2 },
-        { "Fixed markup (<br>) at the end",               { Short, Long }, fixedAtTheEnd,     1.2 },
-        { "Select all",                                   { Short, Long }, selectAll,         1.2 },
-        { "Cut of the whole page",                        { Short, Long }, cut,               1.2 },
-        { "Paste of the whole page",                      { Short, Long }, paste,             1.2 },
-        { "Word Wrap on",                                 { Short, Long }, wordWrapOn,        1.2 },
-        { "Word Wrap off",                                { Short, Long }, wordWrapOff,       1.2 },
-        { "Open",                                         { Short, Long }, openCommand,       1.2 },
-        { "Save",                                         { Short, Long }, saveCommand,       1.2 },
-        { "Save, the bare side syncing the folder too",   { Short, Long }, saveSyncingTheFolder, 1.2 },
-        { "Wizard OK with a 32 KB import",                { Short },       wizard,            1.2 },
-        { "Print page into PDF",                          { Short, Long }, print,             1.5,  { 5, 9 } },
-        { "Twenty pages open, memory",                    { Short, Long }, twentyPages,       1.2,  { 3, 3 } },
-        { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected,  1.1 },
+        // name                                           pages             function            limit               rounds
+        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 } },
+        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
+        { "Typing a character at the start",              { Short, Long },  typingAtTheStart },
+        { "Typing a character at the end",                { Short, Long },  typingAtTheEnd },
+        { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8 },
+        { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
+        { "Link markup on 10 KB",                         { Short, Long },  link },
+        { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd },
+        { "Select all",                                   { Short, Long },  selectAll },
+        { "Cut of the whole page",                        { Short, Long },  cut },
+        { "Paste of the whole page",                      { Short, Long },  paste },
+        { "Word Wrap on",                                 { Short, Long },  wordWrapOn },
+        { "Word Wrap off",                                { Short, Long },  wordWrapOff },
+        { "Open",                                         { Short, Long },  openCommand },
+        { "Save",                                         { Short, Long },  saveCommand },
+        { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder },
+        { "Wizard OK with a 32 KB import",                { Short },        wizard,             { 1.2, 40 } },
+        { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
+        { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
+        { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
+        { "Typing with tag colours, against without",     { Short, Long },  typingColoured },
+        { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
+        { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
+        { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
+        { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
+        { "Find next, the one match at the end",          { Short, Long },  findNext },
+        { "Replace all",                                  { Short, Long },  replaceAll },
         // Settings of Qt's on both sides, for the commands that cost the bare editor most.
-        { "Typing at the end, both without shaping",      { Long },        typingWithoutShaping, 1.2 },
-        { "Typing at the end, both caching line layouts", { Long },        typingCachingLayouts, 1.2 },
-        { "Open, both without shaping",                   { Short, Long }, openWithoutShaping, 1.2 },
+        { "Typing at the end, both without shaping",      { Long },         typingWithoutShaping },
+        { "Typing at the end, both caching line layouts", { Long },         typingCachingLayouts },
+        { "Open, both without shaping",                   { Short, Long },  openWithoutShaping },
     };
     // clang-format on
     return table;

@@ -6,6 +6,22 @@
 
 #include <vector>
 
+// What a case is held to: ours at most ratio times the baseline's median, and below most of the
+// case's unit; none where zero.
+struct Limit
+{
+    double ratio = 0;
+    double most = 0;
+};
+constexpr Limit ratio(double ratio)
+{
+    return { ratio, 0 };
+}
+constexpr Limit under(double most)
+{
+    return { 0, most };
+}
+
 // One line of the table of cases.
 struct Case
 {
@@ -13,8 +29,7 @@ struct Case
     // The pages it runs on, one row each; none for a case that opens no page.
     std::vector<PageKind> pages;
     Measured (*make)(Workbench &workbench, PageKind page);
-    // The most ours may cost, as a multiple of the bare side's median.
-    double limit = 1.2;
+    Limit limit = ratio(1.2);
     // How many rounds: at least the first, at most the second, more while the case's time allows.
     struct
     {

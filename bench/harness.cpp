@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,6 +23,14 @@ Probe timed(
     return [=] {
         if (QApplication::activeWindow() != editor->window())
             editor->window()->activateWindow();
+        // An editor in a sub-window has it active, as the page the user types on has.
+        for (QWidget *widget = editor; widget; widget = widget->parentWidget()) {
+            if (auto *window = qobject_cast<QMdiSubWindow *>(widget)) {
+                if (window->mdiArea() && window->mdiArea()->activeSubWindow() != window)
+                    window->mdiArea()->setActiveSubWindow(window);
+                break;
+            }
+        }
         editor->setFocus();
         if (prepare)
             prepare();
@@ -40,8 +50,13 @@ Probe timed(
 Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, double budgetMs)
 {
     Rounds rounds;
+    const auto bare = [&] {
+        if (measured.bare)
+            rounds.bare.push_back(measured.bare());
+    };
     measured.ours();
-    measured.bare();
+    if (measured.bare)
+        measured.bare();
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < maxRounds; ++round) {
@@ -49,9 +64,9 @@ Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, dou
             break;
         if (round % 2 == 0) {
             rounds.ours.push_back(measured.ours());
-            rounds.bare.push_back(measured.bare());
+            bare();
         } else {
-            rounds.bare.push_back(measured.bare());
+            bare();
             rounds.ours.push_back(measured.ours());
         }
     }

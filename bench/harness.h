@@ -10,11 +10,12 @@ class QWidget;
 // One side of a case measured once: milliseconds, or what the case's unit says.
 using Probe = std::function<double()>;
 
-// A case on one page: Corvane's side and the bare toolkit's, measured in turn.
+// A case on one page: Corvane's side and its baseline (the bare toolkit doing the same, or Corvane
+// without what the case weighs), measured in turn. A case held to a figure alone has no baseline.
 struct Measured
 {
     Probe ours;
-    Probe bare;
+    Probe bare = {};
     QString unit = QStringLiteral("ms");
     // What the table's foot says of the case, if anything.
     QString note = {};

@@ -46,17 +46,26 @@ const QList<QByteArray> Utf8Lines = {
 const QByteArray LongLinePiece = "<P>Caf\xE9 cr\xE8me br\xFBl\xE9"
                                  "e, <B>s\xFBr</B> <A HREF=\"#a\">\xE9t\xE9</A> na\xEFve.</P> ";
 
+const QByteArray Paragraph
+    = "<p>Some <B>bold</B> and <I>italic</I> text with <A HREF=\"page.htm\">a link</A> &amp; more.";
+const QByteArray Body = "<HTML><BODY text=\"#FFFFFF\" bgcolor=\"#000000\">";
+
 // Lines in turn, CR LF between them, until the page holds exactly limit bytes: the last line is
-// filled up with letters where the next line would not fit.
-QByteArray linesUpTo(const QList<QByteArray> &lines, QByteArray page, qsizetype limit)
+// filled up with letters where the next line would not fit. A page that ends in a line of its own
+// (the HTML's end) is filled up with blanks before it instead.
+QByteArray linesUpTo(
+    const QList<QByteArray> &lines, QByteArray page, qsizetype limit, const QByteArray &end = {})
 {
+    const qsizetype endSize = end.isEmpty() ? 0 : 2 + end.size();
     for (qsizetype i = 0;; ++i) {
         const QByteArray &line = lines.at(i % lines.size());
-        if (page.size() + 2 + line.size() > limit)
+        if (page.size() + 2 + line.size() + endSize > limit)
             break;
         page += "\r\n" + line;
     }
-    return page + QByteArray(limit - page.size(), 'x');
+    if (end.isEmpty())
+        return page + QByteArray(limit - page.size(), 'x');
+    return page + QByteArray(limit - page.size() - endSize, ' ') + "\r\n" + end;
 }
 
 } // namespace
@@ -70,6 +79,12 @@ QString pageName(PageKind kind)
         return QStringLiteral("4 long lines");
     case PageKind::Utf8ShortLines:
         return QStringLiteral("UTF-8, short");
+    case PageKind::Paragraphs:
+        return QStringLiteral("paragraphs");
+    case PageKind::Pictures:
+        return QStringLiteral("pictures");
+    case PageKind::Table:
+        return QStringLiteral("table");
     }
     return QString();
 }
@@ -92,6 +107,16 @@ QByteArray pageFile(PageKind kind, int room)
         QByteArray page = line + "\r\n" + line + "\r\n" + line + "\r\n" + line;
         return page + QByteArray(limit - page.size(), 'x');
     }
+    case PageKind::Paragraphs:
+        return linesUpTo({ Paragraph }, Body, limit, "</BODY></HTML>");
+    case PageKind::Pictures: {
+        QList<QByteArray> lines(30, Paragraph);
+        lines << "<IMG SRC=\"photo.png\">";
+        return linesUpTo(lines, Body, limit, "</BODY></HTML>");
+    }
+    case PageKind::Table:
+        return linesUpTo({ "<tr><td>cell</td><td><B>bold</B></td><td>1.5</td></tr>" },
+            Body + "\r\n<table border=1>", limit, "</table></BODY></HTML>");
     }
     return QByteArray();
 }

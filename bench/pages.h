@@ -9,6 +9,10 @@ enum class PageKind {
     ShortLines, // about 4700 lines of a few characters: the most blocks a full page can have
     LongLines, // four lines of about 8190 characters each
     Utf8ShortLines, // short lines in UTF-8, with a charset declaration and Greek letters
+    // What the preview renders: light text on a dark body, in
+    Paragraphs, // paragraphs with bold, italic and links
+    Pictures, // the same, a picture (photo.png, beside the page) after every 30
+    Table, // one table of about 600 rows
 };
 
 // What the table calls the page.

@@ -112,10 +112,15 @@ QPlainTextEdit *Workbench::newBare()
 
 Workbench::Pair Workbench::open(PageKind kind, int room)
 {
-    const QString path = writeFile(QStringLiteral("page%1.htm").arg(++m_files), pageFile(kind, room));
+    return open(pageFile(kind, room), pageText(kind, room));
+}
+
+Workbench::Pair Workbench::open(const QByteArray &file, const QString &text)
+{
+    const QString path = writeFile(QStringLiteral("page%1.htm").arg(++m_files), file);
     TSub *ours = openOurs(path);
     QPlainTextEdit *editor = newBare();
-    editor->setPlainText(pageText(kind, room));
+    editor->setPlainText(text);
     settle();
     if (!ours || ours->Memo1->toPlainText() != editor->toPlainText())
         qFatal("the page did not open alike on both sides");

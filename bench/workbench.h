@@ -64,6 +64,8 @@ public:
     };
     // The page on both sides.
     Pair open(PageKind kind, int room = 0);
+    // A page file on both sides, the bare editor holding text, its decoded text.
+    Pair open(const QByteArray &file, const QString &text);
 
     // Closes every page window of both frames, without questions.
     void closeAll();
