@@ -7,6 +7,7 @@
 
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTextDocument>
 
 namespace {
 
@@ -102,6 +103,10 @@ QPlainTextEdit *Workbench::newBare()
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Its window shows whether the page is changed, as an editor's does.
+    editor->setWindowTitle(QStringLiteral("bare.htm[*]"));
+    QObject::connect(
+        editor->document(), &QTextDocument::modificationChanged, editor, &QWidget::setWindowModified);
     QMdiSubWindow *window = bare.area->addSubWindow(editor);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (m_bareWindowSize.isValid())
@@ -127,6 +132,7 @@ Workbench::Pair Workbench::open(const QByteArray &file, const QString &text)
     // A page being worked on: its window already shows it as changed, and a command does not
     // change its caption again.
     ours->Memo1->setModified(true);
+    editor->document()->setModified(true);
     settle();
     return { ours, editor };
 }
