@@ -1,7 +1,13 @@
-// Corvane's benchmark: every command of a page window on a full page, measured against the bare Qt
-// primitive in the same run, and printed as a table. It asserts nothing about time.
+// Corvane's benchmark: every command of a page window on a full page, measured against a baseline (the
+// bare Qt primitive, or Corvane without what the case weighs) in the same run, and printed as a table.
+// It asserts nothing about time.
 //   corvane_bench [WORDS]   runs the cases whose "name (page)" holds WORDS, all without them
-// The cases are in cases.cpp, which says how to add one; ./dev.sh bench builds and runs it.
+// ./dev.sh bench builds and runs it.
+//
+// Adding a case: a function in cases.cpp that takes the workbench and a page and returns both sides'
+// probes (timed() for a command: what prepares it, the command, what undoes it), and one line in the
+// table at the foot of cases.cpp: its name, its pages, the function, what it is held to (ratio(1.2) to
+// its baseline, under(16) milliseconds alone) and, if it needs other than 7 to 31, its rounds.
 #include "cases.h"
 
 #include "app/thoofd.h"

@@ -1,12 +1,12 @@
 // The benchmark's cases: each command of a page window, from the command to the frame it paints,
 // against the bare Qt primitive that does the same in a bare editor of the same size, font and
-// scroll bars.
+// scroll bars, or against Corvane without what the case weighs (the tag colours).
 //
 // Adding a case: write a function that takes the workbench and a page and returns both sides'
-// probes (timed() for a command: what prepares it, the command, what undoes it), then add a line
-// to the table at the foot of this file with its name, its pages and the ratio it is held to. The
-// function opens what it needs through the workbench; the windows it leaves open are closed
-// after it.
+// probes (timed() for a command: what prepares it, the command, what undoes it; no baseline for a
+// case held to a figure alone), then add a line to the table at the foot of this file with its
+// name, its pages and what it is held to. The function opens what it needs through the workbench;
+// the windows it leaves open are closed after it.
 #include "cases.h"
 
 #include "app/pagepreview.h"
@@ -671,25 +671,25 @@ const std::vector<Case> &cases()
         // name                                           pages             function            limit               rounds
         { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 } },
         { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
-        { "Typing a character at the start",              { Short, Long },  typingAtTheStart },
-        { "Typing a character at the end",                { Short, Long },  typingAtTheEnd },
-        { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8 },
+        { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
+        { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8, ratio(1.2), { 31, 201 } },
         { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
         { "Link markup on 10 KB",                         { Short, Long },  link },
-        { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd },
+        { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Select all",                                   { Short, Long },  selectAll },
         { "Cut of the whole page",                        { Short, Long },  cut },
         { "Paste of the whole page",                      { Short, Long },  paste },
         { "Word Wrap on",                                 { Short, Long },  wordWrapOn },
         { "Word Wrap off",                                { Short, Long },  wordWrapOff },
         { "Open",                                         { Short, Long },  openCommand },
-        { "Save",                                         { Short, Long },  saveCommand },
-        { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder },
+        { "Save",                                         { Short, Long },  saveCommand, ratio(1.2), { 31, 201 } },
+        { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder, ratio(1.2), { 31, 201 } },
         { "Wizard OK with a 32 KB import",                { Short },        wizard,             { 1.2, 40 } },
         { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
         { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
-        { "Typing with tag colours, against without",     { Short, Long },  typingColoured },
+        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 } },
         { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
         { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
