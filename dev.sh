@@ -78,9 +78,7 @@ fuzz_one() {
         # would scan the heap nearly every time; leaks are still reported when the run ends.
         flags+=(-detect_leaks=0) ;;
     esac
-    # The program's known faults (one input of each in fuzz/corpus/pending/) are left out, so the run
-    # looks for other faults; drop this once they are fixed.
-    if CORVANE_FUZZ_SKIP_KNOWN=1 "$exe" -max_total_time="$FUZZ_SECONDS" -max_len=40000 -timeout=60 \
+    if "$exe" -max_total_time="$FUZZ_SECONDS" -max_len=40000 -timeout=60 \
         -artifact_prefix="$dir/" "${flags[@]}" "$dir/corpus" >"$dir/log" 2>&1; then
         echo "fuzz_$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$dir/log")"
     else

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,21 +59,10 @@ void fail(const char *condition, const QString &message)
     std::abort();
 }
 
-bool skipKnownFaults()
+bool holdsTextControlBreaks(QStringView text)
 {
-    static const bool skip = !qEnvironmentVariableIsEmpty("CORVANE_FUZZ_SKIP_KNOWN");
-    return skip;
-}
-
-bool startsWithTwoByteOrderMarks(QByteArrayView bytes)
-{
-    const QByteArray two = QByteArray(Utf8::ByteOrderMark).repeated(2);
-    return bytes.startsWith(two) && Encoding::detect(bytes).kind() == Encoding::Utf8;
-}
-
-bool holdsFrameMarks(QStringView text)
-{
-    return text.contains(QChar(0xFDD0)) || text.contains(QChar(0xFDD1));
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return Utf8::isTextControlBreak(c.unicode()); });
 }
 
 QString difference(const QString &expected, const QString &actual)
@@ -141,16 +132,18 @@ QByteArray withCrLf(QByteArrayView bytes)
 
 bool isValidUtf8(QByteArrayView bytes)
 {
-    // Qt's decoder drops a byte order mark at the start; one put in front is dropped in its place.
-    const QByteArray marked = QByteArray(Utf8::ByteOrderMark).append(bytes);
-    return QString::fromUtf8(marked).toUtf8() == bytes;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder(bytes);
+    return !decoder.hasError() && text.toUtf8() == bytes;
 }
 
 QString decoded(QByteArrayView bytes, bool utf8)
 {
     if (!utf8)
         return Windows1252::decode(bytes);
-    return QString::fromUtf8(QByteArray(Utf8::ByteOrderMark).append(bytes));
+    // Every character as it is, a U+FEFF at the start too.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 QByteArrayView beforeCtrlZ(QByteArrayView bytes)

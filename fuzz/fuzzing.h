@@ -15,17 +15,8 @@ namespace Fuzzing {
 // Reports the broken invariant and aborts, which stops libFuzzer and the replay on this input.
 [[noreturn]] void fail(const char *condition, const QString &message);
 
-// With CORVANE_FUZZ_SKIP_KNOWN set, the targets leave out the inputs of the program's known faults
-// (corpus/pending/ holds one of each), so that a run goes on to other faults. Each target's source
-// says which faults those are; drop each once the program is fixed.
-bool skipKnownFaults();
-// Known fault: Qt's UTF-8 decoder drops a byte order mark at the start of what it decodes, so a
-// UTF-8 page, or an imported text, whose text starts with U+FEFF after the file's own byte order
-// mark loses that character.
-bool startsWithTwoByteOrderMarks(QByteArrayView bytes);
-// Known fault: the text control makes U+FDD0 and U+FDD1 (which Qt's text documents use to mark
-// frames) line breaks, so a UTF-8 page cannot hold them.
-bool holdsFrameMarks(QStringView text);
+// True when the text holds U+2029, U+FDD0 or U+FDD1, which the text control turns into line breaks.
+bool holdsTextControlBreaks(QStringView text);
 
 // Where two texts first differ, with a little context on either side, for failure messages.
 QString difference(const QString &expected, const QString &actual);

@@ -6,9 +6,6 @@
 // they are valid UTF-8, its byte order mark left out), split at CR, LF and CR LF, with no empty line
 // for a break at the very end; they hold no CR, LF or NUL. A NUL ends the reading with "File
 // contains NUL characters" once the lines before its own are handed.
-//
-// Known fault, left out with CORVANE_FUZZ_SKIP_KNOWN: UTF-8 text that starts with U+FEFF after its
-// byte order mark (fuzzing.h).
 #include "fuzzing.h"
 
 #include "pageformat/encoding.h"
@@ -97,8 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const QString path = Fuzzing::scratchFolder() + QStringLiteral("/import.txt");
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (Fuzzing::skipKnownFaults() && Fuzzing::startsWithTwoByteOrderMarks(Fuzzing::beforeCtrlZ(input)))
-        return 0;
     Fuzzing::writeFile(path, input);
     check(input, readAll(path));
     return 0;

@@ -3,10 +3,8 @@
 // Either the file is refused with the message its bytes call for, or it loads into the page memo and
 // saving the page again writes the input's bytes with every line break as CR LF, in the encoding the
 // bytes were found to be in (a UTF-8 page keeps its byte order mark). The page is UTF-8 only when
-// the bytes are valid UTF-8, and the memo counts the bytes its file holds.
-//
-// Known faults, left out with CORVANE_FUZZ_SKIP_KNOWN: a UTF-8 page whose text starts with U+FEFF
-// after its byte order mark, and one holding U+FDD0 or U+FDD1 (fuzzing.h).
+// the bytes are valid UTF-8 without the text control's own breaks, and the memo counts the bytes
+// its file holds.
 #include "fuzzing.h"
 
 #include "document/sizetest.h"
@@ -55,13 +53,6 @@ QString save(PageMemo &memo, const QString &path)
     return QString();
 }
 
-bool isKnownFault(const QByteArray &input)
-{
-    if (!Fuzzing::skipKnownFaults() || Encoding::detect(input).kind() != Encoding::Utf8)
-        return false;
-    return Fuzzing::startsWithTwoByteOrderMarks(input) || Fuzzing::holdsFrameMarks(QString::fromUtf8(input));
-}
-
 // ---- What must hold.
 
 const QString TooBig = QStringLiteral("Text greater than 32K");
@@ -72,7 +63,9 @@ void checkEncoding(const QByteArray &input, const Encoding &encoding)
 {
     const bool marked = input.startsWith(ByteOrderMark);
     const QByteArrayView body = marked ? QByteArrayView(input).sliced(ByteOrderMark.size()) : input;
-    const bool valid = Fuzzing::isValidUtf8(body);
+    // Text holding the text control's breaks reads as Windows-1252, which keeps it as it is.
+    const bool valid
+        = Fuzzing::isValidUtf8(body) && !Fuzzing::holdsTextControlBreaks(Fuzzing::decoded(body, true));
     if (encoding.kind() == Encoding::Utf8) {
         FUZZ_CHECK(valid, QStringLiteral("bytes that are not valid UTF-8 opened as UTF-8"));
         FUZZ_CHECK(encoding.hasByteOrderMark() == marked,
@@ -151,8 +144,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = Fuzzing::scratchFolder() + QStringLiteral("/page.htm");
 
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (isKnownFault(input))
-        return 0;
     Fuzzing::writeFile(path, input);
     const QString before = QStringLiteral("the page before");
     memo.setPlainText(before);

@@ -9,9 +9,6 @@
 // image tag naming the picture's file as it is spelled, the imported lines as they are read (an
 // empty one as <p>), the footer when there are an author and an address. A failed import (missing,
 // too big, holding a NUL) is thrown and ends the page there, the lines handed before it kept.
-//
-// Known fault, left out with CORVANE_FUZZ_SKIP_KNOWN: an imported UTF-8 text that starts with
-// U+FEFF after its byte order mark (fuzzing.h).
 #include "fuzzing.h"
 
 #include "pageformat/error.h"
@@ -176,9 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = Fuzzing::scratchFolder() + QStringLiteral("/import.txt");
     Fuzzing::Input input(data, size);
     const Case c = decode(input, path);
-    if (Fuzzing::skipKnownFaults() && !c.inputs.importName.isEmpty()
-        && Fuzzing::startsWithTwoByteOrderMarks(Fuzzing::beforeCtrlZ(c.importBytes)))
-        return 0;
     check(c, generate(c.inputs));
     return 0;
 }

@@ -26,12 +26,8 @@
 // dropped; setSelText, paste and Lines.Add refuse exactly when the result would not fit. A
 // conversion turns every character the new encoding cannot store into its character reference, or,
 // when that would not fit, changes nothing; undo right after it brings back the page and its
-// encoding, and redo then the converted page.
-//
-// Known faults, left out with CORVANE_FUZZ_SKIP_KNOWN: U+FDD0 or U+FDD1 entering a UTF-8 page
-// (fuzzing.h); a selection or an input method's range that starts or ends between the halves of a
-// surrogate pair, which the next edit splits; a conversion to Windows-1252 of a page with two
-// characters it cannot store side by side, which keeps only the first one's reference.
+// encoding, and redo then the converted page. Neither end of the selection falls between the
+// halves of a surrogate pair, and an input method's range that would is widened to the whole pair.
 //
 // With CORVANE_FUZZ_TRACE set, every operation is printed as it runs.
 #include "fuzzing.h"
@@ -160,11 +156,18 @@ QString converted(const QString &text, Encoding encoding)
     QString out;
     forEachCodePoint(text, [&](qsizetype, char32_t c) {
         if (c == u'\n' || (!QChar::isSurrogate(c) && encoding.canStore(c)))
-            out.append(QString::fromUcs4(&c, 1));
+            out.append(QStringView(QChar::fromUcs4(c))); // QString::fromUcs4() would drop a U+FEFF
         else
             out.append(QStringLiteral("&#%1;").arg(quint32(c)));
     });
     return out;
+}
+
+// True when the position falls between the halves of a surrogate pair.
+bool splitsPair(const QString &text, int position)
+{
+    return position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
+        && text.at(position).isLowSurrogate();
 }
 
 void checkPage(const PageMemo &memo, const Page &page)
@@ -192,6 +195,10 @@ void checkPage(const PageMemo &memo, const Page &page)
                 .arg(at)
                 .arg(page.encoding.name()));
     });
+    FUZZ_CHECK(!splitsPair(page.text, page.selectionStart) && !splitsPair(page.text, page.selectionEnd),
+        QStringLiteral("the selection from %1 to %2 cuts a surrogate pair")
+            .arg(page.selectionStart)
+            .arg(page.selectionEnd));
 }
 
 // What the page file gets (after the last operation only: reading it costs as much as the edits).
@@ -238,6 +245,10 @@ void checkCommitted(
     range.selectionEnd = from + length;
     if (text.isEmpty() || from < 0 || range.selectionEnd > range.text.size())
         return;
+    if (splitsPair(range.text, range.selectionStart))
+        --range.selectionStart;
+    if (splitsPair(range.text, range.selectionEnd))
+        ++range.selectionEnd;
     const QString expected = withSelectionReplaced(range, memo.toMemoText(text));
     FUZZ_CHECK(after.text == before.text || after.text == expected,
         QStringLiteral("an input method commit did not enter the text as toMemoText() gives it: ")
@@ -280,52 +291,6 @@ void checkSame(const Page &expected, const Page &actual, const char *what)
             .arg(QLatin1String(what), actual.encoding.name(), expected.encoding.name()));
     FUZZ_CHECK(actual.text == expected.text,
         QLatin1String(what) + QStringLiteral(": ") + Fuzzing::difference(expected.text, actual.text));
-}
-
-// ---- The known faults.
-
-bool splitsPair(const QString &text, int position)
-{
-    return position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
-        && text.at(position).isLowSurrogate();
-}
-
-bool frameMarksEnter(const Page &before, const QString &text)
-{
-    return before.encoding.kind() == Encoding::Utf8 && Fuzzing::holdsFrameMarks(text);
-}
-
-bool selectionSplitsPair(const PageMemo &memo, const Page &before, int start, int length)
-{
-    return splitsPair(before.text, memo.toDocumentPosition(start))
-        || (length > 0 && splitsPair(before.text, memo.toDocumentPosition(start + length)));
-}
-
-// The range a commit replaces, as the text control takes it: relative to the caret once the
-// selection is out, a position outside the page leaving the caret where it is.
-bool commitSplitsPair(const Page &before, int start, int length)
-{
-    const QString text = withSelectionReplaced(before, QString());
-    const int end = int(text.size()) + 1;
-    int from = before.selectionStart + start;
-    if (from < 0 || from >= end)
-        from = before.selectionStart;
-    int to = from + length;
-    if (to < 0 || to >= end)
-        to = from;
-    return splitsPair(text, from) || splitsPair(text, to);
-}
-
-bool conversionLosesCharacters(const Page &before, Encoding target)
-{
-    bool previousCannot = false;
-    bool adjacent = false;
-    forEachCodePoint(before.text, [&](qsizetype, char32_t c) {
-        const bool cannot = c != u'\n' && !target.canStore(c);
-        adjacent = adjacent || (previousCannot && cannot);
-        previousCannot = cannot;
-    });
-    return adjacent;
 }
 
 // ---- The operations, decoded from the input.
@@ -435,13 +400,6 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
 {
     const Page before = pageOf(memo);
     Page after = before;
-    // An operation of a known fault is left out, when asked to, and the page stays as it is.
-    const auto leftOut = [](bool known) {
-        if (!known || !Fuzzing::skipKnownFaults())
-            return false;
-        trace(QStringLiteral("  left out: a known fault"));
-        return true;
-    };
     const int operation = input.byte() % 12;
     // Only selections leave the undo stack as it is: anything else may edit the page.
     if (operation != 6 && operation != 7 && operation != 8)
@@ -451,8 +409,6 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
         const uint8_t modifiers = input.byte();
         const QString text = input.text();
         trace(QStringLiteral("type %1 with modifiers %2").arg(units(text)).arg(modifiers & 31));
-        if (leftOut(frameMarksEnter(before, text)))
-            break;
         pressAndRelease(memo, Qt::Key_unknown, modifiersOf(modifiers), text);
         after = pageOf(memo);
         checkEntered(memo, before, after, text, "typing");
@@ -477,8 +433,6 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
                   .arg(units(text))
                   .arg(length)
                   .arg(start));
-        if (leftOut(frameMarksEnter(before, text) || commitSplitsPair(before, start, length)))
-            break;
         commit(memo, text, start, length);
         after = pageOf(memo);
         checkCommitted(memo, before, after, text, start, length);
@@ -487,8 +441,6 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
     case 3: {
         const QString text = input.text();
         trace(QStringLiteral("paste %1").arg(units(text)));
-        if (leftOut(frameMarksEnter(before, text)))
-            break;
         QApplication::clipboard()->setText(text);
         const QString held = QApplication::clipboard()->text();
         memo.paste();
@@ -499,16 +451,12 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
     case 4: {
         const QString text = input.text();
         trace(QStringLiteral("setSelText %1").arg(units(text)));
-        if (leftOut(frameMarksEnter(before, text)))
-            break;
         after = setSelText(memo, before, text);
         break;
     }
     case 5: {
         const QString line = input.text();
         trace(QStringLiteral("Lines.Add %1").arg(units(line)));
-        if (leftOut(frameMarksEnter(before, line)))
-            break;
         QString refusal;
         try {
             memo.Lines.Add(line);
@@ -523,8 +471,6 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
         const int start = input.word();
         const int length = input.word();
         trace(QStringLiteral("select %1 from %2").arg(length).arg(start));
-        if (leftOut(selectionSplitsPair(memo, before, start, length)))
-            break;
         memo.setSelection(start, length);
         after = pageOf(memo);
         break;
@@ -554,8 +500,6 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
         const QChar unit(char16_t(input.word()));
         const int count = input.word() & 0x7fff;
         trace(QStringLiteral("run of %1 times %2").arg(count).arg(units(QString(unit))));
-        if (leftOut(frameMarksEnter(before, QString(unit))))
-            break;
         after = setSelText(memo, before, QString(count, unit));
         break;
     }
@@ -577,16 +521,12 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
             text = QString(room / each, unit);
         }
         trace(QStringLiteral("fill with %1 in lines of %2").arg(units(QString(unit))).arg(width));
-        if (leftOut(frameMarksEnter(before, QString(unit))))
-            break;
         after = setSelText(memo, before, text);
         break;
     }
     case 11: {
         const Encoding target = encodingOf(input.byte());
         trace(QStringLiteral("convert to %1").arg(described(target)));
-        if (leftOut(conversionLosesCharacters(before, target)))
-            break;
         after = convert(memo, before, target, conversion);
         break;
     }

@@ -11,9 +11,6 @@
 // character outside the Basic Multilingual Plane whole in one run, no run leaves the printable
 // width (but a single character wider than the sheet, at x 0), the runs go down the sheet and on to
 // later sheets, never back, and at least one sheet is printed.
-//
-// Known fault, not checked with CORVANE_FUZZ_SKIP_KNOWN: a run too wide for the rest of its line
-// may be cut between the two halves of a surrogate pair.
 #include "fuzzing.h"
 
 #include "pageformat/windows1252.h"
@@ -92,7 +89,7 @@ void check(const PrinterMetrics &metrics, const QStringList &chunks, const Print
         const bool cut = next > 0 && expected.at(next).c.isLowSurrogate()
             && expected.at(next - 1).c.isHighSurrogate()
             && expected.at(next - 1).run == expected.at(next).run;
-        FUZZ_CHECK(!cut || Fuzzing::skipKnownFaults(),
+        FUZZ_CHECK(!cut,
             QStringLiteral("a placement cuts a character outside the Basic Multilingual Plane in two: ")
                 + where(p));
 

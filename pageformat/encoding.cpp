@@ -1,6 +1,9 @@
 #include "pageformat/encoding.h"
 
+#include "pageformat/unchangedstart.h"
 #include "pageformat/windows1252.h"
+
+#include <QStringDecoder>
 
 namespace {
 
@@ -138,7 +141,9 @@ QString Encoding::decode(QByteArrayView bytes) const
     const QByteArrayView mark(Utf8::ByteOrderMark);
     if (m_byteOrderMark && bytes.startsWith(mark))
         bytes = bytes.sliced(mark.size());
-    return QString::fromUtf8(bytes);
+    // QString::fromUtf8() would drop a U+FEFF that starts the text, as if it were a second mark.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 QByteArray Encoding::encode(QStringView text) const
@@ -154,30 +159,30 @@ bool Encoding::canStore(char32_t codePoint) const
 {
     if (m_kind == Windows1252)
         return Windows1252::isStorable(codePoint);
-    return codePoint != 0 && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+    return codePoint != 0 && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        && !Utf8::isTextControlBreak(codePoint);
 }
 
 QString Encoding::toStorable(QStringView text) const
 {
     if (m_kind == Windows1252)
         return Windows1252::toStorable(text);
-    // Only NUL and halves of surrogate pairs that lost their other half need a reference; text
-    // without either, the most common, is copied whole.
+    // Only NUL, the text control's breaks and halves of surrogate pairs that lost their other half
+    // need a reference; text without any, the most common, is copied whole.
+    const auto needsReference
+        = [](QChar ch) { return ch.unicode() == 0 || Utf8::isTextControlBreak(ch.unicode()); };
     const qsizetype n = text.size();
-    qsizetype first = 0;
-    while (first < n && text[first].unicode() != 0 && !text[first].isSurrogate())
-        ++first;
+    const qsizetype first
+        = UnchangedStart::length(text, [&](QChar ch) { return needsReference(ch) || ch.isSurrogate(); });
     if (first == n)
         return text.toString();
-    QString out;
-    out.reserve(n);
-    out.append(text.first(first));
+    QString out = UnchangedStart::copied(text, first);
     for (qsizetype i = first; i < n; ++i) {
         const QChar ch = text[i];
         if (ch.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
             out.append(ch);
             out.append(text[++i]);
-        } else if (ch.unicode() == 0 || ch.isSurrogate()) {
+        } else if (needsReference(ch) || ch.isSurrogate()) {
             out += QStringLiteral("&#%1;").arg(ch.unicode());
         } else {
             out.append(ch);
@@ -210,7 +215,7 @@ qsizetype Encoding::fileLength(QStringView text) const
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             bytes += 4;
             ++i;
-        } else if (QChar::isSurrogate(c)) {
+        } else if (QChar::isSurrogate(c) || Utf8::isTextControlBreak(c)) {
             bytes += referenceLength(c);
         } else {
             bytes += 3;

@@ -17,8 +17,7 @@ public:
 
     // Tells a file's encoding from its bytes: a UTF-8 byte order mark; else a charset declared in
     // the first 1024 bytes, UTF-8 or not; else UTF-8 when the bytes hold a multi-byte sequence;
-    // else Windows-1252. UTF-8 is only ever chosen for bytes that are valid UTF-8, so any file
-    // opens and saves back byte for byte.
+    // else Windows-1252. UTF-8 is only ever chosen for bytes that are valid UTF-8.
     static Encoding detect(QByteArrayView bytes);
 
     Kind kind() const { return m_kind; }
@@ -32,7 +31,8 @@ public:
     // hold is written as its numeric character reference "&#N;", never dropped.
     QByteArray encode(QStringView text) const;
 
-    // True when the file can hold the character; NUL never.
+    // True when the page can hold the character as itself; NUL never, nor in UTF-8 the characters
+    // the text control takes as its own line and frame breaks (Utf8::isTextControlBreak).
     bool canStore(char32_t codePoint) const;
     // Replaces every character the file cannot hold by its numeric character reference.
     QString toStorable(QStringView text) const;
@@ -61,6 +61,12 @@ inline constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValid(QByteArrayView bytes);
+// U+2029, U+FDD0 and U+FDD1: Qt's text document turns each into a break between its blocks, so in
+// a page they would come back as a line break.
+constexpr bool isTextControlBreak(char32_t c)
+{
+    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+}
 // True when the bytes hold at least one character of more than one byte.
 bool hasMultiByte(QByteArrayView bytes);
 

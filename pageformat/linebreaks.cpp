@@ -1,5 +1,7 @@
 #include "pageformat/linebreaks.h"
 
+#include "pageformat/unchangedstart.h"
+
 namespace LineBreaks {
 
 QByteArray normalize(QByteArrayView bytes)
@@ -30,14 +32,10 @@ QString toLineFeeds(QStringView text)
     const auto isBreak
         = [](QChar c) { return c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator; };
     // Text without a break to change, the most common, is copied whole.
-    qsizetype first = 0;
-    while (first < n && !isBreak(text[first]))
-        ++first;
+    const qsizetype first = UnchangedStart::length(text, isBreak);
     if (first == n)
         return text.toString();
-    QString out;
-    out.reserve(n);
-    out.append(text.first(first));
+    QString out = UnchangedStart::copied(text, first);
     for (qsizetype i = first; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r') {

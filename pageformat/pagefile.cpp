@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -182,8 +183,18 @@ Loaded load(const QString &path, std::optional<Encoding> encoding)
         throw TextTooLong();
     if (bytes.contains('\0'))
         throw Error(QStringLiteral("File contains NUL characters"));
-    const Encoding read = encoding ? *encoding : Encoding::detect(bytes);
-    return { read.decode(LineBreaks::normalize(bytes)), read, versionOf(st, bytes) };
+    const QByteArray lines = LineBreaks::normalize(bytes);
+    Encoding read = encoding ? *encoding : Encoding::detect(bytes);
+    QString text = read.decode(lines);
+    // The page memo would turn the text control's own breaks into line breaks; read as
+    // Windows-1252, one character a byte, the page saves back byte for byte.
+    if (!encoding && read.kind() == Encoding::Utf8 && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return Utf8::isTextControlBreak(c.unicode());
+        })) {
+        read = Encoding::windows1252();
+        text = read.decode(lines);
+    }
+    return { text, read, versionOf(st, bytes) };
 }
 
 FileVersion save(const QString &path, const QByteArray &bytes)

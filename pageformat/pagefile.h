@@ -51,9 +51,10 @@ struct Loaded
     FileVersion version;
 };
 
-// Reads a page file, in the encoding its bytes tell unless one is given: "Text greater than 32K"
-// above the most a page can hold, "File contains NUL characters" for a file the page memo could
-// not hold.
+// Reads a page file, in the encoding its bytes tell unless one is given (a UTF-8 text holding
+// U+2029, U+FDD0 or U+FDD1 is read as Windows-1252, so that it saves back as it was): "Text
+// greater than 32K" above the most a page can hold, "File contains NUL characters" for a file the
+// page memo could not hold.
 Loaded load(const QString &path, std::optional<Encoding> encoding = std::nullopt);
 
 // Writes bytes as the whole new content of path (through a symbolic link, to its target) and

@@ -1,5 +1,7 @@
 #include "pageformat/windows1252.h"
 
+#include "pageformat/unchangedstart.h"
+
 #include <array>
 
 namespace {
@@ -55,14 +57,10 @@ QString toStorable(QStringView text)
 {
     const qsizetype n = text.size();
     // Text the page can hold as it is, the most common, is copied whole.
-    qsizetype first = 0;
-    while (first < n && isStorable(text[first].unicode()))
-        ++first;
+    const qsizetype first = UnchangedStart::length(text, [](QChar c) { return !isStorable(c.unicode()); });
     if (first == n)
         return text.toString();
-    QString out;
-    out.reserve(n);
-    out.append(text.first(first));
+    QString out = UnchangedStart::copied(text, first);
     for (qsizetype i = first; i < n; ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {

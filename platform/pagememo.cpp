@@ -86,6 +86,14 @@ QString memoTextOf(const QTextCursor &cursor)
     return text;
 }
 
+// True when the position falls between the two halves of a surrogate pair, where an edit would
+// leave each half alone.
+bool splitsPair(const QTextDocument *document, int position)
+{
+    return document->characterAt(position - 1).isHighSurrogate()
+        && document->characterAt(position).isLowSurrogate();
+}
+
 } // namespace
 
 // A conversion on the undo stack: undoing and redoing it switches the page's encoding back and forth
@@ -260,8 +268,15 @@ bool PageMemo::convertTo(Encoding target)
 {
     if (target == m_encoding)
         return true;
-    // The characters the new encoding cannot hold, replaced one by one so the caret stays put.
-    QList<QPair<QTextCursor, QString>> replacements;
+    // The characters the new encoding cannot hold, replaced one by one so the caret stays put. Kept
+    // as positions, not cursors: a cursor at the end of a replaced range would grow with its text.
+    struct Replacement
+    {
+        int from;
+        int to;
+        QString text;
+    };
+    QList<Replacement> replacements;
     qsizetype bytes = target.headerLength();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
@@ -272,12 +287,8 @@ bool PageMemo::convertTo(Encoding target)
                                                                                                          : 1;
             const QStringView ch = QStringView(line).sliced(i, n);
             const QString stored = target.toStorable(ch);
-            if (stored != ch) {
-                QTextCursor c(document());
-                c.setPosition(block.position() + int(i));
-                c.setPosition(block.position() + int(i + n), QTextCursor::KeepAnchor);
-                replacements.append({ c, stored });
-            }
+            if (stored != ch)
+                replacements.append({ block.position() + int(i), block.position() + int(i + n), stored });
             i += n - 1;
         }
     }
@@ -288,8 +299,11 @@ bool PageMemo::convertTo(Encoding target)
     QTextCursor edit(document());
     edit.beginEditBlock();
     // From the end, so the positions still to come stay where they were.
-    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
-        it->first.insertText(it->second);
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
+        edit.setPosition(it->from);
+        edit.setPosition(it->to, QTextCursor::KeepAnchor);
+        edit.insertText(it->text);
+    }
     document()->appendUndoItem(new EncodingChange(this, m_encoding, target));
     edit.endEditBlock();
     setEncoding(target);
@@ -413,7 +427,7 @@ void PageMemo::typeChecked(const QString &typed)
     replaceChecked(cursor, toMemoText(typed), UndoStep::JoinsTyping);
 }
 
-int PageMemo::commitRemovedFileLength(const QInputMethodEvent &event) const
+QPair<int, int> PageMemo::commitRange(const QInputMethodEvent &event) const
 {
     // The text control takes the selection out, then replaces the range relative to the caret; a
     // position outside the document leaves the cursor where it was, as QTextCursor::setPosition does.
@@ -429,7 +443,22 @@ int PageMemo::commitRemovedFileLength(const QInputMethodEvent &event) const
         to = from;
     if (to < from)
         std::swap(from, to);
-    // Back to positions in the document as it is: the part before the selection, then the part after.
+    // A range that starts or ends inside a surrogate pair takes the whole pair.
+    const auto inDocument
+        = [&](int position) { return position <= selStart ? position : position + selected; };
+    if (from != selStart && splitsPair(document(), inDocument(from)))
+        --from;
+    if (to != selStart && splitsPair(document(), inDocument(to)))
+        ++to;
+    return { from, to };
+}
+
+int PageMemo::commitRemovedFileLength(int from, int to) const
+{
+    // Back to positions in the document as it is: the selection, the part before it, then the part after.
+    const QTextCursor cursor = textCursor();
+    const int selStart = cursor.selectionStart();
+    const int selected = cursor.selectionEnd() - selStart;
     int removed = cursorFileLength(cursor);
     if (from < selStart)
         removed += rangeFileLength(from, qMin(to, selStart));
@@ -485,10 +514,18 @@ void PageMemo::setSelStart(int position)
 
 void PageMemo::setSelection(int start, int length)
 {
+    // Neither end falls inside a surrogate pair: the next edit would leave half of it alone.
+    int from = toDocumentPosition(start);
+    if (splitsPair(document(), from))
+        --from;
     QTextCursor cursor(document());
-    cursor.setPosition(toDocumentPosition(start));
-    if (length > 0)
-        cursor.setPosition(toDocumentPosition(start + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(from);
+    if (length > 0) {
+        int to = toDocumentPosition(start + length);
+        if (splitsPair(document(), to))
+            ++to;
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+    }
     setTextCursor(cursor);
 }
 
@@ -557,14 +594,16 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
 void PageMemo::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
-    if (commit.isEmpty() || isReadOnly()) {
+    // A commit that only deletes (its range, no text) is widened to whole surrogate pairs too.
+    if ((commit.isEmpty() && event->replacementLength() == 0) || isReadOnly()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
     const QString memoText = toMemoText(commit);
     QInputMethodEvent adjusted(event->preeditString(), event->attributes());
-    if (fits(commitRemovedFileLength(*event), fileLength(memoText))) {
-        adjusted.setCommitString(memoText, event->replacementStart(), event->replacementLength());
+    const auto [from, to] = commitRange(*event);
+    if (fits(commitRemovedFileLength(from, to), fileLength(memoText))) {
+        adjusted.setCommitString(memoText, from - textCursor().selectionStart(), to - from);
     } else {
         QApplication::beep();
         // The text control would take the selection out for a new composition: leave it all as it is.

@@ -134,8 +134,11 @@ private:
     // The bytes of the file that the cursor's selection, or a range of the document, stands for.
     int cursorFileLength(const QTextCursor &cursor) const;
     int rangeFileLength(int from, int to) const;
-    // What an input method commit takes out of the page besides what it puts in, in bytes.
-    int commitRemovedFileLength(const QInputMethodEvent &event) const;
+    // The range an input method's commit replaces, counted as the text control counts it once the
+    // selection is out, widened to whole surrogate pairs.
+    QPair<int, int> commitRange(const QInputMethodEvent &event) const;
+    // What a commit replacing that range takes out of the page besides what it puts in, in bytes.
+    int commitRemovedFileLength(int from, int to) const;
     void setEncoding(Encoding encoding);
     // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
     // nothing changes.

@@ -61,13 +61,21 @@ void PrinterLayout::drawRun(QStringView run)
         const qreal room = m_metrics.printable.width() - m_pos.x();
         qreal partWidth = 0;
         qsizetype n = fitting(run, room, partWidth);
+        // A character outside the Basic Multilingual Plane is never cut in two.
+        const auto splitsPair = [&](qsizetype at) {
+            return at < run.size() && run[at].isLowSurrogate() && run[at - 1].isHighSurrogate();
+        };
+        if (n > 0 && splitsPair(n)) {
+            --n;
+            partWidth = m_metrics.textWidth(run.first(n));
+        }
         if (n == 0) {
             if (m_pos.x() > 0) {
                 newLine();
                 continue;
             }
-            n = 1; // a character wider than the sheet still goes on it
-            partWidth = m_metrics.textWidth(run.first(1));
+            n = splitsPair(1) ? 2 : 1; // a character wider than the sheet still goes on it
+            partWidth = m_metrics.textWidth(run.first(n));
         }
         const QStringView part = run.first(n);
         m_placements.append({ m_sheet, m_pos, part.toString() });

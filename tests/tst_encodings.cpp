@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -77,6 +78,16 @@ private slots:
             << ansi;
         const QByteArray full = utf8Page(32758);
         QTest::newRow("32758 bytes of UTF-8") << full << QString::fromUtf8(full) << utf8;
+        QTest::newRow("UTF-8 text starting with U+FEFF after the mark") << QByteArray(
+            "\xEF\xBB\xBF\xEF\xBB\xBF"
+            "a\r\n") << QStringLiteral("\uFEFFa\r\n") << utf8;
+        // The text control would make these line breaks: one character a byte keeps them.
+        QTest::newRow("UTF-8 holding U+2029") << QByteArray("a\xE2\x80\xA9"
+                                                            "b \xC3\xA9")
+                                              << QStringLiteral("a\u00E2\u20AC\u00A9b \u00C3\u00A9") << ansi;
+        QTest::newRow("UTF-8 holding U+FDD0") << QByteArray("a\xEF\xB7\x90"
+                                                            "b")
+                                              << QStringLiteral("a\u00EF\u00B7\u0090b") << ansi;
     }
     void filesOpenInTheirEncodingAndSaveBack()
     {
@@ -205,11 +216,66 @@ private slots:
         }
     }
 
+    // No edit leaves half of a surrogate pair alone, wherever a selection or an input method's range
+    // was asked to start or end.
+    void editsNeverCutASurrogatePair_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("replacementStart");
+        QTest::addColumn<int>("replacementLength");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<QString>("expected");
+        // Page positions: 'a' 0, the emoji's halves 1 and 2, 'b' 3; an input method's commit at the
+        // caret, or a Backspace on the selection.
+        const QString x = QStringLiteral("x");
+        QTest::newRow("caret between the halves") << 2 << 0 << 0 << 0 << x << QStringLiteral("ax\U0001F600b");
+        QTest::newRow("selection ending between the halves, deleted")
+            << 0 << 2 << 0 << 0 << QString() << QStringLiteral("b");
+        QTest::newRow("selection starting between the halves, deleted")
+            << 2 << 2 << 0 << 0 << QString() << QStringLiteral("a");
+        QTest::newRow("input method replacing the low half")
+            << 3 << 0 << -1 << 1 << x << QStringLiteral("axb");
+        QTest::newRow("input method replacing the high half")
+            << 1 << 0 << 0 << 1 << x << QStringLiteral("axb");
+        QTest::newRow("input method deleting the low half")
+            << 3 << 0 << -1 << 1 << QString() << QStringLiteral("ab");
+    }
+    void editsNeverCutASurrogatePair()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(int, replacementStart);
+        QFETCH(int, replacementLength);
+        QFETCH(QString, committed);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path,
+            "a\xF0\x9F\x98\x80"
+            "b");
+        TSub *sub = fixture.openPage(path);
+        PageMemo *memo = sub->Memo1;
+        memo->setSelection(start, length);
+        if (length > 0) {
+            QTest::keyClick(memo, Qt::Key_Backspace);
+        } else {
+            QInputMethodEvent commit(QString(), {});
+            commit.setCommitString(committed, replacementStart, replacementLength);
+            QApplication::sendEvent(memo, &commit);
+        }
+        QCOMPARE(memo->text(), expected);
+        QCOMPARE(memo->fileLength(), expected.toUtf8().size());
+        sub->Save1->trigger();
+        QCOMPARE(readFile(path), expected.toUtf8());
+    }
+
     void convertingBothWaysWithUndo()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
-        writeFile(path, "\xCE\xA9 \xC3\xA9");
+        // Two omegas side by side: each becomes its own reference.
+        writeFile(path, "\xCE\xA9\xCE\xA9 \xC3\xA9");
         TSub *sub = fixture.openPage(path);
         PageMemo *memo = sub->Memo1;
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
@@ -217,25 +283,25 @@ private slots:
         sub->Windows12521->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
         QVERIFY(sub->Windows12521->isChecked());
-        QCOMPARE(memo->text(), QStringLiteral("&#937; \u00E9"));
+        QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         QVERIFY(sub->UTF81->isChecked());
-        QCOMPARE(memo->text(), QStringLiteral("\u03A9 \u00E9"));
+        QCOMPARE(memo->text(), QStringLiteral("\u03A9\u03A9 \u00E9"));
         QVERIFY(!memo->Modified());
         memo->redo();
-        QCOMPARE(memo->text(), QStringLiteral("&#937; \u00E9"));
+        QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         sub->Save1->trigger();
-        QCOMPARE(readFile(path), QByteArray("&#937; \xE9"));
+        QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xE9"));
 
         // Back to UTF-8: the text stays as it is, its bytes change.
         sub->UTF81->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
-        QCOMPARE(memo->text(), QStringLiteral("&#937; \u00E9"));
+        QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
         sub->Save1->trigger();
-        QCOMPARE(readFile(path), QByteArray("&#937; \xC3\xA9"));
+        QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xC3\xA9"));
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
     }

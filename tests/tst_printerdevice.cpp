@@ -12,9 +12,14 @@ PrinterMetrics fixedMetrics(QSizeF printable = QSizeF(100, 100))
     return { printable, 12, 10, [](QStringView s) { return 10.0 * s.size(); } };
 }
 
+PrintPlacement at(int sheet, qreal x, qreal y, const QString &text)
+{
+    return { sheet, QPointF(x, y), text };
+}
+
 PrintPlacement at(int sheet, qreal x, qreal y, const char *text)
 {
-    return { sheet, QPointF(x, y), QString::fromLatin1(text) };
+    return at(sheet, x, y, QString::fromLatin1(text));
 }
 
 } // namespace
@@ -52,6 +57,9 @@ private slots:
             << Placements { at(1, 0, 0, "abcdefghij"), at(1, 0, 14, "klmnopqrst"), at(1, 0, 28, "uvwxy"),
                    at(1, 0, 42, "z") }
             << 1;
+        QTest::newRow("a character outside the BMP is never cut at the line's end")
+            << QStringLiteral("abcdefghi\U0001F600jk")
+            << Placements { at(1, 0, 0, "abcdefghi"), at(1, 0, 14, QStringLiteral("\U0001F600jk")) } << 1;
         QTest::newRow("run that no longer fits behind others")
             << QStringLiteral("abcdefgh\rijk")
             << Placements { at(1, 0, 0, "abcdefgh"), at(1, 80, 0, "ij"), at(1, 0, 14, "k") } << 1;
@@ -110,9 +118,9 @@ private slots:
     void characterWiderThanTheSheetStillPrints()
     {
         PrinterLayout layout(fixedMetrics(QSizeF(5, 100)));
-        layout.write(u"abc");
-        QCOMPARE(
-            layout.placements(), (Placements { at(1, 0, 0, "a"), at(1, 0, 14, "b"), at(1, 0, 28, "c") }));
+        layout.write(u"ab\U0001F600");
+        QCOMPARE(layout.placements(),
+            (Placements { at(1, 0, 0, "a"), at(1, 0, 14, "b"), at(1, 0, 28, QStringLiteral("\U0001F600")) }));
     }
 
     void longLineLosesNothing()

@@ -3,7 +3,6 @@
 # committed; run this again after changing a case here. Input formats: the comment at the top of each
 # target's source.
 #   corpus/<target>/          replayed by the test fuzz_<target>_corpus, must pass
-#   corpus/pending/<target>/  faults of today's code that others are fixing, not replayed yet
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -28,7 +27,6 @@ page() {
 }
 
 mkdir -p pagefile importedtext pagegenerator printerlayout pagememo
-mkdir -p pending/pagefile pending/importedtext pending/printerlayout pending/pagememo
 
 # ---- Page files: the size test, the page's capacity, NUL and every byte value.
 page 32758 >pagefile/size-32758-loads
@@ -173,18 +171,22 @@ memo() { byte "$1"; }
 { memo $Utf8; typed 0 61 3a9 20; typed 0 d83d de00; key $Return 0; addline 20ac; convert $Windows1252; undo; redo
   undo; typed 0 3a9; convert $Utf8Bom; undo; redo; redo; } >pagememo/conversion-undone-and-redone
 
-# ---- Known faults of today's code, which the targets leave out with CORVANE_FUZZ_SKIP_KNOWN.
-# Qt's UTF-8 decoder drops U+FEFF at the start of the text, after the file's byte order mark.
-printf '\xef\xbb\xbf\xef\xbb\xbfa\r\n' >pending/pagefile/utf-8-text-starting-with-ufeff
-printf '\xef\xbb\xbf\xef\xbb\xbfa\r\n' >pending/importedtext/utf-8-text-starting-with-ufeff
-# The text control makes U+FDD0 and U+FDD1 line breaks.
-printf 'a\xef\xb7\x90b \xc3\xa9' >pending/pagefile/utf-8-page-holding-ufdd0
-{ memo $Utf8; setseltext 61 fdd0 62; addline fdd1; } >pending/pagememo/ufdd0-and-ufdd1-entering-a-utf-8-page
-# An edit at a selection or input method range that starts or ends inside a surrogate pair splits it.
-{ memo $Utf8; setseltext d83d de00; selection 1 0; setseltext 61; } >pending/pagememo/typing-between-the-halves-of-a-pair
-{ memo $Utf8; setseltext d83d de00; selection 0 1; key $Backspace 0; } >pending/pagememo/selection-of-half-a-pair-deleted
-{ memo $Utf8; setseltext d83d de00; commit 255 1 61; } >pending/pagememo/input-method-replacing-half-a-pair
-# Converting to Windows-1252 keeps only the first of two characters side by side that it cannot hold.
-{ memo $Utf8; setseltext 3a9 3a9; convert $Windows1252; } >pending/pagememo/conversion-of-two-omegas-side-by-side
-# A run that does not fit its line is cut between the halves of a surrogate pair.
-{ metrics 35 800 20 10 2; printf 'ab\xf0\x9f\x98\x80cd'; } >pending/printerlayout/utf-8-pair-at-the-end-of-a-line
+# ---- Faults fuzzing found once.
+# Qt's UTF-8 decoder would drop U+FEFF at the start of the text, after the file's byte order mark.
+printf '\xef\xbb\xbf\xef\xbb\xbfa\r\n' >pagefile/utf-8-text-starting-with-ufeff
+printf '\xef\xbb\xbf\xef\xbb\xbfa\r\n' >importedtext/utf-8-text-starting-with-ufeff
+# The text control makes U+2029, U+FDD0 and U+FDD1 line breaks: such a file reads as Windows-1252.
+printf 'a\xef\xb7\x90b \xc3\xa9' >pagefile/utf-8-page-holding-ufdd0
+printf 'a\xe2\x80\xa9b \xc3\xa9' >pagefile/utf-8-page-holding-u2029
+{ memo $Utf8; setseltext 61 fdd0 62; addline fdd1; } >pagememo/ufdd0-and-ufdd1-entering-a-utf-8-page
+# A selection or input method range that starts or ends inside a surrogate pair takes the whole pair.
+{ memo $Utf8; setseltext d83d de00; selection 1 0; setseltext 61; } >pagememo/typing-between-the-halves-of-a-pair
+{ memo $Utf8; setseltext d83d de00; selection 0 1; key $Backspace 0; } >pagememo/selection-of-half-a-pair-deleted
+{ memo $Utf8; setseltext d83d de00; commit 255 1 61; } >pagememo/input-method-replacing-half-a-pair
+{ memo $Utf8; setseltext d83d de00; commit 255 1; } >pagememo/input-method-deleting-half-a-pair
+# Converting to Windows-1252 keeps both of two characters side by side that it cannot hold.
+{ memo $Utf8; setseltext 3a9 3a9; convert $Windows1252; } >pagememo/conversion-of-two-omegas-side-by-side
+# A U+FEFF inside the page stays through a conversion.
+{ memo $Utf8; typed 0 61 feff 62; convert $Utf8Bom; } >pagememo/ufeff-inside-the-page-converted
+# A run that does not fit its line is never cut between the halves of a surrogate pair.
+{ metrics 35 800 20 10 2; printf 'ab\xf0\x9f\x98\x80cd'; } >printerlayout/utf-8-pair-at-the-end-of-a-line
