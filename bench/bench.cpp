@@ -70,7 +70,8 @@ void printTable(const QList<Row> &rows)
         const double ours = median(row.rounds.ours);
         const bool baseline = !row.rounds.bare.empty();
         const double bare = median(row.rounds.bare);
-        const double ratio = bare > 0 ? ours / bare : 0;
+        // As the table shows it, so that a ratio shown at its limit is within it.
+        const double ratio = bare > 0 ? std::round(ours / bare * 100) / 100 : 0;
         QStringList notes;
         if ((baseline && row.limit.ratio > 0 && ratio > row.limit.ratio)
             || (row.limit.most > 0 && ours >= row.limit.most))
