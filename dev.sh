@@ -7,6 +7,9 @@
 #   ./dev.sh test quick  the plain build's tests only
 #   ./dev.sh format      formats the sources as the test command's format check wants them
 #   ./dev.sh build       build only
+#   ./dev.sh bench [WORDS]  build the benchmark (not the tests) and run it: every command of a page
+#                        window against the bare Qt primitive, as a table (only the cases whose name
+#                        holds WORDS, when given)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -132,12 +135,18 @@ build)
     install_missing
     build
     ;;
+bench)
+    install_missing
+    build --target corvane_bench
+    shift
+    exec "$BUILD_DIR/bench/corvane_bench" "$@"
+    ;;
 format)
     install_missing clang-format-14
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --style=file -i
     ;;
 *)
-    echo "usage: $0 run|test [quick]|build|format" >&2
+    echo "usage: $0 run|test [quick]|build|format|bench [WORDS]" >&2
     exit 2
     ;;
 esac

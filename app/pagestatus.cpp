@@ -30,6 +30,9 @@ PageStatus::PageStatus(MdiForm *frame)
         const QFontMetrics metrics = label->fontMetrics();
         label->setFixedSize(
             metrics.horizontalAdvance(widest[i++]) + metrics.averageCharWidth(), metrics.height());
+        // Opaque, so that a new text paints the label alone, not the status bar and the frame's
+        // background beneath it as well.
+        label->setAutoFillBackground(true);
         bar->addPermanentWidget(label);
     }
     connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);

@@ -21,17 +21,6 @@ bool isOneOf(QStringView name, std::initializer_list<const char *> names)
     return false;
 }
 
-// Characters before index, a surrogate pair counting as one: the status bar's column, less one.
-int columnsBefore(QStringView line, int index)
-{
-    int columns = 0;
-    for (int i = 0; i < index && i < line.size(); ++i) {
-        if (!line[i].isLowSurrogate())
-            ++columns;
-    }
-    return columns;
-}
-
 QString startTagText(QStringView name)
 {
     return QLatin1Char('<') + name.toString() + QLatin1Char('>');
@@ -78,6 +67,7 @@ public:
             if (last)
                 end = all.size();
             m_text = all.sliced(start, end - start);
+            m_counted = { 0, 0 };
             state = Html::scanLine(m_text, state, *this);
             if (last)
                 break;
@@ -135,7 +125,18 @@ private:
         std::pair<int, int> where;
     };
 
-    std::pair<int, int> position(int index) const { return { m_line, columnsBefore(m_text, index) + 1 }; }
+    // The line and the status bar's column: characters before index, a surrogate pair counting as
+    // one, plus one. The tags of a line come in order, so the count goes on from the last one's
+    // instead of from the line's start, which on a long line of many tags would count it over and over.
+    std::pair<int, int> position(int index)
+    {
+        auto &[counted, columns] = m_counted;
+        for (; counted < index && counted < m_text.size(); ++counted) {
+            if (!m_text[counted].isLowSurrogate())
+                ++columns;
+        }
+        return { m_line, columns + 1 };
+    }
 
     void close(const Tag &tag)
     {
@@ -169,6 +170,8 @@ private:
 
     int m_line = 0;
     QStringView m_text;
+    // How far along the line the columns are counted, and how many there are before it.
+    std::pair<qsizetype, int> m_counted;
     Tag m_tag;
     // Every element opened, in page order; m_open holds those open now, innermost last.
     QList<Element> m_elements;

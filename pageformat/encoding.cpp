@@ -3,8 +3,6 @@
 #include "pageformat/unchangedstart.h"
 #include "pageformat/windows1252.h"
 
-#include <QStringDecoder>
-
 namespace {
 
 // How far into a file a charset declaration counts, as browsers look for one.
@@ -141,9 +139,12 @@ QString Encoding::decode(QByteArrayView bytes) const
     const QByteArrayView mark(Utf8::ByteOrderMark);
     if (m_byteOrderMark && bytes.startsWith(mark))
         bytes = bytes.sliced(mark.size());
-    // QString::fromUtf8() would drop a U+FEFF that starts the text, as if it were a second mark.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder(bytes);
+    // QString::fromUtf8() drops one U+FEFF that starts the text, as if it were a second mark: it is put
+    // back. A QStringDecoder that keeps it takes about twice as long over a full page.
+    QString text = QString::fromUtf8(bytes);
+    if (bytes.startsWith(mark))
+        text.prepend(QChar(QChar::ByteOrderMark));
+    return text;
 }
 
 QByteArray Encoding::encode(QStringView text) const

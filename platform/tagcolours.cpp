@@ -69,7 +69,9 @@ bool TagHighlighter::eventFilter(QObject *watched, QEvent *event)
 void TagHighlighter::highlightBlock(const QString &text)
 {
     m_lastEnd = -1;
+    m_line = text;
     setCurrentBlockState(Html::scanLine(text, previousBlockState(), *this));
+    m_line = {};
 }
 
 void TagHighlighter::part(Html::Part part, int start, int length)
@@ -79,10 +81,10 @@ void TagHighlighter::part(Html::Part part, int start, int length)
     // colour before them.
     if (part == Html::Part::Tag && start == m_lastEnd
         && (m_lastPart == Html::Part::AttributeName || m_lastPart == Html::Part::AttributeValue)) {
-        const QString line = currentBlock().text();
-        const bool between = std::all_of(line.begin() + start, line.begin() + start + length,
-            [](QChar c) { return c == QLatin1Char('=') || c.isSpace(); });
-        if (between)
+        const QStringView between = m_line.sliced(start, length);
+        const bool onlyBlanks = std::all_of(
+            between.begin(), between.end(), [](QChar c) { return c == QLatin1Char('=') || c.isSpace(); });
+        if (onlyBlanks)
             part = m_lastPart;
     }
     setFormat(start, length, m_formats[int(part)]);

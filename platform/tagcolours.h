@@ -40,4 +40,6 @@ private:
     // The run last coloured on the line being coloured.
     Html::Part m_lastPart = Html::Part::Tag;
     int m_lastEnd = -1;
+    // The line being coloured: its block's text, which would be copied out on every run asked for.
+    QStringView m_line;
 };

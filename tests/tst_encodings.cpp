@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -24,6 +25,19 @@ QByteArray utf8Page(qsizetype bytes)
     page += QByteArray(bytes - page.size(), 'x');
     return page;
 }
+
+// Paint events each watched widget received.
+struct PaintCount : QObject
+{
+    QHash<QObject *, int> counts;
+    int of(QObject *widget) const { return counts.value(widget); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+};
 
 } // namespace
 
@@ -389,6 +403,26 @@ private slots:
             page->Close1->trigger();
         }
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
+    }
+
+    // A key repaints the labels whose text it changed, and neither the status bar nor the frame
+    // beneath them.
+    void aKeyRepaintsTheStatusLabelsAlone()
+    {
+        TSub *page = fixture.newPage();
+        PageStatus *status = fixture.frame->pageStatus;
+        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 4, Col 1"));
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
+        QWidget *bar = status->position()->parentWidget();
+        PaintCount painted;
+        for (QWidget *watched :
+            std::initializer_list<QWidget *> { fixture.frame, bar, status->position(), status->bytes() })
+            watched->installEventFilter(&painted);
+        QTest::keyClick(page->Memo1, Qt::Key_X);
+        QTRY_VERIFY(painted.of(status->position()) > 0 && painted.of(status->bytes()) > 0);
+        QCOMPARE(painted.of(bar), 0);
+        QCOMPARE(painted.of(fixture.frame), 0);
+        page->Memo1->setModified(false);
     }
 
 private:

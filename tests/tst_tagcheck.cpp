@@ -54,6 +54,13 @@ private slots:
         QTest::newRow("open <center>")
             << QByteArray("<HTML>\r\n<BODY>\r\n<center>\r\ntext\r\n</BODY>\r\n</HTML>")
             << QStringList { "Line 3, Col 1: <center> is never closed" };
+        // Columns count on from tag to tag along a line, a character outside the BMP as one, and
+        // from the start again on the next line.
+        QTest::newRow("several on a line, after a character outside the BMP")
+            << QByteArray("\xF0\x9F\x98\x80</B> <I>\xF0\x9F\x98\x80</U>\r\n\xF0\x9F\x98\x80</S>")
+            << QStringList { "Line 1, Col 2: </B> has no open element to close",
+                   "Line 1, Col 7: <I> is never closed", "Line 1, Col 11: </U> has no open element to close",
+                   "Line 2, Col 2: </S> has no open element to close" };
         QTest::newRow("tag inside a comment") << QByteArray("<B>x</B>\r\n<!-- <I>\r\n</B> -->") << clean;
     }
     void listsThePagesProblems()

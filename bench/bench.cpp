@@ -1,0 +1,210 @@
+// Corvane's benchmark: every command of a page window on a full page, measured against a baseline (the
+// bare Qt primitive, or Corvane without what the case weighs) in the same run, and printed as a table.
+// It asserts nothing about time.
+//   corvane_bench [WORDS]   runs the cases whose "name (page)" holds WORDS, all without them
+// ./dev.sh bench builds and runs it.
+//
+// Adding a case: a function in cases.cpp that takes the workbench and a page and returns both sides'
+// probes (timed() for a command: what prepares it, the command, what undoes it), and one line in the
+// table at the foot of cases.cpp: its name, its pages, the function, what it is held to (ratio(1.2) to
+// its baseline, under(16) milliseconds alone) and, if it needs other than 7 to 31, its rounds.
+#include "cases.h"
+
+#include "app/thoofd.h"
+#include "platform/application.h"
+#include "wizard/ttabbednotebookdlg.h"
+
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Row
+{
+    QString name;
+    QString page;
+    QString unit;
+    Limit limit;
+    Rounds rounds;
+};
+
+QString figure(double value)
+{
+    const double size = std::abs(value);
+    return QString::number(value, 'f', size < 10 ? 2 : size < 100 ? 1 : 0);
+}
+
+// The median, and the least and most in brackets.
+QString spread(const std::vector<double> &values, const QString &unit)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return QStringLiteral("%1 (%2-%3) %4").arg(figure(median(values)), figure(*low), figure(*high), unit);
+}
+
+QString limitText(const Limit &limit, const QString &unit)
+{
+    QStringList parts;
+    if (limit.ratio > 0)
+        parts << QStringLiteral("<= %1").arg(limit.ratio, 0, 'f', 1);
+    if (limit.most > 0)
+        parts << QStringLiteral("< %1 %2").arg(limit.most).arg(unit);
+    return parts.join(QLatin1String(", "));
+}
+
+// A Markdown table whose columns line up as plain text too.
+void printTable(const QList<Row> &rows)
+{
+    const QStringList head { QStringLiteral("Case"), QStringLiteral("Page"), QStringLiteral("Corvane"),
+        QStringLiteral("Baseline"), QStringLiteral("Ratio"), QStringLiteral("Limit"),
+        QStringLiteral("Rounds"), QStringLiteral("Note") };
+    QList<QStringList> lines;
+    for (const Row &row : rows) {
+        const double ours = median(row.rounds.ours);
+        const bool baseline = !row.rounds.bare.empty();
+        const double bare = median(row.rounds.bare);
+        // As the table shows it, so that a ratio shown at its limit is within it.
+        const double ratio = bare > 0 ? std::round(ours / bare * 100) / 100 : 0;
+        QStringList notes;
+        if ((baseline && row.limit.ratio > 0 && ratio > row.limit.ratio)
+            || (row.limit.most > 0 && ours >= row.limit.most))
+            notes << QStringLiteral("over the limit");
+        // A command whose primitive fits in a frame must fit in one too.
+        if (baseline && row.unit == QLatin1String("ms") && bare < 12 && ours >= 16)
+            notes << QStringLiteral("over 16 ms");
+        lines << QStringList { row.name, row.page, spread(row.rounds.ours, row.unit),
+            baseline ? spread(row.rounds.bare, row.unit) : QStringLiteral("-"),
+            baseline ? QString::number(ratio, 'f', 2) : QStringLiteral("-"), limitText(row.limit, row.unit),
+            QString::number(row.rounds.ours.size()), notes.join(QLatin1String(", ")) };
+    }
+    QList<qsizetype> widths;
+    for (qsizetype c = 0; c < head.size(); ++c) {
+        qsizetype width = head.at(c).size();
+        for (const QStringList &line : lines)
+            width = std::max(width, line.at(c).size());
+        widths << width;
+    }
+    const auto print = [&](const QStringList &line) {
+        QString out = QStringLiteral("|");
+        for (qsizetype c = 0; c < line.size(); ++c)
+            out += QLatin1Char(' ') + line.at(c).leftJustified(widths.at(c)) + QLatin1String(" |");
+        std::printf("%s\n", out.toUtf8().constData());
+    };
+    print(head);
+    QStringList rule;
+    for (qsizetype width : widths)
+        rule << QString(width, QLatin1Char('-'));
+    print(rule);
+    for (const QStringList &line : lines)
+        print(line);
+}
+
+// What the pages hold, for the table's foot.
+QString pageLegend(PageKind kind)
+{
+    const QString text = pageText(kind);
+    return QStringLiteral("%1: %2 bytes, %3 characters in %4 lines")
+        .arg(pageName(kind))
+        .arg(pageFile(kind).size())
+        .arg(text.size())
+        .arg(text.count(QLatin1Char('\n')) + 1);
+}
+
+int runCases(const QString &words)
+{
+    Workbench workbench;
+    QList<Row> rows;
+    QStringList notes;
+    QElapsedTimer clock;
+    clock.start();
+    for (const Case &c : cases()) {
+        const QString name = QString::fromUtf8(c.name);
+        // A case without pages runs once; the page it is given is not used.
+        const std::vector<PageKind> pages = c.pages.empty() ? std::vector { PageKind::ShortLines } : c.pages;
+        for (PageKind page : pages) {
+            const QString pageShown = c.pages.empty() ? QString() : pageName(page);
+            if (!QStringLiteral("%1 (%2)").arg(name, pageShown).contains(words, Qt::CaseInsensitive))
+                continue;
+            std::fprintf(stderr, "%-46s %s\n", c.name, qPrintable(pageShown));
+            const Measured measured = c.make(workbench, page);
+            const Rounds rounds = measureInTurn(measured, c.rounds.least, c.rounds.most, 1000);
+            rows << Row { name, pageShown, measured.unit, c.limit, rounds };
+            if (!measured.note.isEmpty())
+                notes << QStringLiteral("%1 (%2): %3.").arg(name, pageShown, measured.note);
+            if (measured.done)
+                measured.done();
+            workbench.closeAll();
+            for (TTabbedNotebookDlg *wizard : workbench.frame->findChildren<TTabbedNotebookDlg *>())
+                delete wizard;
+        }
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    std::printf(
+        "\nCorvane against its baseline (the bare Qt primitive, unless a note below says otherwise) in one\n"
+        "run: each side's median (least-most) over its rounds, the sides measured in turn.\nQt %s, %s "
+        "platform, a %dx%d screen, %d cores, %.0f s.\n\n",
+        qVersion(), qPrintable(QGuiApplication::platformName()), screen->size().width(),
+        screen->size().height(), QThread::idealThreadCount(), double(clock.elapsed()) / 1000);
+    printTable(rows);
+    std::printf("\n");
+    for (PageKind kind : { PageKind::ShortLines, PageKind::LongLines, PageKind::Utf8ShortLines,
+             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table })
+        std::printf("%s.\n", qPrintable(pageLegend(kind)));
+    for (const QString &note : std::as_const(notes))
+        std::printf("%s\n", qPrintable(note));
+    if (!workbench.dialogs.unexpected.isEmpty()) {
+        std::printf("\nDialogs that no case asked for (their cases measured an error): %s\n",
+            qPrintable(workbench.dialogs.unexpected.join(QLatin1String("; "))));
+        return 1;
+    }
+    return 0;
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform says on every window shown that it cannot pass size hints on; nothing
+// else that Qt says is left out.
+void withoutSizeHintNotes(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")))
+        qtHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qtHandler = qInstallMessageHandler(withoutSizeHintNotes);
+    // Settings of the run's own, which the child processes share: the user's choices (tag colours,
+    // the preview) do not change what is measured, and nothing is written among them.
+    const bool memoryChildRun = argc > 1 && std::strcmp(argv[1], "--memory-child") == 0;
+    QTemporaryDir settings;
+    if (!memoryChildRun) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(settings.filePath(QStringLiteral("cache"))));
+        // A runtime folder, closed to others as the desktop's is, where the session has none.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
+    }
+    // The offscreen platform on a common desktop screen, unless another platform was asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BENCH_SCREEN);
+    Application app(argc, argv);
+    Application::setTitle(QStringLiteral("Corvane"));
+    QApplication::setOrganizationName(QStringLiteral("corvane"));
+    QApplication::setApplicationName(QStringLiteral("corvane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Every case runs with the tag colours off, but those that compare them on and off.
+    QSettings().setValue(QStringLiteral("Options/ColourTags"), false);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (memoryChildRun && arguments.size() == 4)
+        return memoryChild(arguments.at(2), arguments.at(3));
+    return runCases(arguments.mid(1).join(QLatin1Char(' ')));
+}

@@ -1,0 +1,752 @@
+// The benchmark's cases: each command of a page window, from the command to the frame it paints,
+// against the bare Qt primitive that does the same in a bare editor of the same size, font and
+// scroll bars, or against Corvane without what the case weighs (the tag colours).
+//
+// Adding a case: write a function that takes the workbench and a page and returns both sides'
+// probes (timed() for a command: what prepares it, the command, what undoes it; no baseline for a
+// case held to a figure alone), then add a line to the table at the foot of this file with its
+// name, its pages and what it is held to. The function opens what it needs through the workbench;
+// the windows it leaves open are closed after it.
+#include "cases.h"
+
+#include "app/pagepreview.h"
+#include "app/tagcheckpanel.h"
+#include "app/thoofd.h"
+#include "document/tsub.h"
+#include "markup/tagcheck.h"
+#include "pageformat/pagefile.h"
+#include "platform/tagcolours.h"
+#include "wizard/pagegenerator.h"
+#include "wizard/ttabbednotebookdlg.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- Helpers shared by the cases.
+
+// The caret at the start or the end of the page, in sight.
+void caretTo(QPlainTextEdit *editor, bool end)
+{
+    editor->moveCursor(end ? QTextCursor::End : QTextCursor::Start);
+    editor->ensureCursorVisible();
+}
+
+// The same selection on both sides: length page characters (a line break counting two) from the
+// middle of the page on, or the caret at the end for none.
+void selectMiddle(PageMemo *memo, QPlainTextEdit *bare, int length)
+{
+    if (length == 0) {
+        caretTo(memo, true);
+        caretTo(bare, true);
+        return;
+    }
+    memo->setSelection((memo->textLength() - length) / 2, length);
+    QTextCursor cursor(bare->document());
+    cursor.setPosition(memo->textCursor().anchor());
+    cursor.setPosition(memo->textCursor().position(), QTextCursor::KeepAnchor);
+    bare->setTextCursor(cursor);
+}
+
+// Undoes a command, which must have changed the page: one that was refused measured nothing.
+void undoChange(QPlainTextEdit *editor)
+{
+    if (!editor->document()->isUndoAvailable())
+        qFatal("a command changed nothing");
+    editor->undo();
+}
+
+// A probe that times a call outside any window.
+Probe timedCall(std::function<void()> call)
+{
+    return [call] {
+        QElapsedTimer clock;
+        clock.start();
+        call();
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
+}
+
+// A bare editor's new window with text in it, made by a command, and closed again.
+struct BareWindow
+{
+    std::shared_ptr<QPlainTextEdit *> editor = std::make_shared<QPlainTextEdit *>();
+
+    void open(Workbench &w, const QString &text) const
+    {
+        *editor = w.newBare();
+        (*editor)->setPlainText(text);
+    }
+    void close() const { closeBare(*editor); }
+};
+
+// Closes the page window a command made, the active one.
+void closeActivePage(Workbench &w)
+{
+    if (auto *page = qobject_cast<TSub *>(w.frame->activeChild()))
+        closeOurs(page);
+}
+
+// ---- Start-up and memory, in child processes.
+
+QProcessEnvironment childEnvironment(Workbench &w)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The frame's socket for later starts goes into a folder of the run's own, closed to others as a
+    // runtime folder is.
+    const QString runtime = w.scratchPath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return env;
+}
+
+// Runs a program until it prints a line: the time from its start to the line, and the number after
+// the line's first word. The program ends on its own.
+std::pair<double, double> runChild(Workbench &w, const QString &program, const QStringList &arguments = {})
+{
+    QProcess child;
+    child.setProcessEnvironment(childEnvironment(w));
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    while (!child.canReadLine() && child.waitForReadyRead(30000)) { }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const QByteArray line = child.readLine().trimmed();
+    if (!child.waitForFinished(30000))
+        child.kill();
+    // What the child said on its error channel, but for the offscreen platform's note on size hints.
+    for (const QByteArray &said : child.readAllStandardError().split('\n')) {
+        if (!said.isEmpty() && !said.contains("propagateSizeHints"))
+            std::fprintf(stderr, "%s\n", said.constData());
+    }
+    if (line.isEmpty())
+        qFatal("%s printed nothing", qPrintable(program));
+    return { ms, line.split(' ').value(1).toDouble() };
+}
+
+Measured startup(Workbench &w, PageKind)
+{
+    return {
+        [&w] { return runChild(w, QStringLiteral(STARTUP_CORVANE)).first; },
+        [&w] { return runChild(w, QStringLiteral(STARTUP_BARE)).first; },
+    };
+}
+
+Measured startupMemory(Workbench &w, PageKind)
+{
+    return {
+        [&w] { return runChild(w, QStringLiteral(STARTUP_CORVANE)).second / 1e6; },
+        [&w] { return runChild(w, QStringLiteral(STARTUP_BARE)).second / 1e6; },
+        QStringLiteral("MB"),
+    };
+}
+
+constexpr int MemoryPages = 20;
+
+Measured twentyPages(Workbench &w, PageKind page)
+{
+    const QString path = w.writeFile(QStringLiteral("memory.htm"), pageFile(page));
+    const auto side = [&w, path](const char *name) {
+        return [&w, path, name] {
+            const QStringList arguments { QStringLiteral("--memory-child"), QString::fromLatin1(name), path };
+            return runChild(w, QCoreApplication::applicationFilePath(), arguments).second / 1e6;
+        };
+    };
+    return { side("ours"), side("bare"), QStringLiteral("MB"),
+        QStringLiteral("what %1 pages hold beyond the frame alone").arg(MemoryPages) };
+}
+
+// ---- Commands.
+
+// A character typed at the start or the end of the page, on both sides.
+Measured typing(PageMemo *memo, QPlainTextEdit *bare, bool end)
+{
+    const auto type = [](QWidget *editor) { QTest::keyClick(editor, Qt::Key_X); };
+    return {
+        timed(
+            memo, [=] { caretTo(memo, end); }, [=] { type(memo); }, [=] { undoChange(memo); }),
+        timed(
+            bare, [=] { caretTo(bare, end); }, [=] { type(bare); }, [=] { undoChange(bare); }),
+    };
+}
+
+Measured typingAt(Workbench &w, PageKind page, bool end)
+{
+    // Room for the one character, so the page is full once it is typed.
+    auto [ours, bare] = w.open(page, 1);
+    return typing(ours->Memo1, bare, end);
+}
+
+Measured typingAtTheStart(Workbench &w, PageKind page)
+{
+    return typingAt(w, page, false);
+}
+
+Measured typingAtTheEnd(Workbench &w, PageKind page)
+{
+    return typingAt(w, page, true);
+}
+
+// A markup command's menu item on a selection of selected page characters from the middle of the
+// page on, or at the end; the page has room for what it adds. The bare editor puts the same
+// fragment in the selection's place with the caret behind it.
+Measured markup(Workbench &w, PageKind page, const char *component, int selected)
+{
+    const Markup::Command &command = Markup::command(QLatin1String(component));
+    const bool link = command.family == Markup::Family::Link;
+    const int added = int(command.open.size() + command.close.size()) + (link ? selected + 2 : 0);
+    auto [ours, bare] = w.open(page, added);
+    PageMemo *memo = ours->Memo1;
+    QAction *item = ours->findChild<QAction *>(QLatin1String(component));
+    const auto select = [memo, bare = bare, selected] { selectMiddle(memo, bare, selected); };
+    const auto replace = [bare = bare, &command] {
+        QTextCursor cursor = bare->textCursor();
+        cursor.insertText(command.build(cursor.selectedText()));
+        bare->setTextCursor(cursor);
+    };
+    return {
+        timed(
+            memo, select, [item] { item->trigger(); }, [memo] { undoChange(memo); }),
+        timed(bare, select, replace, [bare = bare] { undoChange(bare); }),
+    };
+}
+
+Measured wrapping(Workbench &w, PageKind page)
+{
+    return markup(w, page, "Bold1", 20 * 1024);
+}
+
+Measured link(Workbench &w, PageKind page)
+{
+    return markup(w, page, "httpurl1", 10 * 1024);
+}
+
+Measured fixedAtTheEnd(Workbench &w, PageKind page)
+{
+    return markup(w, page, "Return1", 0);
+}
+
+Measured selectAll(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    PageMemo *memo = ours->Memo1;
+    return {
+        timed(
+            memo, [memo] { caretTo(memo, false); }, [ours = ours] { ours->Selectall1->trigger(); }),
+        timed(
+            bare, [bare = bare] { caretTo(bare, false); }, [bare = bare] { bare->selectAll(); }),
+    };
+}
+
+Measured cut(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    PageMemo *memo = ours->Memo1;
+    return {
+        timed(
+            memo, [memo] { memo->selectAll(); }, [ours = ours] { ours->Cut1->trigger(); },
+            [memo] { undoChange(memo); }),
+        timed(
+            bare, [bare = bare] { bare->selectAll(); }, [bare = bare] { bare->cut(); },
+            [bare = bare] { undoChange(bare); }),
+    };
+}
+
+Measured paste(Workbench &w, PageKind page)
+{
+    // Into an empty page: the clipboard holds the whole page.
+    auto [ours, bare] = w.open(page);
+    PageMemo *memo = ours->Memo1;
+    memo->setPlainText(QString());
+    bare->setPlainText(QString());
+    const QString text = pageText(page);
+    const auto fill = [text] {
+        if (QApplication::clipboard()->text() != text)
+            QApplication::clipboard()->setText(text);
+    };
+    return {
+        timed(
+            memo, fill, [ours = ours] { ours->Paste1->trigger(); }, [memo] { undoChange(memo); }),
+        timed(
+            bare, fill, [bare = bare] { bare->paste(); }, [bare = bare] { undoChange(bare); }),
+    };
+}
+
+// Word Wrap turned on or off; the bare editor gets the same wrap mode and scroll bars.
+Measured wordWrap(Workbench &w, PageKind page, bool on)
+{
+    auto [ours, bare] = w.open(page);
+    const auto wrapOurs = [ours = ours](bool wrap) {
+        if (ours->WordWrap1->isChecked() != wrap)
+            ours->WordWrap1->trigger();
+    };
+    const auto wrapBare = [bare = bare](bool wrap) {
+        bare->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        bare->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    };
+    return {
+        timed(
+            ours->Memo1, [=] { wrapOurs(!on); }, [=] { wrapOurs(on); }),
+        timed(
+            bare, [=] { wrapBare(!on); }, [=] { wrapBare(on); }),
+    };
+}
+
+Measured wordWrapOn(Workbench &w, PageKind page)
+{
+    return wordWrap(w, page, true);
+}
+
+Measured wordWrapOff(Workbench &w, PageKind page)
+{
+    return wordWrap(w, page, false);
+}
+
+// File, Open of the page into a new page window; the bare editor reads the file into a new window.
+Measured openCommand(Workbench &w, PageKind page)
+{
+    const QString path = w.writeFile(QStringLiteral("open.htm"), pageFile(page));
+    const bool utf8 = page == PageKind::Utf8ShortLines;
+    const BareWindow opened;
+    return {
+        timed(
+            w.frame, [&w, path] { w.dialogs.file = path; }, [&w] { w.frame->Openen1->trigger(); },
+            [&w] { closeActivePage(w); }),
+        timed(
+            &w.bare, {},
+            [&w, path, utf8, opened] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    qFatal("cannot read %s", qPrintable(path));
+                const QByteArray bytes = file.readAll();
+                opened.open(w, utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
+            },
+            [opened] { opened.close(); }),
+    };
+}
+
+// What a bare editor does to save: its plain text with CR LF, through QSaveFile; with syncFolder,
+// the folder synced after the rename as well, as Corvane does so that a saved page is still there
+// if the computer stops right after.
+void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFolder)
+{
+    QString text = bare->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(utf8 ? text.toUtf8() : text.toLatin1());
+    if (!file.commit())
+        qFatal("cannot write %s", qPrintable(path));
+    if (syncFolder) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+        ::fsync(fd);
+        ::close(fd);
+    }
+    bare->document()->setModified(false);
+}
+
+Measured saving(Workbench &w, PageKind page, bool syncFolder)
+{
+    auto [ours, bare] = w.open(page);
+    PageMemo *memo = ours->Memo1;
+    const QString path = w.scratchPath(QStringLiteral("bare.htm"));
+    const bool utf8 = page == PageKind::Utf8ShortLines;
+    return {
+        timed(
+            memo, [memo] { memo->setModified(true); }, [ours = ours] { ours->Save1->trigger(); }),
+        timed(
+            bare, [bare = bare] { bare->document()->setModified(true); },
+            [bare = bare, path, utf8, syncFolder] { saveBare(bare, path, utf8, syncFolder); }),
+    };
+}
+
+Measured saveCommand(Workbench &w, PageKind page)
+{
+    return saving(w, page, false);
+}
+
+Measured saveSyncingTheFolder(Workbench &w, PageKind page)
+{
+    return saving(w, page, true);
+}
+
+// The page wizard's OK with the largest import whose page still fits; the bare editor gets the
+// page the wizard makes, in a new window.
+Measured wizard(Workbench &w, PageKind page)
+{
+    w.frame->SpeedButton4->click();
+    const QList<TTabbedNotebookDlg *> wizards = w.frame->findChildren<TTabbedNotebookDlg *>();
+    TTabbedNotebookDlg *dialog = wizards.last();
+    dialog->Edit3->setText(QStringLiteral("Caf\u00e9 cr\u00e8me"));
+    dialog->Edit4->setText(QStringLiteral("Br\u00fbl\u00e9e"));
+    const auto importing = [&](int bytes) {
+        w.dialogs.file
+            = w.writeFile(QStringLiteral("import.txt"), pageFile(page, int(PageFile::TextLimit) - bytes));
+        dialog->BitBtn2Click();
+        return PageGenerator::lines(dialog->inputs());
+    };
+    // Each line goes into the page with its CR LF.
+    const auto pageLength = [](const QStringList &lines) {
+        qsizetype length = 0;
+        for (const QString &line : lines)
+            length += line.size() + 2;
+        return int(length);
+    };
+    const int rest = pageLength(importing(30000)) - 30000;
+    const int importBytes = int(PageFile::TextLimit) - rest;
+    const QString text = importing(importBytes).join(QLatin1Char('\n'));
+    const BareWindow made;
+    return {
+        timed(
+            dialog->OKBtn, {}, [dialog] { dialog->OKBtn->click(); }, [&w] { closeActivePage(w); }),
+        timed(
+            &w.bare, {}, [&w, text, made] { made.open(w, text); }, [made] { made.close(); }),
+        QStringLiteral("ms"),
+        QStringLiteral("a %1-byte import, a page of %2 lines")
+            .arg(importBytes)
+            .arg(text.count(QLatin1Char('\n')) + 1),
+    };
+}
+
+// Options, Print page into a PDF file; the bare editor prints itself (QPlainTextEdit::print).
+Measured print(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    return {
+        timed(ours->Memo1, {}, [ours = ours] { ours->Printpage1->trigger(); }),
+        timed(bare, {}, [&w, bare = bare] { bare->print(&w.barePrinter); }),
+    };
+}
+
+Measured typingUtf8(Workbench &w, PageKind page)
+{
+    return typingAt(w, page, true);
+}
+
+// Reading a full page file with its encoding detected, against reading it as Windows-1252.
+Measured encodingDetected(Workbench &w, PageKind page)
+{
+    const QString path = w.writeFile(QStringLiteral("detect.htm"), pageFile(page));
+    return {
+        timedCall([path] { PageFile::load(path); }),
+        timedCall([path] { PageFile::load(path, Encoding::windows1252()); }),
+    };
+}
+
+// ---- Tag colours, the tag check, the preview, find and replace.
+
+// The caret at the end of the line halfway down the page, or halfway along it on a page of a
+// few long lines: where a user types, in sight.
+void caretToMiddle(QPlainTextEdit *editor)
+{
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(editor->document()->characterCount() / 2);
+    if (editor->document()->blockCount() > 100)
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+// A second page window of the page: ours with the tag colours off, to weigh them against.
+TSub *openUncoloured(Workbench &w, PageKind page, int room)
+{
+    TSub *plain = w.openOurs(w.writeFile(QStringLiteral("uncoloured.htm"), pageFile(page, room)));
+    plain->setTagColours(false);
+    plain->Memo1->setModified(true);
+    settle();
+    return plain;
+}
+
+Measured typingColoured(Workbench &w, PageKind page)
+{
+    auto [coloured, bare] = w.open(page, 1);
+    closeBare(bare);
+    TSub *plain = openUncoloured(w, page, 1);
+    coloured->setTagColours(true);
+    settle();
+    const auto type = [](TSub *ours) {
+        PageMemo *memo = ours->Memo1;
+        return timed(
+            memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
+            [memo] { undoChange(memo); });
+    };
+    return { type(coloured), type(plain), QStringLiteral("ms"),
+        QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
+}
+
+Measured colouring(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    ours->setTagColours(true);
+    settle();
+    auto *colours = ours->Memo1->document()->findChild<TagHighlighter *>();
+    return { timed(ours->Memo1, {}, [colours] { colours->rehighlight(); }) };
+}
+
+// The check alone, then Options, Check tags with its list shown in the dock.
+Measured tagCheck(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    PageMemo *memo = ours->Memo1;
+    return { timedCall([memo] { TagCheck::check(memo->text()); }), {}, QStringLiteral("ms"),
+        QStringLiteral("%1 problems").arg(TagCheck::check(memo->text()).size()) };
+}
+
+Measured checkTagsCommand(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    Thoofd *frame = w.frame;
+    return { timed(ours->Memo1, {}, [frame] { frame->tagCheck->Checktags1Click(); }), {},
+        QStringLiteral("ms"), {}, [frame] { frame->TagCheckDock->hide(); } };
+}
+
+// The preview's render of the page and the paint of what its dock shows.
+Measured previewRender(Workbench &w, PageKind page)
+{
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    if (!photo.save(w.scratchPath(QStringLiteral("photo.png"))))
+        qFatal("cannot write the picture");
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    PagePreview *preview = w.frame->pagePreview;
+    preview->setShown(true);
+    settle();
+    if (!QTest::qWaitFor([preview] { return !preview->renderPending(); }))
+        qFatal("the preview did not render");
+    const int lines = ours->Memo1->document()->blockCount();
+    return { timed(ours->Memo1, {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
+        QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
+}
+
+// A page whose one "final" is its last line, found from the top with whole words.
+const QLatin1String Sought("final");
+
+Measured findNext(Workbench &w, PageKind page)
+{
+    const int room = int(Sought.size()) + 2;
+    auto [ours, bare] = w.open(pageFile(page, room) + "\r\n" + QByteArray(Sought.data()),
+        pageText(page, room) + QLatin1Char('\n') + Sought);
+    const TextSearch::Query query { Sought, false, true };
+    return {
+        timed(
+            ours->Memo1, [memo = ours->Memo1] { caretTo(memo, false); },
+            [ours = ours, query] {
+                if (!ours->findText(query, TextSearch::Direction::Forward).found())
+                    qFatal("Find next found nothing");
+            }),
+        timed(
+            bare, [bare = bare] { caretTo(bare, false); },
+            [bare = bare] {
+                if (!bare->find(Sought, QTextDocument::FindWholeWords))
+                    qFatal("the bare find found nothing");
+            }),
+    };
+}
+
+// Every "Caf" of the page becomes "Kaf", as one undo step; the bare editor replaces what its
+// document finds in one edit block.
+Measured replaceAll(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    const QString from = QStringLiteral("Caf");
+    const QString to = QStringLiteral("Kaf");
+    const TextSearch::Query query { from, true, false };
+    const int matches = int(pageText(page).count(from));
+    return {
+        timed(
+            ours->Memo1, {},
+            [ours = ours, query, to, matches] {
+                if (ours->replaceAllText(query, to) != matches)
+                    qFatal("Replace all did not replace every match");
+            },
+            [memo = ours->Memo1] { undoChange(memo); }),
+        timed(
+            bare, {},
+            [bare = bare, from, to] {
+                QTextDocument *doc = bare->document();
+                QTextCursor edit(doc);
+                edit.beginEditBlock();
+                for (QTextCursor found = doc->find(from, 0, QTextDocument::FindCaseSensitively);
+                     !found.isNull(); found = doc->find(from, found, QTextDocument::FindCaseSensitively))
+                    found.insertText(to);
+                edit.endEditBlock();
+            },
+            [bare = bare] { undoChange(bare); }),
+        QStringLiteral("ms"),
+        QStringLiteral("%1 matches").arg(matches),
+    };
+}
+
+// ---- Settings of Qt's, on both sides alike: whether they bring the costliest commands down.
+
+// Shaping left out where the script does not need it, as for these pages' Latin letters.
+QFont withoutShaping(QFont font)
+{
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+Measured typingWithoutShaping(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->Memo1), bare })
+        editor->setFont(withoutShaping(editor->font()));
+    return typing(ours->Memo1, bare, true);
+}
+
+Measured typingCachingLayouts(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    // Each line keeps its glyphs from its layout to its paint, and from one paint to the next.
+    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->Memo1), bare }) {
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+    }
+    return typing(ours->Memo1, bare, true);
+}
+
+Measured openWithoutShaping(Workbench &w, PageKind page)
+{
+    // Page windows take their font's strategy from the application's.
+    const QFont application = QApplication::font();
+    const QFont bare = w.pageFont;
+    QApplication::setFont(withoutShaping(application));
+    w.pageFont = withoutShaping(bare);
+    Measured measured = openCommand(w, page);
+    measured.done = [&w, application, bare] {
+        QApplication::setFont(application);
+        w.pageFont = bare;
+    };
+    return measured;
+}
+
+constexpr PageKind Short = PageKind::ShortLines;
+constexpr PageKind Long = PageKind::LongLines;
+constexpr PageKind Utf8Page = PageKind::Utf8ShortLines;
+constexpr PageKind Paragraphs = PageKind::Paragraphs;
+constexpr PageKind Pictures = PageKind::Pictures;
+constexpr PageKind Table = PageKind::Table;
+
+// Resident memory once what is free has gone back to the system.
+qint64 residentBytes()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
+
+const std::vector<Case> &cases()
+{
+    // clang-format off
+    static const std::vector<Case> table = {
+        // name                                           pages             function            limit               rounds
+        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 } },
+        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
+        { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
+        { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8, ratio(1.2), { 31, 201 } },
+        { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
+        { "Link markup on 10 KB",                         { Short, Long },  link },
+        { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Select all",                                   { Short, Long },  selectAll },
+        { "Cut of the whole page",                        { Short, Long },  cut },
+        { "Paste of the whole page",                      { Short, Long },  paste },
+        { "Word Wrap on",                                 { Short, Long },  wordWrapOn },
+        { "Word Wrap off",                                { Short, Long },  wordWrapOff },
+        { "Open",                                         { Short, Long },  openCommand },
+        { "Save",                                         { Short, Long },  saveCommand, ratio(1.2), { 31, 201 } },
+        { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder, ratio(1.2), { 31, 201 } },
+        { "Wizard OK with a 32 KB import",                { Short },        wizard,             { 1.2, 40 } },
+        { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
+        { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
+        { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
+        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 } },
+        { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
+        { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
+        { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
+        { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
+        { "Find next, the one match at the end",          { Short, Long },  findNext },
+        { "Replace all",                                  { Short, Long },  replaceAll },
+        // Settings of Qt's on both sides, for the commands that cost the bare editor most.
+        { "Typing at the end, both without shaping",      { Long },         typingWithoutShaping },
+        { "Typing at the end, both caching line layouts", { Long },         typingCachingLayouts },
+        { "Open, both without shaping",                   { Short, Long },  openWithoutShaping },
+    };
+    // clang-format on
+    return table;
+}
+
+int memoryChild(const QString &side, const QString &path)
+{
+    QTemporaryDir dir;
+    QStringList copies;
+    for (int i = 0; i < MemoryPages; ++i) {
+        copies << dir.filePath(QStringLiteral("page%1.htm").arg(i));
+        QFile::copy(path, copies.last());
+    }
+    qint64 before = 0;
+    if (side == QLatin1String("ours")) {
+        Thoofd frame;
+        frame.showMaximized();
+        settle();
+        before = residentBytes();
+        frame.openFiles(copies);
+        settle();
+        std::printf("memory %lld\n", static_cast<long long>(residentBytes() - before));
+    } else {
+        BareFrame frame;
+        frame.showMaximized();
+        settle();
+        before = residentBytes();
+        // The page windows' size, font, frame and scroll bars.
+        const QSize size = frame.area->viewport()->size() * 3 / 4;
+        for (const QString &copy : copies) {
+            QFile file(copy);
+            if (!file.open(QIODevice::ReadOnly))
+                return 1;
+            auto *editor = new QPlainTextEdit;
+            editor->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+            editor->setFrameShape(QFrame::NoFrame);
+            editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+            editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            QMdiSubWindow *window = frame.area->addSubWindow(editor);
+            window->resize(size);
+            window->show();
+            editor->setPlainText(QString::fromLatin1(file.readAll()));
+        }
+        settle();
+        std::printf("memory %lld\n", static_cast<long long>(residentBytes() - before));
+    }
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "harness.h"
+#include "pages.h"
+#include "workbench.h"
+
+#include <vector>
+
+// What a case is held to: ours at most ratio times the baseline's median, and below most of the
+// case's unit; none where zero.
+struct Limit
+{
+    double ratio = 0;
+    double most = 0;
+};
+constexpr Limit ratio(double ratio)
+{
+    return { ratio, 0 };
+}
+constexpr Limit under(double most)
+{
+    return { 0, most };
+}
+
+// One line of the table of cases.
+struct Case
+{
+    const char *name;
+    // The pages it runs on, one row each; none for a case that opens no page.
+    std::vector<PageKind> pages;
+    Measured (*make)(Workbench &workbench, PageKind page);
+    Limit limit = ratio(1.2);
+    // How many rounds: at least the first, at most the second, more while the case's time allows.
+    struct
+    {
+        int least = 7;
+        int most = 31;
+    } rounds = {};
+};
+
+const std::vector<Case> &cases();
+
+// The memory case's child process: the frame with twenty copies of the page file open, Corvane's
+// ("ours") or bare editors ("bare"). Prints "memory BYTES", what they hold beyond the frame alone.
+int memoryChild(const QString &side, const QString &path);

@@ -1,0 +1,83 @@
+#include "harness.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+#include <algorithm>
+
+void settle()
+{
+    // A pass delivers the posted events (the repaint among them) and the timers that are due; a
+    // zero-time timer started in one pass (the status bar's) fires in the next, and its repaint
+    // in the one after.
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::processEvents();
+}
+
+Probe timed(
+    QWidget *editor, std::function<void()> prepare, std::function<void()> run, std::function<void()> restore)
+{
+    return [=] {
+        if (QApplication::activeWindow() != editor->window())
+            editor->window()->activateWindow();
+        // An editor in a sub-window has it active, as the page the user types on has.
+        for (QWidget *widget = editor; widget; widget = widget->parentWidget()) {
+            if (auto *window = qobject_cast<QMdiSubWindow *>(widget)) {
+                if (window->mdiArea() && window->mdiArea()->activeSubWindow() != window)
+                    window->mdiArea()->setActiveSubWindow(window);
+                break;
+            }
+        }
+        editor->setFocus();
+        if (prepare)
+            prepare();
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        settle();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (restore)
+            restore();
+        settle();
+        return ms;
+    };
+}
+
+Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, double budgetMs)
+{
+    Rounds rounds;
+    const auto bare = [&] {
+        if (measured.bare)
+            rounds.bare.push_back(measured.bare());
+    };
+    measured.ours();
+    if (measured.bare)
+        measured.bare();
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0; round < maxRounds; ++round) {
+        if (round >= minRounds && double(clock.elapsed()) > budgetMs)
+            break;
+        if (round % 2 == 0) {
+            rounds.ours.push_back(measured.ours());
+            bare();
+        } else {
+            bare();
+            rounds.ours.push_back(measured.ours());
+        }
+    }
+    return rounds;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// One side of a case measured once: milliseconds, or what the case's unit says.
+using Probe = std::function<double()>;
+
+// A case on one page: Corvane's side and its baseline (the bare toolkit doing the same, or Corvane
+// without what the case weighs), measured in turn. A case held to a figure alone has no baseline.
+struct Measured
+{
+    Probe ours;
+    Probe bare = {};
+    QString unit = QStringLiteral("ms");
+    // What the table's foot says of the case, if anything.
+    QString note = {};
+    // Undoes what the case set up beyond the windows it opened, once it is measured.
+    std::function<void()> done = {};
+};
+
+// Delivers what the last step left to do (posted events, zero-time timers, the repaint they ask
+// for) until the windows have painted the frame it leads to.
+void settle();
+
+// Times a command on one side: prepare, untimed, puts the editor in the state the command starts
+// from; run is timed together with the frame it leads to; restore, untimed, undoes it. The editor
+// has the keyboard in its active window throughout, as the user's page has.
+Probe timed(QWidget *editor, std::function<void()> prepare, std::function<void()> run,
+    std::function<void()> restore = {});
+
+// The rounds of one case, ours and the bare side's measurements in the order they were made.
+struct Rounds
+{
+    std::vector<double> ours;
+    std::vector<double> bare;
+};
+
+// Measures both sides in turn, ours first in even rounds and the bare side first in odd ones, so
+// that the machine's drift and the caches' warmth fall on both alike. One round is thrown away
+// first; then at least minRounds, more until budgetMs has passed, at most maxRounds.
+Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, double budgetMs);
+
+double median(std::vector<double> values);

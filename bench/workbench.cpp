@@ -1,0 +1,164 @@
+#include "workbench.h"
+
+#include "app/thoofd.h"
+#include "document/tsub.h"
+#include "harness.h"
+#include "platform/printer.h"
+
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTextDocument>
+
+namespace {
+
+void deliverDeferredDeletes()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BenchDialogs::BenchDialogs()
+    : m_previous(DialogHandler::install(this))
+{
+}
+
+BenchDialogs::~BenchDialogs()
+{
+    DialogHandler::install(m_previous);
+}
+
+void BenchDialogs::exec(ModalDialog &dialog)
+{
+    if (auto *request = dynamic_cast<FileDialogRequest *>(&dialog)) {
+        request->chosen = file;
+        return;
+    }
+    if (auto *request = dynamic_cast<PrinterRequest *>(&dialog)) {
+        request->accepted = true;
+        return;
+    }
+    const auto *message = dynamic_cast<MessageRequest *>(&dialog);
+    unexpected << (message ? message->text : dialog.description());
+}
+
+Workbench::Workbench()
+{
+    frame = new Thoofd;
+    frame->showMaximized();
+    bare.showMaximized();
+    settle();
+
+    QPrinter &ours = applicationPrinter();
+    for (auto [printer, name] : { std::pair(&ours, "ours.pdf"), std::pair(&barePrinter, "bare.pdf") }) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(m_dir.filePath(QString::fromLatin1(name)));
+    }
+
+    // A page window's viewport, which every bare editor's gets.
+    TSub *probe = openOurs(writeFile(QStringLiteral("probe.htm"), pageFile(PageKind::ShortLines)));
+    pageFont = probe->Memo1->font();
+    const QSize viewport = probe->Memo1->viewport()->size();
+    m_bareWindowSize = probe->subWindow()->size();
+    QPlainTextEdit *editor = newBare();
+    m_bareWindowSize += viewport - editor->viewport()->size();
+    editor->parentWidget()->resize(m_bareWindowSize);
+    settle();
+    if (editor->viewport()->size() != viewport)
+        qWarning("bare viewport %dx%d, a page window's %dx%d", editor->viewport()->width(),
+            editor->viewport()->height(), viewport.width(), viewport.height());
+    closeAll();
+}
+
+Workbench::~Workbench()
+{
+    closeAll();
+    delete frame;
+}
+
+QString Workbench::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+TSub *Workbench::openOurs(const QString &path)
+{
+    frame->openFiles({ path });
+    settle();
+    return qobject_cast<TSub *>(frame->activeChild());
+}
+
+QPlainTextEdit *Workbench::newBare()
+{
+    auto *editor = new QPlainTextEdit;
+    editor->setFont(pageFont);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Its window shows whether the page is changed, as an editor's does.
+    editor->setWindowTitle(QStringLiteral("bare.htm[*]"));
+    QObject::connect(
+        editor->document(), &QTextDocument::modificationChanged, editor, &QWidget::setWindowModified);
+    QMdiSubWindow *window = bare.area->addSubWindow(editor);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_bareWindowSize.isValid())
+        window->resize(m_bareWindowSize);
+    window->show();
+    return editor;
+}
+
+Workbench::Pair Workbench::open(PageKind kind, int room)
+{
+    return open(pageFile(kind, room), pageText(kind, room));
+}
+
+Workbench::Pair Workbench::open(const QByteArray &file, const QString &text)
+{
+    const QString path = writeFile(QStringLiteral("page%1.htm").arg(++m_files), file);
+    TSub *ours = openOurs(path);
+    QPlainTextEdit *editor = newBare();
+    editor->setPlainText(text);
+    settle();
+    if (!ours || ours->Memo1->toPlainText() != editor->toPlainText())
+        qFatal("the page did not open alike on both sides");
+    // A page being worked on: its window already shows it as changed, and a command does not
+    // change its caption again.
+    ours->Memo1->setModified(true);
+    editor->document()->setModified(true);
+    settle();
+    return { ours, editor };
+}
+
+void closeBare(QPlainTextEdit *editor)
+{
+    delete editor->parentWidget();
+}
+
+void closeOurs(TSub *page)
+{
+    page->Memo1->setModified(false);
+    page->subWindow()->close();
+    deliverDeferredDeletes();
+}
+
+void Workbench::closeAll()
+{
+    if (frame) {
+        for (MdiChild *child : frame->children()) {
+            if (auto *page = qobject_cast<TSub *>(child))
+                closeOurs(page);
+        }
+    }
+    for (QMdiSubWindow *window : bare.area->subWindowList())
+        delete window;
+    deliverDeferredDeletes();
+    settle();
+}
