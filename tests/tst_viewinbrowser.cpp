@@ -234,11 +234,15 @@ private slots:
         desktop.open(QUrl(QStringLiteral("https://example.org/a b?x=1")));
         const QString log = m_desktop.filePath(QStringLiteral("browser.log"));
         QTRY_COMPARE(readFile(log).count('\n'), 2);
-        const QList<QByteArray> handed = readFile(log).split('\n');
+        // The two browsers run side by side, so either may write its line first.
+        QList<QByteArray> handed = readFile(log).split('\n');
+        const QByteArray link("https://example.org/a%20b?x=1");
+        if (handed[0] == link)
+            handed.swapItemsAt(0, 1);
         // A file by its path or its address, as the entry asks.
         QVERIFY2(handed[0] == QFile::encodeName(page) || handed[0] == QUrl::fromLocalFile(page).toEncoded(),
             handed[0].constData());
-        QCOMPARE(handed[1], QByteArray("https://example.org/a%20b?x=1"));
+        QCOMPARE(handed[1], link);
         QVERIFY(!QFile::exists(m_desktop.filePath(QStringLiteral("editor.log"))));
 
         // No program at all: the desktop has no browser for https links.
