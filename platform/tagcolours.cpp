@@ -70,12 +70,15 @@ void TagHighlighter::highlightBlock(const QString &text)
 {
     m_lastEnd = -1;
     m_line = text;
+    m_plainLine = text.size() > LongestColouredLine;
     setCurrentBlockState(Html::scanLine(text, previousBlockState(), *this));
     m_line = {};
 }
 
 void TagHighlighter::part(Html::Part part, int start, int length)
 {
+    if (m_plainLine)
+        return;
     // Each change of colour is one more run that Qt lays out and draws on its own, at a cost on every
     // key: the blanks and "=" between an attribute's name and value, or after the value, take the
     // colour before them.

@@ -22,6 +22,10 @@ public:
     // owns it. Once it is destroyed the text is plain, and shows so once the memo is painted again.
     explicit TagHighlighter(QPlainTextEdit *memo);
 
+    // Lines longer than this stay plain: Qt lays out and draws each coloured run of a line on its own
+    // on every key, and a line of thousands of characters has thousands of runs.
+    static constexpr int LongestColouredLine = 2000;
+
     // A part's colour on a page of this palette.
     static QColor colour(Html::Part part, const QPalette &palette);
     // Whether the palette's page (its base) is darker than its text.
@@ -42,4 +46,6 @@ private:
     int m_lastEnd = -1;
     // The line being coloured: its block's text, which would be copied out on every run asked for.
     QStringView m_line;
+    // A line too long to colour is still read, for where the next one starts (in a comment, say).
+    bool m_plainLine = false;
 };

@@ -113,6 +113,13 @@ private slots:
                                      << QStringLiteral("TTTTTTTT.........TTTTTTTTT");
         QTest::newRow("title text") << QStringLiteral("<title><b> &amp;</title>")
                                     << QStringLiteral("TTTTTTT....RRRRRTTTTTTTT");
+        const int longest = TagHighlighter::LongestColouredLine;
+        QTest::newRow("the longest line coloured")
+            << QStringLiteral("<b>") + QString(longest - 3, QLatin1Char('x'))
+            << QStringLiteral("TTT") + QString(longest - 3, QLatin1Char('.'));
+        QTest::newRow("a longer line plain, the next in its comment")
+            << QStringLiteral("<!--") + QString(longest - 3, QLatin1Char('x')) + QStringLiteral("\n--><b>")
+            << QString(longest + 1, QLatin1Char('.')) + QStringLiteral("\nCCCTTT");
     }
     void coloursEachPart()
     {
