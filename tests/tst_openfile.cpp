@@ -1,7 +1,7 @@
 #include "document/terror32kb.h"
 #include "support/framefixture.h"
+#include "support/nonregularfiles.h"
 #include "support/scripteddialogs.h"
-#include "support/specialfiles.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 

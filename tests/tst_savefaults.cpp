@@ -1,6 +1,6 @@
 #include "support/framefixture.h"
+#include "support/nonregularfiles.h"
 #include "support/scripteddialogs.h"
-#include "support/specialfiles.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 

@@ -1,8 +1,8 @@
 #include "app/singleframe.h"
 #include "document/terror32kb.h"
 #include "support/framefixture.h"
+#include "support/nonregularfiles.h"
 #include "support/scripteddialogs.h"
-#include "support/specialfiles.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
