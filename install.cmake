@@ -32,6 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt libraries the program links. What Qt loads at run time needs no entry of
 # its own: the X11 platform plugin ships in libqt6gui6, and PNG pictures are read by QtGui itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# GIO is loaded when a page first goes to the web browser, so dpkg-shlibdeps does not see it: its package
+# is named here, from the version its functions that Corvane calls first came in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0 (>= 2.24.0)")
 include(CPack)
 
 if(BUILD_TESTING)

@@ -7,6 +7,8 @@
 #include "platform/application.h"
 #include "platform/webbrowser.h"
 
+#include "ui_PreviewDock.h"
+
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -48,13 +50,37 @@ bool isHexDigits(const QString &text)
 PagePreview::PagePreview(Thoofd *frame)
     : QObject(frame)
     , m_frame(frame)
-    , m_dock(frame->previewDock)
-    , m_view(frame->previewView)
     , m_pause(new QTimer(this))
 {
     m_pause->setSingleShot(true);
     m_pause->setInterval(PauseMilliseconds);
     connect(m_pause, &QTimer::timeout, this, guarded([this] { pauseEnded(); }));
+    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, guarded([this] { follow(); }));
+    restoreState();
+}
+
+QDockWidget *PagePreview::dock()
+{
+    makeDock();
+    return m_dock;
+}
+
+PreviewView *PagePreview::view()
+{
+    makeDock();
+    return m_view;
+}
+
+void PagePreview::makeDock()
+{
+    if (m_dock)
+        return;
+    m_dock = new QDockWidget(m_frame);
+    Ui_PreviewDock form;
+    form.setupUi(m_dock);
+    m_view = form.previewView;
+    m_dock->hide();
+    m_frame->addDockWidget(Qt::RightDockWidgetArea, m_dock);
 
     // A browser's own default: serif text of 16 pixels.
     QFont font(QStringLiteral("serif"));
@@ -63,23 +89,25 @@ PagePreview::PagePreview(Thoofd *frame)
     m_view->setFont(font);
     connect(m_view, &PreviewView::anchorClicked, this,
         [this](const QUrl &link) { runGuarded([&] { openLink(link); }); });
-
-    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, guarded([this] { follow(); }));
     connect(m_dock, &QDockWidget::visibilityChanged, this, guarded([this] {
         showCheckMark();
         if (isShown())
             render();
     }));
-    restoreState();
 }
 
 bool PagePreview::isShown() const
 {
-    return m_dock->isVisibleTo(m_frame);
+    return m_dock && m_dock->isVisibleTo(m_frame);
 }
 
 void PagePreview::setShown(bool shown)
 {
+    if (!shown && !m_dock) {
+        showCheckMark();
+        return;
+    }
+    makeDock();
     if (shown && !m_widthKnown) {
         // A third of the frame the first time, then what the user made it.
         m_frame->resizeDocks({ m_dock }, { m_frame->width() / 3 }, Qt::Horizontal);
@@ -180,6 +208,7 @@ void PagePreview::render()
 {
     m_pause->stop();
     ++m_renders;
+    makeDock();
     if (!m_page || m_page->isClosing()) {
         m_view->clear();
         return;
@@ -244,7 +273,7 @@ void PagePreview::saveState() const
     QSettings settings;
     settings.setValue(ShownKey, isShown());
     if (m_widthKnown)
-        settings.setValue(WidthKey, m_pendingWidth > 0 ? m_pendingWidth : m_dock->width());
+        settings.setValue(WidthKey, m_pendingWidth > 0 || !m_dock ? m_pendingWidth : m_dock->width());
 }
 
 void PagePreview::restoreState()
@@ -252,7 +281,10 @@ void PagePreview::restoreState()
     const QSettings settings;
     m_pendingWidth = settings.value(WidthKey, 0).toInt();
     m_widthKnown = m_pendingWidth > 0;
-    m_dock->setVisible(settings.value(ShownKey, false).toBool());
+    if (settings.value(ShownKey, false).toBool()) {
+        makeDock();
+        m_dock->setVisible(true);
+    }
     if (m_pendingWidth > 0) {
         m_frame->installEventFilter(this);
         applyPendingWidth();

@@ -29,6 +29,11 @@ public:
     bool isShown() const;
     void setShown(bool shown);
 
+    // The dock and its view, made the first time they are asked for: the first time the preview is
+    // shown.
+    QDockWidget *dock();
+    PreviewView *view();
+
     // What the pause's end does: renders, unless a key came meanwhile, which waits for another pause.
     // Public for the tests, which play a key arriving just as a pause ends.
     void pauseEnded();
@@ -58,10 +63,11 @@ private:
     void openLink(const QUrl &link);
     void showCheckMark();
     void applyPendingWidth();
+    void makeDock();
 
     Thoofd *m_frame;
-    QDockWidget *m_dock;
-    PreviewView *m_view;
+    QDockWidget *m_dock = nullptr;
+    PreviewView *m_view = nullptr;
     QPointer<TSub> m_page;
     QTimer *m_pause;
     // Keys that reached the page, counted to tell whether one came between a pause's end and the

@@ -12,12 +12,21 @@
 PageStatus::PageStatus(MdiForm *frame)
     : QObject(frame)
     , m_frame(frame)
-    , m_position(new QLabel)
-    , m_encoding(new QLabel)
-    , m_bytes(new QLabel)
 {
-    QStatusBar *bar = frame->statusBar();
-    bar->setSizeGripEnabled(false);
+    frame->statusBar()->setSizeGripEnabled(false);
+    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
+}
+
+void PageStatus::makeLabels()
+{
+    if (m_position)
+        return;
+    QStatusBar *bar = m_frame->statusBar();
+    // Made in the bar, so that each is measured in the font it is drawn in: the frame's, whose height
+    // the empty bar already has.
+    m_position = new QLabel(bar);
+    m_encoding = new QLabel(bar);
+    m_bytes = new QLabel(bar);
     // Each as large as its longest text, empty or not: a label of fixed size changes nothing in the
     // frame's layout, which would otherwise be laid out again on every key.
     const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
@@ -35,8 +44,24 @@ PageStatus::PageStatus(MdiForm *frame)
         label->setAutoFillBackground(true);
         bar->addPermanentWidget(label);
     }
-    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
-    show();
+}
+
+QLabel *PageStatus::position()
+{
+    makeLabels();
+    return m_position;
+}
+
+QLabel *PageStatus::encoding()
+{
+    makeLabels();
+    return m_encoding;
+}
+
+QLabel *PageStatus::bytes()
+{
+    makeLabels();
+    return m_bytes;
 }
 
 QString PageStatus::positionText(int line, int column)
@@ -81,10 +106,13 @@ void PageStatus::schedule()
 void PageStatus::show()
 {
     if (!m_page || m_page->isClosing()) {
-        for (QLabel *label : { m_position, m_encoding, m_bytes })
-            label->clear();
+        if (m_position) {
+            for (QLabel *label : { m_position, m_encoding, m_bytes })
+                label->clear();
+        }
         return;
     }
+    makeLabels();
     const PageMemo *memo = m_page->Memo1;
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();

@@ -16,9 +16,10 @@ class PageStatus : public QObject
 public:
     explicit PageStatus(MdiForm *frame);
 
-    QLabel *position() const { return m_position; }
-    QLabel *encoding() const { return m_encoding; }
-    QLabel *bytes() const { return m_bytes; }
+    // The labels, made when the first page opens (or when asked for before then).
+    QLabel *position();
+    QLabel *encoding();
+    QLabel *bytes();
 
     // "Line L, Col C": the page's own line, not the row Word Wrap shows, from 1; the column in
     // characters from 1, a tab counting as one.
@@ -31,11 +32,14 @@ private:
     // painted: a burst of typing counts it once.
     void schedule();
     void show();
+    // Puts the labels in the status bar, the first time only. Until then the bar is empty: its labels'
+    // fonts need not be looked up for the first frame.
+    void makeLabels();
 
     MdiForm *m_frame;
     QPointer<TSub> m_page;
-    QLabel *m_position;
-    QLabel *m_encoding;
-    QLabel *m_bytes;
+    QLabel *m_position = nullptr;
+    QLabel *m_encoding = nullptr;
+    QLabel *m_bytes = nullptr;
     bool m_scheduled = false;
 };

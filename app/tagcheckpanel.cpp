@@ -6,6 +6,8 @@
 #include "platform/application.h"
 #include "platform/mdi.h"
 
+#include "ui_TagCheckDock.h"
+
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -47,18 +49,47 @@ TSub *activePage(const QMdiArea *client)
 
 } // namespace
 
-TagCheckPanel::TagCheckPanel(MdiForm *frame, QDockWidget *dock, QListWidget *list)
+TagCheckPanel::TagCheckPanel(MdiForm *frame)
     : QObject(frame)
     , m_frame(frame)
     , m_client(frame->clientArea())
-    , m_dock(dock)
-    , m_list(list)
 {
+    connect(m_client, &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
+    for (QWidget *w = frame->previousInFocusChain(); w != frame; w = w->previousInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus) {
+            m_tabAfter = w;
+            break;
+        }
+    }
+}
+
+QDockWidget *TagCheckPanel::dock()
+{
+    makeDock();
+    return m_dock;
+}
+
+QListWidget *TagCheckPanel::list()
+{
+    makeDock();
+    return m_list;
+}
+
+void TagCheckPanel::makeDock()
+{
+    if (m_dock)
+        return;
+    m_dock = new QDockWidget(m_frame);
+    Ui_TagCheckDock form;
+    form.setupUi(m_dock);
+    m_list = form.TagCheckList;
     m_dock->hide();
+    m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
     connect(m_list, &QListWidget::itemClicked, this, &TagCheckPanel::goTo);
     connect(m_list, &QListWidget::itemActivated, this, &TagCheckPanel::goTo);
     m_list->installEventFilter(this);
-    connect(m_client, &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
+    if (m_tabAfter)
+        QWidget::setTabOrder(m_tabAfter, m_list);
 }
 
 QString TagCheckPanel::cleanText()
@@ -75,12 +106,16 @@ void TagCheckPanel::follow()
         disconnect(m_page->Checktags1, nullptr, this, nullptr);
         disconnect(m_page, nullptr, this, nullptr);
     }
-    m_list->clear();
+    if (m_list)
+        m_list->clear();
     m_page = page;
     if (page) {
         bindHandler(page->Checktags1, this, &TagCheckPanel::Checktags1Click);
         // A page closing takes its list with it.
-        connect(page, &QObject::destroyed, this, [this] { m_list->clear(); });
+        connect(page, &QObject::destroyed, this, [this] {
+            if (m_list)
+                m_list->clear();
+        });
     }
 }
 
@@ -89,6 +124,7 @@ void TagCheckPanel::Checktags1Click()
     follow();
     if (!m_page)
         return;
+    makeDock();
     m_list->clear();
     const QList<TagCheck::Problem> problems = TagCheck::check(m_page->Memo1->text());
     for (const TagCheck::Problem &problem : problems) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class MdiForm;
 class QDockWidget;
@@ -20,7 +21,11 @@ class TagCheckPanel : public QObject
     Q_OBJECT
 
 public:
-    TagCheckPanel(MdiForm *frame, QDockWidget *dock, QListWidget *list);
+    explicit TagCheckPanel(MdiForm *frame);
+
+    // The dock and its list, made the first time they are asked for: the command's first run.
+    QDockWidget *dock();
+    QListWidget *list();
 
     // Options, Check tags: the active page's list, made afresh, in the shown dock.
     void Checktags1Click();
@@ -37,9 +42,14 @@ private:
     void goTo(QListWidgetItem *item);
     void backToPage();
 
+    void makeDock();
+
     MdiForm *m_frame;
     QMdiArea *m_client;
-    QDockWidget *m_dock;
-    QListWidget *m_list;
+    QDockWidget *m_dock = nullptr;
+    QListWidget *m_list = nullptr;
+    // The last of the frame's own widgets that Tab goes to: the list goes after it in the order Tab
+    // follows, before the page windows, as it did when the frame made it with the rest.
+    QPointer<QWidget> m_tabAfter;
     QPointer<TSub> m_page;
 };

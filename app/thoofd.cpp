@@ -53,6 +53,10 @@ public:
 
 Thoofd::Thoofd(QWidget *parent)
     : MdiForm(parent)
+    , previewDock([this] { return pagePreview->dock(); })
+    , previewView([this] { return pagePreview->view(); })
+    , TagCheckDock([this] { return tagCheck->dock(); })
+    , TagCheckList([this] { return tagCheck->list(); })
 {
     setupUi(this);
     mdiClient->setBackground(Qt::white);
@@ -62,7 +66,7 @@ Thoofd::Thoofd(QWidget *parent)
     flush->setParent(speedBar);
     speedBar->setStyle(flush);
     pageStatus = new PageStatus(this);
-    tagCheck = new TagCheckPanel(this, TagCheckDock, TagCheckList);
+    tagCheck = new TagCheckPanel(this);
     pagePreview = new PagePreview(this);
     connect(this, &MdiForm::closed, pagePreview, &PagePreview::saveState);
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/madeonuse.h"
+#include "app/previewview.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
 
 #include "ui_Thoofd.h"
+#include <QDockWidget>
 #include <QElapsedTimer>
+#include <QListWidget>
 
 class PagePreview;
 class PageStatus;
@@ -55,6 +59,11 @@ public:
     PageStatus *pageStatus = nullptr;
     TagCheckPanel *tagCheck = nullptr;
     PagePreview *pagePreview = nullptr;
+    // The docks and their widgets, made when first shown (or used).
+    MadeOnUse<QDockWidget> previewDock;
+    MadeOnUse<PreviewView> previewView;
+    MadeOnUse<QDockWidget> TagCheckDock;
+    MadeOnUse<QListWidget> TagCheckList;
 
     // The speed bar is always there and the preview has its own item: no menu to hide them.
     QMenu *createPopupMenu() override { return nullptr; }

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -403,6 +405,28 @@ private slots:
             page->Close1->trigger();
         }
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
+    }
+
+    // The labels come with the first page: the bar keeps its height, so the page windows' area does not
+    // move, and each label holds its longest text in the font it is drawn in.
+    void theFirstPageLeavesTheStatusBarsHeight()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
+        QWidget *bar = fixture.frame->statusBar();
+        const int emptyHeight = bar->height();
+        const int clientHeight = fixture.frame->clientArea()->height();
+        fixture.newPage();
+        PageStatus *status = fixture.frame->pageStatus;
+        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 4, Col 1"));
+        QTRY_COMPARE(status->position()->parentWidget()->height(), emptyHeight);
+        QCOMPARE(fixture.frame->clientArea()->height(), clientHeight);
+        const QString widest[] = { PageStatus::positionText(99999, 99999), QStringLiteral("Windows-1252"),
+            QStringLiteral("32758 / 32758 bytes") };
+        const QLabel *labels[] = { status->position(), status->encoding(), status->bytes() };
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(
+                labels[i]->fontMetrics().horizontalAdvance(widest[i]) <= labels[i]->contentsRect().width());
+        fixture.active()->Memo1->setModified(false);
     }
 
     // A key repaints the labels whose text it changed, and neither the status bar nor the frame

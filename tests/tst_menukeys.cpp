@@ -1,6 +1,7 @@
 #include "support/framefixture.h"
 #include "support/testmain.h"
 
+#include <QListWidget>
 #include <QMenu>
 
 // The keyboard in the menu bar, on a real X server: where keys go once the menus are closed.
@@ -33,6 +34,23 @@ private slots:
         QTRY_VERIFY(sub->Memo1->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
         QCOMPARE(sub->Memo1->text().mid(18, 5), QStringLiteral("typed"));
+    }
+
+    // The tag check's list is made when the command first runs, after the pages open then; Tab still goes
+    // from it to the pages, as from a list made with the frame.
+    void tabGoesFromTheTagCheckListToThePage()
+    {
+        Thoofd *frame = fixture.frame;
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        TSub *sub = fixture.newPage();
+        sub->Memo1->setPlainText(QStringLiteral("<B>x"));
+        sub->Checktags1->trigger();
+        QListWidget *list = frame->TagCheckList;
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Tab);
+        QTRY_VERIFY(sub->Memo1->hasFocus());
+        sub->Memo1->setModified(false);
     }
 
 private:
