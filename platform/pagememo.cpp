@@ -612,11 +612,15 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
     if (typed.isEmpty()) {
         QPlainTextEdit::keyPressEvent(&command);
     } else {
-        const int revision = document()->revision();
+        // Qt types it unless the key ran one of its commands; only what it typed is counted.
+        // The caret is a cursor of the document and moves with the edit: where the text ends is
+        // taken first.
+        const int typedEnd = caret.selectionStart() + int(typed.size());
+        const int characters = document()->characterCount() - (caret.selectionEnd() - caret.selectionStart());
         editChecked(caret, typed, [&] {
             QPlainTextEdit::keyPressEvent(&command);
-            return command.isAccepted() && document()->revision() != revision && !textCursor().hasSelection()
-                && textCursor().position() == caret.selectionStart() + typed.size();
+            return command.isAccepted() && document()->characterCount() == characters + typed.size()
+                && !textCursor().hasSelection() && textCursor().position() == typedEnd;
         });
     }
     if (command.isAccepted()) {
