@@ -431,10 +431,9 @@ bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoS
             cursor.endEditBlock();
         return true;
     });
-    if (made) {
+    // Setting the caret also brings it into view.
+    if (made)
         setTextCursor(cursor);
-        ensureCursorVisible();
-    }
     return made;
 }
 
