@@ -1,9 +1,9 @@
 #include "app/pagestatus.h"
 
+#include "app/statusfields.h"
 #include "document/tsub.h"
 #include "platform/mdi.h"
 
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -17,51 +17,43 @@ PageStatus::PageStatus(MdiForm *frame)
     connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
 }
 
-void PageStatus::makeLabels()
+void PageStatus::makeFields()
 {
-    if (m_position)
+    if (m_fields)
         return;
     QStatusBar *bar = m_frame->statusBar();
-    // Made in the bar, so that each is measured in the font it is drawn in: the frame's, whose height
-    // the empty bar already has.
-    m_position = new QLabel(bar);
-    m_encoding = new QLabel(bar);
-    m_bytes = new QLabel(bar);
-    // Each as large as its longest text, empty or not: a label of fixed size changes nothing in the
-    // frame's layout, which would otherwise be laid out again on every key.
-    const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
-        QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
-    int i = 0;
-    for (QLabel *label : { m_position, m_encoding, m_bytes }) {
-        QFont font = label->font();
-        font.setStyleStrategy(QFont::PreferNoShaping);
-        label->setFont(font);
-        const QFontMetrics metrics = label->fontMetrics();
-        label->setFixedSize(
-            metrics.horizontalAdvance(widest[i++]) + metrics.averageCharWidth(), metrics.height());
-        // Opaque, so that a new text paints the label alone, not the status bar and the frame's
-        // background beneath it as well.
-        label->setAutoFillBackground(true);
-        bar->addPermanentWidget(label);
-    }
+    // Made in the bar, so that they are measured in the font they are drawn in: the frame's, whose
+    // height the empty bar already has.
+    m_fields = new StatusFields({ positionText(99999, 99999), QStringLiteral("Windows-1252"),
+                                    QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) },
+        bar);
+    bar->addPermanentWidget(m_fields);
 }
 
-QLabel *PageStatus::position()
+StatusFields *PageStatus::fields()
 {
-    makeLabels();
-    return m_position;
+    makeFields();
+    return m_fields;
 }
 
-QLabel *PageStatus::encoding()
+QString PageStatus::shown(Field field) const
 {
-    makeLabels();
-    return m_encoding;
+    return m_fields ? m_fields->text(field) : QString();
 }
 
-QLabel *PageStatus::bytes()
+QString PageStatus::position() const
 {
-    makeLabels();
-    return m_bytes;
+    return shown(Position);
+}
+
+QString PageStatus::encoding() const
+{
+    return shown(EncodingName);
+}
+
+QString PageStatus::bytes() const
+{
+    return shown(Bytes);
 }
 
 QString PageStatus::positionText(int line, int column)
@@ -106,13 +98,13 @@ void PageStatus::schedule()
 void PageStatus::show()
 {
     if (!m_page || m_page->isClosing()) {
-        if (m_position) {
-            for (QLabel *label : { m_position, m_encoding, m_bytes })
-                label->clear();
+        if (m_fields) {
+            for (Field field : { Position, EncodingName, Bytes })
+                m_fields->setText(field, QString());
         }
         return;
     }
-    makeLabels();
+    makeFields();
     const PageMemo *memo = m_page->Memo1;
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();
@@ -122,7 +114,8 @@ void PageStatus::show()
         if (!line.at(i).isLowSurrogate())
             ++column;
     }
-    m_position->setText(positionText(caret.blockNumber() + 1, column));
-    m_encoding->setText(memo->encoding().name());
-    m_bytes->setText(QStringLiteral("%1 / %2 bytes").arg(memo->fileLength()).arg(PageMemo::capacity()));
+    m_fields->setText(Position, positionText(caret.blockNumber() + 1, column));
+    m_fields->setText(EncodingName, memo->encoding().name());
+    m_fields->setText(
+        Bytes, QStringLiteral("%1 / %2 bytes").arg(memo->fileLength()).arg(PageMemo::capacity()));
 }

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 class MdiForm;
-class QLabel;
+class StatusFields;
 class TSub;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
@@ -16,30 +16,33 @@ class PageStatus : public QObject
 public:
     explicit PageStatus(MdiForm *frame);
 
-    // The labels, made when the first page opens (or when asked for before then).
-    QLabel *position();
-    QLabel *encoding();
-    QLabel *bytes();
+    // What the status bar shows; empty until the first page opens.
+    QString position() const;
+    QString encoding() const;
+    QString bytes() const;
+    // The fields, made when the first page opens (or when asked for before then).
+    StatusFields *fields();
 
     // "Line L, Col C": the page's own line, not the row Word Wrap shows, from 1; the column in
     // characters from 1, a tab counting as one.
     static QString positionText(int line, int column);
 
 private:
+    enum Field { Position, EncodingName, Bytes };
+
+    QString shown(Field field) const;
     // Watches the active page, if another one is active now.
     void follow();
     // Shows the page's state once the event at hand is handled, before the frame it leads to is
     // painted: a burst of typing counts it once.
     void schedule();
     void show();
-    // Puts the labels in the status bar, the first time only. Until then the bar is empty: its labels'
-    // fonts need not be looked up for the first frame.
-    void makeLabels();
+    // Puts the fields in the status bar, the first time only. Until then the bar is empty: their
+    // font need not be looked up for the first frame.
+    void makeFields();
 
     MdiForm *m_frame;
     QPointer<TSub> m_page;
-    QLabel *m_position = nullptr;
-    QLabel *m_encoding = nullptr;
-    QLabel *m_bytes = nullptr;
+    StatusFields *m_fields = nullptr;
     bool m_scheduled = false;
 };

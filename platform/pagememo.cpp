@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -396,7 +397,8 @@ bool PageMemo::insertChecked(const QString &memoText)
     return replaceChecked(textCursor(), memoText, UndoStep::Own);
 }
 
-bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
+bool PageMemo::editChecked(
+    const QTextCursor &cursor, const QString &memoText, const std::function<bool()> &edit)
 {
     const int removed = cursorFileLength(cursor);
     const int added = fileLength(memoText);
@@ -406,23 +408,33 @@ bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoS
     }
     const int before = fileLength();
     const bool counted = changesBytesAsCounted(cursor, memoText);
-    if (step == UndoStep::Own)
-        cursor.beginEditBlock();
     auto *layout = static_cast<PageLayout *>(document()->documentLayout());
     layout->editWithinLine = !memoText.contains(QLatin1Char('\n'))
         && document()->findBlock(cursor.selectionStart()) == document()->findBlock(cursor.selectionEnd());
-    cursor.insertText(memoText);
+    const bool made = edit();
     layout->editWithinLine = false;
-    if (step == UndoStep::Own)
-        cursor.endEditBlock();
     // The page's bytes follow from the edit's own, so a UTF-8 page is not counted again on every key.
-    if (counted && m_encoding.kind() != Encoding::Windows1252) {
+    if (made && counted && m_encoding.kind() != Encoding::Windows1252) {
         m_fileLength = before - removed + added;
         m_fileLengthKnown = true;
     }
-    setTextCursor(cursor);
-    ensureCursorVisible();
-    return true;
+    return made;
+}
+
+bool PageMemo::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
+{
+    const bool made = editChecked(cursor, memoText, [&] {
+        if (step == UndoStep::Own)
+            cursor.beginEditBlock();
+        cursor.insertText(memoText);
+        if (step == UndoStep::Own)
+            cursor.endEditBlock();
+        return true;
+    });
+    // Setting the caret also brings it into view.
+    if (made)
+        setTextCursor(cursor);
+    return made;
 }
 
 void PageMemo::typeChecked(const QString &typed)
@@ -581,12 +593,35 @@ void PageMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // Qt runs its commands on a copy without text, so it never inserts typed text itself.
+    // Qt runs its commands on a copy of the key. A character typed plainly that the page can take
+    // goes in through Qt's own typing, converted to memo text, and the caret, its repaint and the
+    // view follow once, as in any editor; any other text goes in through typeChecked(), so the copy
+    // carries none.
+    QString typed;
+    const QTextCursor caret = textCursor();
+    if (!overwriteMode() && isTyping(event) && (event->modifiers() & ~Qt::ShiftModifier) == 0) {
+        typed = toMemoText(event->text());
+        if (!fits(cursorFileLength(caret), fileLength(typed)))
+            typed.clear();
+    }
     QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-        event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+        event->nativeVirtualKey(), event->nativeModifiers(), typed, event->isAutoRepeat(),
         quint16(event->count()), event->device());
     command.setTimestamp(event->timestamp());
-    QPlainTextEdit::keyPressEvent(&command);
+    if (typed.isEmpty()) {
+        QPlainTextEdit::keyPressEvent(&command);
+    } else {
+        // Qt types it unless the key ran one of its commands; only what it typed is counted.
+        // The caret is a cursor of the document and moves with the edit: where the text ends is
+        // taken first.
+        const int typedEnd = caret.selectionStart() + int(typed.size());
+        const int characters = document()->characterCount() - (caret.selectionEnd() - caret.selectionStart());
+        editChecked(caret, typed, [&] {
+            QPlainTextEdit::keyPressEvent(&command);
+            return command.isAccepted() && document()->characterCount() == characters + typed.size()
+                && !textCursor().hasSelection() && textCursor().position() == typedEnd;
+        });
+    }
     if (command.isAccepted()) {
         event->accept();
         return;

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class PageMemo;
 
 // The page's lines, as a document window and the page generator use them.
@@ -140,6 +142,9 @@ private:
     // What a commit replacing that range takes out of the page besides what it puts in, in bytes.
     int commitRemovedFileLength(int from, int to) const;
     void setEncoding(Encoding encoding);
+    // An edit putting memo text in place of the cursor's selection, made if the page can take it;
+    // otherwise a beep, and nothing changes. The edit says whether it was made.
+    bool editChecked(const QTextCursor &cursor, const QString &memoText, const std::function<bool()> &edit);
     // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
     // nothing changes.
     bool replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step);

@@ -139,6 +139,33 @@ private slots:
         QVERIFY(!memo->Modified());
     }
 
+    // A key typed and a fragment put in bring the caret back into view, wherever the view was.
+    void typingAndFragmentsBringTheCaretIntoView_data()
+    {
+        QTest::addColumn<bool>("fragment");
+        QTest::newRow("typed") << false;
+        QTest::newRow("fragment") << true;
+    }
+    void typingAndFragmentsBringTheCaretIntoView()
+    {
+        QFETCH(bool, fragment);
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        memo->setSelStart(memo->textLength());
+        memo->verticalScrollBar()->setValue(0);
+        QVERIFY(!memo->viewport()->rect().contains(memo->cursorRect()));
+        if (fragment)
+            sub->findChild<QAction *>(QStringLiteral("Return1"))->trigger();
+        else
+            QTest::keyClick(memo, Qt::Key_X);
+        QVERIFY(
+            memo->text().endsWith(fragment ? QStringLiteral("line 299<br>") : QStringLiteral("line 299x")));
+        QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+        memo->setModified(false);
+    }
+
     // The view never moves, not even for a moment: no scroll to the end and back, which would lay
     // out and paint the end of the page.
     void selectAllLeavesTheViewWhereItIs()

@@ -1,4 +1,5 @@
 #include "app/pagestatus.h"
+#include "app/statusfields.h"
 #include "pageformat/error.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
@@ -7,12 +8,16 @@
 #include "support/typing.h"
 #include "wizard/ttabbednotebookdlg.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
+#include <QImage>
 #include <QInputMethodEvent>
-#include <QLabel>
 #include <QMdiArea>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -32,11 +37,22 @@ QByteArray utf8Page(qsizetype bytes)
 struct PaintCount : QObject
 {
     QHash<QObject *, int> counts;
+    QHash<QObject *, QRegion> regions;
     int of(QObject *widget) const { return counts.value(widget); }
+    // How wide the parts painted are, together.
+    int width(QObject *widget) const
+    {
+        int sum = 0;
+        for (const QRect &rect : regions.value(widget))
+            sum += rect.width();
+        return sum;
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++counts[watched];
+            regions[watched] += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 };
@@ -367,8 +383,7 @@ private slots:
     {
         PageStatus *status = fixture.frame->pageStatus;
         const auto shown = [status] {
-            return QStringList { status->position()->text(), status->encoding()->text(),
-                status->bytes()->text() };
+            return QStringList { status->position(), status->encoding(), status->bytes() };
         };
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
 
@@ -382,12 +397,12 @@ private slots:
             QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
         // A tab and a character outside the BMP are one column each.
         utf8->Memo1->setSelStart(4 + 3 * 1);
-        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 2, Col 3"));
+        QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 3"));
         // Word Wrap shows rows; the line stays the page's own.
         utf8->WordWrap1->trigger();
         utf8->subWindow()->resize(120, 200);
         QTest::keyClick(utf8->Memo1, Qt::Key_End, Qt::ControlModifier);
-        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 2, Col 47"));
+        QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 47"));
         typeText(utf8->Memo1, QStringLiteral("\u00E9"));
         QTRY_COMPARE(shown(),
             QStringList(
@@ -398,7 +413,7 @@ private slots:
             QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
                 used(fresh->Memo1->text().size()) }));
         fixture.frame->clientArea()->setActiveSubWindow(utf8->subWindow());
-        QTRY_COMPARE(status->encoding()->text(), QStringLiteral("UTF-8"));
+        QTRY_COMPARE(status->encoding(), QStringLiteral("UTF-8"));
 
         for (TSub *page : { fresh, utf8 }) {
             page->Memo1->setModified(false);
@@ -407,8 +422,8 @@ private slots:
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
     }
 
-    // The labels come with the first page: the bar keeps its height, so the page windows' area does not
-    // move, and each label holds its longest text in the font it is drawn in.
+    // The fields come with the first page: the bar keeps its height, so the page windows' area does not
+    // move, and each field holds its longest text in the font it is drawn in.
     void theFirstPageLeavesTheStatusBarsHeight()
     {
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
@@ -417,35 +432,75 @@ private slots:
         const int clientHeight = fixture.frame->clientArea()->height();
         fixture.newPage();
         PageStatus *status = fixture.frame->pageStatus;
-        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 4, Col 1"));
-        QTRY_COMPARE(status->position()->parentWidget()->height(), emptyHeight);
+        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
+        QTRY_COMPARE(bar->height(), emptyHeight);
         QCOMPARE(fixture.frame->clientArea()->height(), clientHeight);
-        const QString widest[] = { PageStatus::positionText(99999, 99999), QStringLiteral("Windows-1252"),
-            QStringLiteral("32758 / 32758 bytes") };
-        const QLabel *labels[] = { status->position(), status->encoding(), status->bytes() };
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(
-                labels[i]->fontMetrics().horizontalAdvance(widest[i]) <= labels[i]->contentsRect().width());
+        StatusFields *fields = status->fields();
+        QCOMPARE(fields->parentWidget(), bar);
+        QVERIFY(fields->isVisible());
+        const QFontMetrics metrics = fields->fontMetrics();
+        const QString widest = PageStatus::positionText(99999, 99999) + QStringLiteral("Windows-1252")
+            + QStringLiteral("32758 / 32758 bytes");
+        QVERIFY(metrics.horizontalAdvance(widest) <= fields->width());
+        QVERIFY(metrics.height() <= fields->height());
         fixture.active()->Memo1->setModified(false);
     }
 
-    // A key repaints the labels whose text it changed, and neither the status bar nor the frame
-    // beneath them.
-    void aKeyRepaintsTheStatusLabelsAlone()
+    // A key repaints the status bar's characters that it changed, and neither the status bar nor
+    // the frame beneath them; what the window then shows is what a full repaint would.
+    void aKeyRepaintsTheChangedStatusCharactersAlone()
     {
         TSub *page = fixture.newPage();
         PageStatus *status = fixture.frame->pageStatus;
-        QTRY_COMPARE(status->position()->text(), QStringLiteral("Line 4, Col 1"));
+        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
-        QWidget *bar = status->position()->parentWidget();
+        StatusFields *fields = status->fields();
+        QWidget *bar = fields->parentWidget();
         PaintCount painted;
-        for (QWidget *watched :
-            std::initializer_list<QWidget *> { fixture.frame, bar, status->position(), status->bytes() })
+        for (QWidget *watched : std::initializer_list<QWidget *> { fixture.frame, bar, fields })
             watched->installEventFilter(&painted);
+        // The bar's first frame with the fields, just made, is out before the key.
+        fields->update();
+        QTRY_VERIFY(painted.of(fields) > 0);
+        painted.counts.clear();
+        painted.regions.clear();
         QTest::keyClick(page->Memo1, Qt::Key_X);
-        QTRY_VERIFY(painted.of(status->position()) > 0 && painted.of(status->bytes()) > 0);
+        QTRY_VERIFY(painted.of(fields) > 0);
         QCOMPARE(painted.of(bar), 0);
         QCOMPARE(painted.of(fixture.frame), 0);
+        // "Line 4, Col 1" became "Line 4, Col 2" and the bytes went up by one: a few digits.
+        QCOMPARE(status->position(), QStringLiteral("Line 4, Col 2"));
+        QVERIFY(painted.width(fields) < fields->width() / 4);
+        // A screen reader reads the three fields as one status line.
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(fields);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::StatusBar);
+        QCOMPARE(spoken->text(QAccessible::Name),
+            QStringLiteral("Line 4, Col 2, Windows-1252, %1").arg(status->bytes()));
+
+        const QRect inWindow(fields->mapTo(fixture.frame, QPoint()), fields->size());
+        const auto shown = [&] {
+            return fixture.frame->screen()
+                ->grabWindow(
+                    fixture.frame->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto repainted
+            = [fields] { return fields->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QTRY_COMPARE(shown(), repainted());
+        // Not blank: the texts are painted.
+        const QImage image = shown();
+        QImage blank(image.size(), image.format());
+        blank.fill(fields->palette().window().color());
+        QVERIFY(image != blank);
+        // A text that grows and one that shrinks: the column gains a digit, then loses it.
+        typeText(page->Memo1, QStringLiteral("abcdefghi"));
+        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 11"));
+        QTRY_COMPARE(shown(), repainted());
+        QTest::keyClick(page->Memo1, Qt::Key_Backspace);
+        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 10"));
+        QTRY_COMPARE(shown(), repainted());
         page->Memo1->setModified(false);
     }
 

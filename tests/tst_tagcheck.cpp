@@ -135,26 +135,26 @@ private slots:
         QCOMPARE(list->currentRow(), 0);
 
         QTest::keyClick(list, Qt::Key_Return);
-        QTRY_COMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 2, Col 3"));
+        QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 2, Col 3"));
         QCOMPARE(sub->Memo1->SelStart(), 8);
         QCOMPARE(QApplication::focusWidget(), sub->Memo1);
 
         const QListWidgetItem *second = list->item(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
-        QTRY_COMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 3, Col 1"));
+        QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
         QCOMPARE(QApplication::focusWidget(), sub->Memo1);
 
         // Esc in the list goes back to the page, the caret where it was.
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), sub->Memo1);
-        QCOMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 3, Col 1"));
+        QCOMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
 
         // The page lost the line since the list was made: the caret goes to the page's end.
         sub->Memo1->setPlainText(QStringLiteral("<p>"));
         QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
-        QTRY_COMPARE(frame->pageStatus->position()->text(), QStringLiteral("Line 1, Col 4"));
+        QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 1, Col 4"));
     }
 
     // The list is made each time the command runs, of the page active then, and goes when another

@@ -1,0 +1,174 @@
+#include "app/statusfields.h"
+
+#include <QAccessibleWidget>
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace {
+
+// What a screen reader reads of the fields: their texts, as the name of one status line.
+class AccessibleStatusFields : public QAccessibleWidget
+{
+public:
+    explicit AccessibleStatusFields(StatusFields *fields)
+        : QAccessibleWidget(fields, QAccessible::StatusBar)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const StatusFields *>(widget())->spoken();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *accessibleFields(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("StatusFields") && object->isWidgetType())
+        return new AccessibleStatusFields(static_cast<StatusFields *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+StatusFields::StatusFields(const std::array<QString, 3> &widest, QWidget *parent)
+    : QWidget(parent)
+{
+    QFont shown = font();
+    // Digits and ASCII need no shaping; the status bar repaints on every key.
+    shown.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(shown);
+    m_font = QRawFont::fromFont(font());
+    const QFontMetrics metrics = fontMetrics();
+    m_gap = 2 * metrics.averageCharWidth();
+    int width = 0;
+    for (int field = 0; field < 3; ++field) {
+        m_widths.at(field)
+            = qCeil(advance(widest.at(field), widest.at(field).size())) + metrics.averageCharWidth();
+        width += m_widths.at(field) + m_gap;
+    }
+    // Of fixed size, so that a new text changes nothing in the frame's layout; opaque, so that it
+    // paints itself alone, not the status bar beneath it as well.
+    setFixedSize(width, metrics.height());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFields);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QRect StatusFields::fieldRect(int field) const
+{
+    int x = m_gap;
+    for (int before = 0; before < field; ++before)
+        x += m_widths.at(before) + m_gap;
+    return { x, 0, m_widths.at(field), height() };
+}
+
+const StatusFields::Glyph &StatusFields::glyph(QChar character) const
+{
+    auto known = m_glyphs.constFind(character.unicode());
+    if (known == m_glyphs.cend()) {
+        const QList<quint32> index = m_font.glyphIndexesForString(QString(character));
+        Glyph made { index.value(0), 0 };
+        if (!index.isEmpty())
+            made.advance = m_font.advancesForGlyphIndexes(index).value(0).x();
+        known = m_glyphs.insert(character.unicode(), made);
+    }
+    return *known;
+}
+
+qreal StatusFields::advance(const QString &text, qsizetype length) const
+{
+    qreal width = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        width += glyph(text.at(i)).advance;
+    return width;
+}
+
+void StatusFields::setText(int field, const QString &text)
+{
+    QString &shown = m_texts.at(field);
+    if (shown == text)
+        return;
+    // Only the characters between what the two texts share at the start and at the end are
+    // painted again.
+    const qsizetype shorter = qMin(shown.size(), text.size());
+    qsizetype head = 0;
+    while (head < shorter && shown.at(head) == text.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && shown.at(shown.size() - 1 - tail) == text.at(text.size() - 1 - tail))
+        ++tail;
+    const QRect rect = fieldRect(field);
+    const int from = qFloor(advance(text, head));
+    const int to = qCeil(qMax(advance(text, text.size() - tail), advance(shown, shown.size() - tail)));
+    shown = text;
+    update(QRect(rect.x() + from, 0, to - from, height()) & rect);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QString StatusFields::spoken() const
+{
+    QStringList shown;
+    for (const QString &text : m_texts) {
+        if (!text.isEmpty())
+            shown << text;
+    }
+    return shown.join(QLatin1String(", "));
+}
+
+void StatusFields::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // The parts of the texts that changed, which may lie in two fields far apart.
+    const QRegion &dirty = event->region();
+    for (const QRect &part : dirty)
+        painter.fillRect(part, palette().window());
+    painter.setPen(palette().windowText().color());
+    const qreal baseline = m_font.ascent();
+    // Each character's glyph at the sum of the advances before it, so that a few of them repainted
+    // match the whole text painted; those beside the part repainted too, for the ink they put over
+    // it. The glyphs go to the painter as they are: no text is laid out.
+    const int overhang = fontMetrics().averageCharWidth();
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (int field = 0; field < 3; ++field) {
+        const QRect rect = fieldRect(field);
+        if (!dirty.intersects(rect))
+            continue;
+        qreal x = rect.x();
+        for (const QChar character : m_texts.at(field)) {
+            const Glyph &shown = glyph(character);
+            const int left = qFloor(x) - overhang;
+            if (dirty.intersects(QRect(left, 0, qCeil(x + shown.advance) + overhang - left, height()))) {
+                indexes.append(shown.index);
+                positions.append(QPointF(x, baseline));
+            }
+            x += shown.advance;
+        }
+    }
+    if (indexes.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(m_font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    painter.drawGlyphRun(QPointF(), run);
+}
+
+void StatusFields::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        m_font = QRawFont::fromFont(font());
+        m_glyphs.clear();
+    }
+    QWidget::changeEvent(event);
+}
