@@ -58,7 +58,8 @@ QString PageStatus::bytes() const
 
 QString PageStatus::positionText(int line, int column)
 {
-    return QStringLiteral("Line %1, Col %2").arg(line).arg(column);
+    // Put together rather than formatted: it is made on every key.
+    return QLatin1String("Line ") + QString::number(line) + QLatin1String(", Col ") + QString::number(column);
 }
 
 void PageStatus::follow()
@@ -109,13 +110,15 @@ void PageStatus::show()
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();
     // Characters, not UTF-16 units: a character outside the BMP is one column.
+    const int inLine = qMin(caret.positionInBlock(), int(line.size()));
     int column = 1;
-    for (int i = 0; i < caret.positionInBlock() && i < line.size(); ++i) {
+    for (int i = 0; i < inLine; ++i) {
         if (!line.at(i).isLowSurrogate())
             ++column;
     }
     m_fields->setText(Position, positionText(caret.blockNumber() + 1, column));
     m_fields->setText(EncodingName, memo->encoding().name());
-    m_fields->setText(
-        Bytes, QStringLiteral("%1 / %2 bytes").arg(memo->fileLength()).arg(PageMemo::capacity()));
+    m_fields->setText(Bytes,
+        QString::number(memo->fileLength()) + QLatin1String(" / ") + QString::number(PageMemo::capacity())
+            + QLatin1String(" bytes"));
 }

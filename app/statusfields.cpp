@@ -41,7 +41,7 @@ StatusFields::StatusFields(const std::array<QString, 3> &widest, QWidget *parent
     // Digits and ASCII need no shaping; the status bar repaints on every key.
     shown.setStyleStrategy(QFont::PreferNoShaping);
     setFont(shown);
-    m_font = QRawFont::fromFont(font());
+    takeFont();
     const QFontMetrics metrics = fontMetrics();
     m_gap = 2 * metrics.averageCharWidth();
     int width = 0;
@@ -71,15 +71,34 @@ QRect StatusFields::fieldRect(int field) const
 
 const StatusFields::Glyph &StatusFields::glyph(QChar character) const
 {
-    auto known = m_glyphs.constFind(character.unicode());
-    if (known == m_glyphs.cend()) {
-        const QList<quint32> index = m_font.glyphIndexesForString(QString(character));
-        Glyph made { index.value(0), 0 };
-        if (!index.isEmpty())
-            made.advance = m_font.advancesForGlyphIndexes(index).value(0).x();
-        known = m_glyphs.insert(character.unicode(), made);
+    // The texts are ASCII but for an encoding's name: those glyphs are looked up in a table.
+    if (character.unicode() < m_ascii.size()) {
+        Glyph &ascii = m_ascii.at(character.unicode());
+        if (ascii.advance < 0)
+            ascii = lookUp(character);
+        return ascii;
     }
+    auto known = m_glyphs.constFind(character.unicode());
+    if (known == m_glyphs.cend())
+        known = m_glyphs.insert(character.unicode(), lookUp(character));
     return *known;
+}
+
+StatusFields::Glyph StatusFields::lookUp(QChar character) const
+{
+    const QList<quint32> index = m_font.glyphIndexesForString(QString(character));
+    Glyph made { index.value(0), 0 };
+    if (!index.isEmpty())
+        made.advance = m_font.advancesForGlyphIndexes(index).value(0).x();
+    return made;
+}
+
+void StatusFields::takeFont()
+{
+    m_font = QRawFont::fromFont(font());
+    m_glyphs.clear();
+    m_ascii.fill(Glyph { 0, -1 });
+    m_overhang = fontMetrics().averageCharWidth();
 }
 
 qreal StatusFields::advance(const QString &text, qsizetype length) const
@@ -130,25 +149,34 @@ void StatusFields::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     // The parts of the texts that changed, which may lie in two fields far apart.
     const QRegion &dirty = event->region();
+    const QColor background = palette().window().color();
     for (const QRect &part : dirty)
-        painter.fillRect(part, palette().window());
+        painter.fillRect(part, background);
     painter.setPen(palette().windowText().color());
     const qreal baseline = m_font.ascent();
     // Each character's glyph at the sum of the advances before it, so that a few of them repainted
     // match the whole text painted; those beside the part repainted too, for the ink they put over
     // it. The glyphs go to the painter as they are: no text is laid out.
-    const int overhang = fontMetrics().averageCharWidth();
     QList<quint32> indexes;
     QList<QPointF> positions;
     for (int field = 0; field < 3; ++field) {
         const QRect rect = fieldRect(field);
-        if (!dirty.intersects(rect))
+        // What is repainted of the field, from one side to the other.
+        int from = rect.right() + 1;
+        int to = rect.left();
+        for (const QRect &part : dirty) {
+            const QRect inField = part & rect;
+            if (!inField.isEmpty()) {
+                from = qMin(from, inField.left());
+                to = qMax(to, inField.right() + 1);
+            }
+        }
+        if (from >= to)
             continue;
         qreal x = rect.x();
         for (const QChar character : m_texts.at(field)) {
             const Glyph &shown = glyph(character);
-            const int left = qFloor(x) - overhang;
-            if (dirty.intersects(QRect(left, 0, qCeil(x + shown.advance) + overhang - left, height()))) {
+            if (qFloor(x) - m_overhang < to && qCeil(x + shown.advance) + m_overhang > from) {
                 indexes.append(shown.index);
                 positions.append(QPointF(x, baseline));
             }
@@ -166,9 +194,7 @@ void StatusFields::paintEvent(QPaintEvent *event)
 
 void StatusFields::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange) {
-        m_font = QRawFont::fromFont(font());
-        m_glyphs.clear();
-    }
+    if (event->type() == QEvent::FontChange)
+        takeFont();
     QWidget::changeEvent(event);
 }

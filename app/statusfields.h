@@ -36,11 +36,17 @@ private:
     };
     // The font's glyph for a character, and the advance of a text's first length characters.
     const Glyph &glyph(QChar character) const;
+    Glyph lookUp(QChar character) const;
+    // The font drawn in, its glyphs forgotten.
+    void takeFont();
     qreal advance(const QString &text, qsizetype length) const;
 
     std::array<QString, 3> m_texts;
     std::array<int, 3> m_widths {};
     QRawFont m_font;
+    mutable std::array<Glyph, 128> m_ascii {};
     mutable QHash<char16_t, Glyph> m_glyphs;
     int m_gap = 0;
+    // How far a glyph's ink may reach past its advance.
+    int m_overhang = 0;
 };
