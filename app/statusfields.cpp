@@ -87,9 +87,13 @@ const StatusFields::Glyph &StatusFields::glyph(QChar character) const
 StatusFields::Glyph StatusFields::lookUp(QChar character) const
 {
     const QList<quint32> index = m_font.glyphIndexesForString(QString(character));
-    Glyph made { index.value(0), 0 };
-    if (!index.isEmpty())
+    Glyph made { index.value(0), 0, 0, 0 };
+    if (!index.isEmpty()) {
         made.advance = m_font.advancesForGlyphIndexes(index).value(0).x();
+        const QRectF ink = m_font.boundingRect(made.index);
+        made.inkLeft = qMin<qreal>(0, ink.left()) - 1;
+        made.inkRight = qMax(made.advance, ink.right()) + 1;
+    }
     return made;
 }
 
@@ -97,8 +101,7 @@ void StatusFields::takeFont()
 {
     m_font = QRawFont::fromFont(font());
     m_glyphs.clear();
-    m_ascii.fill(Glyph { 0, -1 });
-    m_overhang = fontMetrics().averageCharWidth();
+    m_ascii.fill(Glyph { 0, -1, 0, 0 });
 }
 
 qreal StatusFields::advance(const QString &text, qsizetype length) const
@@ -107,6 +110,20 @@ qreal StatusFields::advance(const QString &text, qsizetype length) const
     for (qsizetype i = 0; i < length; ++i)
         width += glyph(text.at(i)).advance;
     return width;
+}
+
+std::pair<qreal, qreal> StatusFields::span(const QString &text, qsizetype first, qsizetype last) const
+{
+    qreal x = advance(text, first);
+    qreal from = x;
+    qreal to = x;
+    for (qsizetype i = first; i < last; ++i) {
+        const Glyph &shown = glyph(text.at(i));
+        from = qMin(from, x + shown.inkLeft);
+        to = qMax(to, x + shown.inkRight);
+        x += shown.advance;
+    }
+    return { from, to };
 }
 
 void StatusFields::setText(int field, const QString &text)
@@ -123,9 +140,12 @@ void StatusFields::setText(int field, const QString &text)
     qsizetype tail = 0;
     while (tail < shorter - head && shown.at(shown.size() - 1 - tail) == text.at(text.size() - 1 - tail))
         ++tail;
+    // What the old glyphs covered is cleared, and the new ones drawn there.
     const QRect rect = fieldRect(field);
-    const int from = qFloor(advance(text, head));
-    const int to = qCeil(qMax(advance(text, text.size() - tail), advance(shown, shown.size() - tail)));
+    const auto [oldFrom, oldTo] = span(shown, head, shown.size() - tail);
+    const auto [newFrom, newTo] = span(text, head, text.size() - tail);
+    const int from = qFloor(qMin(oldFrom, newFrom));
+    const int to = qCeil(qMax(oldTo, newTo));
     shown = text;
     update(QRect(rect.x() + from, 0, to - from, height()) & rect);
     if (QAccessible::isActive()) {
@@ -155,8 +175,8 @@ void StatusFields::paintEvent(QPaintEvent *event)
     painter.setPen(palette().windowText().color());
     const qreal baseline = m_font.ascent();
     // Each character's glyph at the sum of the advances before it, so that a few of them repainted
-    // match the whole text painted; those beside the part repainted too, for the ink they put over
-    // it. The glyphs go to the painter as they are: no text is laid out.
+    // match the whole text painted; those whose ink reaches into the part cleared are drawn again
+    // too. The glyphs go to the painter as they are: no text is laid out.
     QList<quint32> indexes;
     QList<QPointF> positions;
     for (int field = 0; field < 3; ++field) {
@@ -176,7 +196,7 @@ void StatusFields::paintEvent(QPaintEvent *event)
         qreal x = rect.x();
         for (const QChar character : m_texts.at(field)) {
             const Glyph &shown = glyph(character);
-            if (qFloor(x) - m_overhang < to && qCeil(x + shown.advance) + m_overhang > from) {
+            if (x + shown.inkLeft < to && x + shown.inkRight > from) {
                 indexes.append(shown.index);
                 positions.append(QPointF(x, baseline));
             }

@@ -33,6 +33,9 @@ private:
     {
         quint32 index;
         qreal advance;
+        // Where its ink reaches, from its origin, with a pixel to spare for smoothing.
+        qreal inkLeft;
+        qreal inkRight;
     };
     // The font's glyph for a character, and the advance of a text's first length characters.
     const Glyph &glyph(QChar character) const;
@@ -47,6 +50,7 @@ private:
     mutable std::array<Glyph, 128> m_ascii {};
     mutable QHash<char16_t, Glyph> m_glyphs;
     int m_gap = 0;
-    // How far a glyph's ink may reach past its advance.
-    int m_overhang = 0;
+    // The span [from, to) that the glyphs of text's characters [first, last) cover, ink and
+    // advance, placed from the field's start.
+    std::pair<qreal, qreal> span(const QString &text, qsizetype first, qsizetype last) const;
 };
