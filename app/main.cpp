@@ -2,6 +2,7 @@
 #include "app/singleframe.h"
 #include "app/thoofd.h"
 #include "document/browsercopies.h"
+#include "pageformat/pagefile.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -99,5 +100,8 @@ int main(int argc, char *argv[])
     });
     hoofd.showMaximized();
     hoofd.openFilesOnceSettled(command.files);
-    return app.exec();
+    const int status = app.exec();
+    // The last pages saved are not left to a folder not yet synced.
+    PageFile::waitForFolderSyncs();
+    return status;
 }

@@ -373,7 +373,10 @@ Measured saving(Workbench &w, PageKind page, bool syncFolder)
     const bool utf8 = page == PageKind::Utf8ShortLines;
     return {
         timed(
-            memo, [memo] { memo->setModified(true); }, [ours = ours] { ours->Save1->trigger(); }),
+            memo, [memo] { memo->setModified(true); }, [ours = ours] { ours->Save1->trigger(); },
+            // The folder's sync, which follows in the background, is not left to slow the next
+            // round down.
+            [] { PageFile::waitForFolderSyncs(); }),
         timed(
             bare, [bare = bare] { bare->document()->setModified(true); },
             [bare = bare, path, utf8, syncFolder] { saveBare(bare, path, utf8, syncFolder); }),

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -138,21 +139,39 @@ private:
     int m_fd;
 };
 
-// Makes the rename itself last. A folder that cannot be synced still holds the new file.
+// The folders' syncs, one at a time, on a thread of their own.
+QThreadPool &folderSyncs()
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+// Makes the rename itself last. The new bytes are already on the disk and in place under the
+// page's name; what the sync adds is that the rename outlasts the computer stopping, which the
+// user need not wait for. A folder that cannot be synced still holds the new file.
 void syncFolderOf(const QByteArray &target)
 {
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    // Opened now, so that a folder renamed meanwhile is still the one synced.
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
+    if (fd < 0)
+        return;
+    folderSyncs().start([fd] {
         ::fsync(fd);
         ::close(fd);
-    }
+    });
 }
 
 } // namespace
 
 namespace PageFile {
+
+void waitForFolderSyncs()
+{
+    folderSyncs().waitForDone();
+}
 
 SaveWatcher *SaveWatcher::install(SaveWatcher *w)
 {

@@ -65,6 +65,11 @@ Loaded load(const QString &path, std::optional<Encoding> encoding = std::nullopt
 // permission bits, owner and group are kept where the process may set them.
 FileVersion save(const QString &path, const QByteArray &bytes);
 
+// Waits until the folders of the pages saved are synced: save() returns once the new bytes are on
+// the disk under the page's name, and syncs the folder, for the rename to outlast a crash of the
+// computer, in the background. The program waits before it ends.
+void waitForFolderSyncs();
+
 // True when the file at path is no longer the one version describes: replaced, its bytes changed,
 // or made where there was none. A file only touched keeps its version (with the new times); one
 // that was removed, or is no regular file, counts as unchanged: saving puts it back, or refuses

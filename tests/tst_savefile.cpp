@@ -1,3 +1,4 @@
+#include "pageformat/pagefile.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -77,6 +78,24 @@ private slots:
         QCOMPARE(request.nameFilters, QStringList { QStringLiteral("HTML-files (*.HTM *.HTML)") });
         QVERIFY(request.overwritePrompt);
         QVERIFY(request.fileName.isEmpty());
+    }
+
+    // The folder is synced after the save returns; once that is done, nothing of it stays open,
+    // even for a folder removed meanwhile.
+    void folderSyncsLeaveNothingOpen()
+    {
+        const auto descriptors
+            = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size(); };
+        PageFile::waitForFolderSyncs();
+        const qsizetype before = descriptors();
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("page.htm"));
+            PageFile::save(path, QByteArray::number(round));
+            QCOMPARE(readFile(path), QByteArray::number(round));
+        }
+        PageFile::waitForFolderSyncs();
+        QCOMPARE(descriptors(), before);
     }
 
     void cancelledSaveChangesNothing()
