@@ -1,17 +1,23 @@
 #include "app/singleframe.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -60,28 +66,119 @@ bool isUsersOwnFolder(const QString &path)
         && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-bool peerIsThisUser(const QLocalSocket &socket)
+// Socket paths must fit in sockaddr_un with the final NUL.
+std::optional<sockaddr_un> addressOf(const QByteArray &path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
+// A name that is not a path lies in the temporary folder.
+QByteArray socketPath(const QString &name)
+{
+    return QFile::encodeName(QDir::isAbsolutePath(name) ? name : QDir(QDir::tempPath()).filePath(name));
+}
+
+// A descriptor closed when it goes out of scope, unless released.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    bool isValid() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Neither side ever blocks in a call: the frame answers from its event loop, the newcomer polls
+// with a deadline. Neither leaks its sockets into programs it starts.
+int newSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+int connectTo(int fd, const sockaddr_un &address)
+{
+    int result;
+    do
+        result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+bool peerIsThisUser(int fd)
 {
     ucred peer {};
     socklen_t size = sizeof peer;
-    return ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
-        && peer.uid == ::geteuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-void drop(QLocalSocket *socket)
+// Waits until fd is ready for events, or has failed; false once the deadline has passed.
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 {
-    socket->abort();
-    socket->deleteLater();
+    pollfd entry { fd, events, 0 };
+    for (;;) {
+        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool wouldBlock()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
 } // namespace
+
+// One sender's connection, until its message is taken or it is dropped.
+class SingleFrame::Connection : public QObject
+{
+public:
+    Connection(int fd, QObject *parent)
+        : QObject(parent)
+        , fd(fd)
+        , notifier(fd, QSocketNotifier::Read)
+    {
+    }
+    ~Connection() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int fd;
+    QSocketNotifier notifier;
+    QByteArray received;
+};
 
 SingleFrame::SingleFrame(QString serverName, QObject *parent)
     : QObject(parent)
     , m_name(std::move(serverName))
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleFrame::acceptConnections);
+}
+
+SingleFrame::~SingleFrame()
+{
+    close();
 }
 
 QString SingleFrame::serverName()
@@ -98,37 +195,99 @@ QString SingleFrame::serverName()
 
 bool SingleFrame::listen()
 {
+    if (isListening())
+        return true;
+    const QByteArray path = socketPath(m_name);
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
+        return false;
     {
-        QLocalSocket probe;
-        probe.connectToServer(m_name);
-        if (probe.waitForConnected(ConnectTimeout) && peerIsThisUser(probe))
+        const Descriptor probe(newSocket());
+        if (!probe.isValid())
             return false;
+        // A frame serves the name, even one whose queue of connections is full: it is not taken.
+        if (connectTo(probe.get(), *address) == 0 || wouldBlock())
+            return false;
+        // Refused: nothing listens there. A socket is what a killed frame left; any other file
+        // stays, and the bind below fails on it.
+        struct stat st = {};
+        if (errno == ECONNREFUSED && ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+            ::unlink(path.constData());
     }
-    // Nothing answers: what is left there is a killed frame's socket. Qt would otherwise put its new
-    // socket over the name even while another frame serves it, so that was asked first.
-    QLocalServer::removeServer(m_name);
-    return m_server.listen(m_name);
+    Descriptor server(newSocket());
+    // Bound, the socket file takes the socket's own mode: it is the user's alone from the start.
+    if (!server.isValid() || ::fchmod(server.get(), 0600) != 0
+        || ::bind(server.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0)
+        return false;
+    struct stat st = {};
+    if (::listen(server.get(), 16) != 0 || ::lstat(path.constData(), &st) != 0) {
+        ::unlink(path.constData());
+        return false;
+    }
+    m_path = path;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_listener = server.release();
+    m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleFrame::acceptConnections);
+    return true;
+}
+
+void SingleFrame::close()
+{
+    const QObjectList connections = m_connections.children();
+    for (QObject *connection : connections)
+        drop(static_cast<Connection *>(connection));
+    if (!isListening())
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_listener);
+    m_listener = -1;
+    // Another frame may have put its own socket at the name since: that one stays.
+    struct stat st = {};
+    if (::lstat(m_path.constData(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode)
+        ::unlink(m_path.constData());
 }
 
 bool SingleFrame::handOver(const QStringList &paths) const
 {
     const QByteArray message = encode(paths);
-    if (message.isEmpty())
+    const std::optional<sockaddr_un> address = addressOf(socketPath(m_name));
+    if (message.isEmpty() || !address)
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(ConnectTimeout) || !peerIsThisUser(socket))
+    const Descriptor socket(newSocket());
+    if (!socket.isValid())
         return false;
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(AnswerTimeout))
+    // A frame whose queue of connections is full is tried again until the deadline.
+    const QDeadlineTimer connectDeadline(ConnectTimeout);
+    while (connectTo(socket.get(), *address) != 0) {
+        if (!wouldBlock() || connectDeadline.hasExpired())
+            return false;
+        ::poll(nullptr, 0, 10);
+    }
+    if (!peerIsThisUser(socket.get()))
+        return false;
+
+    const QDeadlineTimer deadline(AnswerTimeout);
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t written
+            = ::send(socket.get(), message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (written >= 0)
+            sent += written;
+        else if (errno != EINTR && (!wouldBlock() || !waitFor(socket.get(), POLLOUT, deadline)))
             return false;
     }
-    while (socket.bytesAvailable() < Acknowledgement.size()) {
-        if (!socket.waitForReadyRead(AnswerTimeout))
+    QByteArray answer;
+    while (answer.size() < Acknowledgement.size()) {
+        char bytes[2];
+        const ssize_t read = ::recv(socket.get(), bytes, size_t(Acknowledgement.size() - answer.size()), 0);
+        if (read > 0)
+            answer.append(bytes, read);
+        else if (read == 0 || (errno != EINTR && (!wouldBlock() || !waitFor(socket.get(), POLLIN, deadline))))
             return false;
     }
-    return socket.read(Acknowledgement.size()) == Acknowledgement;
+    return answer == Acknowledgement;
 }
 
 QByteArray SingleFrame::encode(const QStringList &paths)
@@ -157,37 +316,78 @@ std::optional<QStringList> SingleFrame::decode(const QByteArray &payload)
 
 void SingleFrame::acceptConnections()
 {
-    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-        if (!peerIsThisUser(*socket)) {
-            drop(socket);
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (!peerIsThisUser(fd)) {
+            ::close(fd);
             continue;
         }
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
-        QTimer::singleShot(MessageTimeout, socket, [socket] { drop(socket); });
+        auto *connection = new Connection(fd, &m_connections);
+        connect(&connection->notifier, &QSocketNotifier::activated, this,
+            [this, connection] { readMessage(connection); });
+        QTimer::singleShot(MessageTimeout, connection, [this, connection] { drop(connection); });
     }
 }
 
-void SingleFrame::readMessage(QLocalSocket *socket)
+void SingleFrame::readMessage(Connection *connection)
 {
-    const qint64 available = socket->bytesAvailable();
-    if (available < LengthSize)
-        return;
-    const quint32 length = qFromBigEndian<quint32>(socket->peek(LengthSize).constData());
-    if (length == 0 || length > MaxMessage || available > LengthSize + qint64(length)) {
-        drop(socket);
-        return;
+    // Read all that has come, but never more than one message and a little.
+    bool ended = false;
+    for (;;) {
+        char bytes[16 * 1024];
+        const ssize_t read = ::recv(connection->fd, bytes, sizeof bytes, 0);
+        if (read > 0) {
+            connection->received.append(bytes, read);
+            if (connection->received.size() > LengthSize + qsizetype(MaxMessage)) {
+                drop(connection);
+                return;
+            }
+        } else if (read == 0) {
+            ended = true;
+            break;
+        } else if (wouldBlock()) {
+            break;
+        } else if (errno != EINTR) {
+            drop(connection);
+            return;
+        }
     }
-    if (available < LengthSize + qint64(length))
-        return;
-    socket->skip(LengthSize);
-    const std::optional<QStringList> paths = decode(socket->read(length));
-    if (!paths) {
-        drop(socket);
-        return;
+    const QByteArray &received = connection->received;
+    if (received.size() >= LengthSize) {
+        const quint32 length = qFromBigEndian<quint32>(received.constData());
+        const qsizetype size = LengthSize + qsizetype(length);
+        if (length == 0 || length > MaxMessage || received.size() > size) {
+            drop(connection);
+            return;
+        }
+        if (received.size() == size) {
+            const std::optional<QStringList> paths = decode(received.mid(LengthSize));
+            if (paths)
+                ::send(connection->fd, Acknowledgement.constData(), size_t(Acknowledgement.size()),
+                    MSG_NOSIGNAL | MSG_DONTWAIT);
+            drop(connection);
+            // Opening may show boxes with event loops of their own: not from inside this socket's signal.
+            if (paths)
+                QTimer::singleShot(0, this, [this, paths = *paths] { emit filesReceived(paths); });
+            return;
+        }
     }
-    socket->write(Acknowledgement);
-    socket->disconnectFromServer();
-    // Opening may show boxes with event loops of their own: not from inside this socket's signal.
-    QTimer::singleShot(0, this, [this, paths = *paths] { emit filesReceived(paths); });
+    // The sender ended half way.
+    if (ended)
+        drop(connection);
+}
+
+void SingleFrame::drop(Connection *connection)
+{
+    if (connection->fd < 0)
+        return;
+    connection->notifier.setEnabled(false);
+    ::close(connection->fd);
+    connection->fd = -1;
+    connection->deleteLater();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QStringList>
 
 #include <optional>
+#include <sys/types.h>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 // One main frame per user and display. The first frame serves a local socket named for both; a
 // later start with files hands their absolute paths to it and ends. Only the user reaches the
@@ -15,6 +15,8 @@ class QLocalSocket;
 //
 // A message is the length of what follows (4 bytes, big-endian), then the paths as UTF-8, NUL
 // between them; the frame answers "OK" once it has taken them. Anything else is dropped.
+//
+// Plain Unix sockets under Qt Core's event loop: the program loads no network library.
 class SingleFrame : public QObject
 {
     Q_OBJECT
@@ -24,18 +26,23 @@ public:
     static constexpr quint32 MaxMessage = 256 * 1024;
 
     explicit SingleFrame(QString serverName, QObject *parent = nullptr);
+    ~SingleFrame() override;
 
-    // The socket's name for this user and display, from XDG_RUNTIME_DIR, WAYLAND_DISPLAY or DISPLAY.
+    // The socket's name for this user and display, from XDG_RUNTIME_DIR, WAYLAND_DISPLAY or DISPLAY:
+    // an absolute path, or a file name in the temporary folder.
     static QString serverName();
 
     // Serves the name unless a frame of this user already does; false then, or when the socket
-    // cannot be made. A socket left behind by a frame that was killed is replaced.
+    // cannot be made. A socket left behind by a frame that was killed is replaced; any other file
+    // at the name is left alone.
     bool listen();
-    bool isListening() const { return m_server.isListening(); }
-    // Stops serving: a frame that is ending takes no more files.
-    void close() { m_server.close(); }
+    bool isListening() const { return m_listener >= 0; }
+    // Stops serving and removes the socket, if it is still this frame's: a frame that is ending
+    // takes no more files.
+    void close();
 
-    // Hands absolute paths to the frame that serves the name; true once it has taken them.
+    // Hands absolute paths to the frame that serves the name; true once it has taken them. Gives up
+    // within seconds on a frame that does not answer.
     bool handOver(const QStringList &paths) const;
 
     // The message that carries paths; empty when they do not fit in one.
@@ -48,9 +55,19 @@ signals:
     void filesReceived(const QStringList &paths);
 
 private:
+    class Connection;
+
     void acceptConnections();
-    void readMessage(QLocalSocket *socket);
+    void readMessage(Connection *connection);
+    void drop(Connection *connection);
 
     QString m_name;
-    QLocalServer m_server;
+    int m_listener = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    // The socket file this frame made, so that close() removes only that one.
+    QByteArray m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    // The connections being read, as children.
+    QObject m_connections;
 };

@@ -1,18 +1,21 @@
 #include "app/singleframe.h"
 #include "document/terror32kb.h"
 #include "support/framefixture.h"
+#include "support/framesocket.h"
 #include "support/nonregularfiles.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QDir>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cerrno>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,42 +35,56 @@ QByteArray lengthOf(quint32 size)
     return bytes;
 }
 
-// What the socket of a local server name is called on disk.
-QString socketFile(const QString &name)
+// Reads what the frame sent; true once the frame has ended the connection.
+bool readUntilEnded(int fd, QByteArray &answer)
 {
-    return QDir::isAbsolutePath(name) ? name : QDir(QDir::tempPath()).filePath(name);
+    for (;;) {
+        char bytes[64];
+        const ssize_t read = ::recv(fd, bytes, sizeof bytes, 0);
+        if (read > 0)
+            answer.append(bytes, read);
+        else if (read == 0 || (errno != EAGAIN && errno != EINTR))
+            return true;
+        else if (errno == EAGAIN)
+            return false;
+    }
 }
 
-// Sends bytes to the frame from this process and returns what it answered before the connection
-// ended; closeAfterSending ends it from this side instead.
+// Sends bytes to the frame from this process and returns what it answered before it ended the
+// connection; closeAfterSending ends the sending side first.
 QByteArray exchange(const QString &name, const QByteArray &bytes, bool closeAfterSending = false)
 {
-    QLocalSocket socket;
-    QByteArray answer;
-    QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [&] { answer += socket.readAll(); });
-    socket.connectToServer(name);
-    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 10000))
+    const int fd = connectToFrame(name);
+    if (fd < 0)
         return "<not connected>";
-    socket.write(bytes);
-    if (closeAfterSending)
-        socket.disconnectFromServer();
-    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 30000))
-        return "<still connected>";
+    QByteArray answer;
+    if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+        answer = "<not sent>";
+    else if (closeAfterSending)
+        ::shutdown(fd, SHUT_WR);
+    if (!QTest::qWaitFor([&] { return readUntilEnded(fd, answer); }, 30000))
+        answer = "<still connected>";
+    ::close(fd);
     return answer;
 }
 
 // The process that serves a name, or -1 when nothing answers there.
 qint64 serverProcess(const QString &name)
 {
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(1000))
+    const int fd = connectToFrame(name);
+    if (fd < 0)
         return -1;
     ucred peer {};
     socklen_t size = sizeof peer;
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
-        return -1;
-    return peer.pid;
+    const bool known = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    ::close(fd);
+    return known ? peer.pid : -1;
+}
+
+// The descriptors this process holds.
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 bool finishes(QProcess &process)
@@ -263,6 +280,167 @@ private slots:
         QCOMPARE(exchange(name, SingleFrame::encode({ "/srv/good.htm" })), QByteArray("OK"));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toStringList(), QStringList { "/srv/good.htm" });
+    }
+
+    // Senders that stall, before or within their message, hold up neither the frame nor the next
+    // sender; the frame ends their connections in time, and keeps no descriptor of any of them.
+    void stalledSendersHoldUpNobody()
+    {
+        const QString name = SingleFrame::serverName();
+        SingleFrame frame(name);
+        QVERIFY(frame.listen());
+        QSignalSpy received(&frame, &SingleFrame::filesReceived);
+        const int descriptors = openDescriptors();
+        const QList<QByteArray> stalled { QByteArray(), QByteArray("\0\0", 2),
+            lengthOf(10) + QByteArray("/a") };
+        QList<int> senders;
+        for (const QByteArray &bytes : stalled) {
+            senders.append(connectToFrame(name));
+            QVERIFY(senders.last() >= 0);
+            QCOMPARE(
+                ::send(senders.last(), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+        }
+
+        QCOMPARE(exchange(name, SingleFrame::encode({ "/srv/next.htm" })), QByteArray("OK"));
+        QTRY_COMPARE(received.size(), 1);
+        for (int fd : senders) {
+            QByteArray answer;
+            QTRY_VERIFY_WITH_TIMEOUT(readUntilEnded(fd, answer), 30000);
+            QCOMPARE(answer, QByteArray());
+            ::close(fd);
+        }
+        QTRY_COMPARE(openDescriptors(), descriptors);
+        QCOMPARE(received.size(), 1);
+    }
+
+    // A message as long as one may be arrives in pieces and is taken whole; one byte more is not sent.
+    void longestMessageIsTaken_data()
+    {
+        QTest::addColumn<int>("extra"); // bytes beyond the limit
+        QTest::newRow("at the limit") << 0;
+        QTest::newRow("one byte over") << 1;
+    }
+    void longestMessageIsTaken()
+    {
+        QFETCH(int, extra);
+        QStringList paths;
+        for (int i = 0; i < 255; ++i)
+            paths.append(QLatin1Char('/') + QString(1023, QLatin1Char('a' + i % 26)));
+        // 255 paths of 1024 bytes and their NULs, then one that fills the rest.
+        paths.append(QLatin1Char('/')
+            + QString(int(SingleFrame::MaxMessage) - 255 * 1025 - 1 + extra, QLatin1Char('z')));
+        QCOMPARE(SingleFrame::encode(paths).size(), extra ? 0 : 4 + qsizetype(SingleFrame::MaxMessage));
+
+        const QString name = SingleFrame::serverName();
+        SingleFrame frame(name);
+        QVERIFY(frame.listen());
+        QSignalSpy received(&frame, &SingleFrame::filesReceived);
+        // The newcomer waits for the answer, which this thread's frame gives meanwhile.
+        std::future<bool> handedOver
+            = std::async(std::launch::async, [&] { return SingleFrame(name).handOver(paths); });
+        QVERIFY(QTest::qWaitFor(
+            [&] { return handedOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            30000));
+        QCOMPARE(handedOver.get(), !extra);
+        if (!extra) {
+            QTRY_COMPARE(received.size(), 1);
+            QCOMPARE(received.first().first().toStringList(), paths);
+        }
+    }
+
+    // A newcomer gives up on a frame that hangs, before or after taking its connection, and leaves
+    // that frame's socket alone.
+    void handOverGivesUpOnAHungFrame_data()
+    {
+        QTest::addColumn<bool>("queueFull");
+        QTest::newRow("connection taken, never answered") << false;
+        QTest::newRow("queue of connections full") << true;
+    }
+    void handOverGivesUpOnAHungFrame()
+    {
+        QFETCH(bool, queueFull);
+        const QString name = SingleFrame::serverName();
+        // A socket that listens but is never served: what a frame that hangs looks like.
+        const int hung = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, native(name).constData(), size_t(native(name).size()));
+        QCOMPARE(::bind(hung, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(hung, 0), 0);
+        QList<int> waiting;
+        while (queueFull) {
+            const int fd = connectToFrame(name);
+            if (fd < 0)
+                break;
+            waiting.append(fd);
+        }
+
+        QVERIFY(!SingleFrame(name).handOver({ "/srv/page.htm" }));
+        SingleFrame newcomer(name);
+        QVERIFY(!newcomer.listen());
+        for (int fd : waiting)
+            ::close(fd);
+        ::close(hung);
+        ::unlink(native(name).constData());
+    }
+
+    // A file at the socket's name that is no socket is never removed: the frame runs without one.
+    void otherFilesAtTheNameStay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("regular file") << "file";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("fifo") << "fifo";
+    }
+    void otherFilesAtTheNameStay()
+    {
+        QFETCH(QString, kind);
+        const QString name = SingleFrame::serverName();
+        if (kind == QLatin1String("file"))
+            writeFile(name, "mine");
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(name));
+        else
+            QCOMPARE(makeSpecialFile(kind, name), QString());
+        struct stat before = {};
+        QCOMPARE(::lstat(native(name).constData(), &before), 0);
+
+        SingleFrame frame(name);
+        QVERIFY(!frame.listen());
+        QVERIFY(!frame.handOver({ "/srv/page.htm" }));
+        frame.close();
+        struct stat after = {};
+        QCOMPARE(::lstat(native(name).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+    }
+
+    // A frame that ends removes its socket, unless another frame has put its own there since.
+    void closeRemovesOnlyItsOwnSocket_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("its own") << false;
+        QTest::newRow("another frame's since") << true;
+    }
+    void closeRemovesOnlyItsOwnSocket()
+    {
+        QFETCH(bool, replaced);
+        const QString name = SingleFrame::serverName();
+        SingleFrame first(name);
+        QVERIFY(first.listen());
+        SingleFrame second(name);
+        if (replaced) {
+            QVERIFY(QFile::remove(name));
+            QVERIFY(second.listen());
+        }
+        QSignalSpy received(&second, &SingleFrame::filesReceived);
+
+        first.close();
+        QVERIFY(!first.isListening());
+        QCOMPARE(QFileInfo::exists(name), replaced);
+        QCOMPARE(exchange(name, SingleFrame::encode({ "/srv/page.htm" })),
+            replaced ? QByteArray("OK") : QByteArray("<not connected>"));
+        QTRY_COMPARE(received.size(), replaced ? 1 : 0);
     }
 
     // The real program started with files while a frame runs: it hands them over and ends with 0,

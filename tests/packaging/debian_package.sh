@@ -21,12 +21,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = 1.0.0 ] || fail "version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(field Depends)
-# The Qt modules the program links (libqt6gui6 also brings the X11 platform plugin; libqt6network6 the
-# local socket to a running frame), GIO (libglib2.0-0) that starts the web browser, and the C++ runtime.
+# The Qt modules the program links (libqt6gui6 also brings the X11 platform plugin), GIO (libglib2.0-0)
+# that starts the web browser, and the C++ runtime.
 names=$(sed -e 's/([^)]*)//g' -e 's/[ |]//g' <<<"$depends" | tr ',' '\n')
-for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6network6 libglib2.0-0 libstdc++6 libc6; do
+for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libglib2.0-0 libstdc++6 libc6; do
     grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
 done
+# Files go to a running frame through a plain Unix socket: Qt Network, and what it loads, stay out.
+! grep -qxF libqt6network6 <<<"$names" || fail "Depends names libqt6network6: $depends"
 # Qt's minor versions are binary compatible upwards only: the package must ask for at least the Qt it was built with.
 grep -qE 'libqt6core6 \(>= 6\.[4-9]' <<<"$depends" || fail "Depends does not ask for Qt 6.4 or later: $depends"
 
