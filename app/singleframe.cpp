@@ -321,6 +321,15 @@ void SingleFrame::acceptConnections()
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection waits in the queue, and the notifier would fire for it again at
+                // once: it rests until descriptors may have been freed.
+                m_notifier->setEnabled(false);
+                QTimer::singleShot(250, this, [this] {
+                    if (m_notifier)
+                        m_notifier->setEnabled(true);
+                });
+            }
             return;
         }
         if (!peerIsThisUser(fd)) {
