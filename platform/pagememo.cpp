@@ -66,6 +66,25 @@ public:
     // undo, also leaves as many lines, but makes new ones that Qt must see to lay out.
     bool editWithinLine = false;
 
+    // Called before such an edit with its line. Qt compares the line's size after the edit with the
+    // size its old layout gives; the tag colours clear that layout before Qt looks, and Qt would lay
+    // the line out twice, once only to measure what it was.
+    void rememberLine(const QTextBlock &block)
+    {
+        m_lineBefore = block.position();
+        m_rectBefore = blockBoundingRect(block);
+    }
+    void forgetLine() { m_lineBefore = -1; }
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        if (m_lineBefore >= 0 && block.position() == m_lineBefore && block.layout()->lineCount() == 0) {
+            m_lineBefore = -1;
+            return m_rectBefore;
+        }
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override
     {
@@ -76,11 +95,17 @@ protected:
             && charsRemoved != charsAdded && doc->findBlock(from) == doc->findBlock(from + charsAdded - 1))
             charsRemoved = 0;
         m_blocks = doc->blockCount();
+        if (!editWithinLine)
+            m_lineBefore = -1;
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        m_lineBefore = -1;
     }
 
 private:
     int m_blocks;
+    // The line an edit within a line is in, and its size before the edit; -1 for none.
+    mutable int m_lineBefore = -1;
+    QRectF m_rectBefore;
 };
 
 // Memo text of a document selection, whose block breaks QTextCursor marks with U+2029.
@@ -409,10 +434,14 @@ bool PageMemo::editChecked(
     const int before = fileLength();
     const bool counted = changesBytesAsCounted(cursor, memoText);
     auto *layout = static_cast<PageLayout *>(document()->documentLayout());
-    layout->editWithinLine = !memoText.contains(QLatin1Char('\n'))
-        && document()->findBlock(cursor.selectionStart()) == document()->findBlock(cursor.selectionEnd());
+    const QTextBlock line = document()->findBlock(cursor.selectionStart());
+    layout->editWithinLine
+        = !memoText.contains(QLatin1Char('\n')) && line == document()->findBlock(cursor.selectionEnd());
+    if (layout->editWithinLine)
+        layout->rememberLine(line);
     const bool made = edit();
     layout->editWithinLine = false;
+    layout->forgetLine();
     // The page's bytes follow from the edit's own, so a UTF-8 page is not counted again on every key.
     if (made && counted && m_encoding.kind() != Encoding::Windows1252) {
         m_fileLength = before - removed + added;

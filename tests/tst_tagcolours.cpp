@@ -179,6 +179,37 @@ private slots:
         QCOMPARE(memo->Lines[1].size(), lines[1].size() + 4);
     }
 
+    // With Word Wrap, a key that makes a coloured line take a second row moves the lines below it
+    // down, and taking the key back moves them up again.
+    void typingThatWrapsALineMovesTheLinesBelow()
+    {
+        memo->setPlainText(QStringLiteral("<p class=\"a\">one</p>\n<b>two</b>"));
+        sub->WordWrap1->trigger();
+        QVERIFY(memo->lineWrapMode() != QPlainTextEdit::NoWrap);
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        const int rowHeight = memo->fontMetrics().lineSpacing();
+        const auto secondLineTop = [this] {
+            QTextCursor second(memo->document()->findBlockByNumber(1));
+            return memo->cursorRect(second).top();
+        };
+        const int top = secondLineTop();
+        // As wide as the first line and a little more: a few letters more make it wrap.
+        sub->subWindow()->resize(sub->subWindow()->width() - memo->viewport()->width()
+                + memo->fontMetrics().horizontalAdvance(memo->Lines[0]) + 12,
+            sub->subWindow()->height());
+        QTRY_COMPARE(secondLineTop(), top);
+        memo->setSelStart(3);
+        const int typed = 20;
+        for (int i = 0; i < typed; ++i)
+            QTest::keyClick(memo, Qt::Key_M);
+        QTRY_VERIFY(secondLineTop() >= top + rowHeight);
+        for (int i = 0; i < typed; ++i)
+            QTest::keyClick(memo, Qt::Key_Backspace);
+        QTRY_COMPARE(secondLineTop(), top);
+        QCOMPARE(memo->Lines[0], QStringLiteral("<p class=\"a\">one</p>"));
+    }
+
     void colourTagsIsRememberedAndEveryPageFollows()
     {
         QVERIFY(sub->Colourtags1->isCheckable());
