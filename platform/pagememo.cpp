@@ -71,15 +71,16 @@ public:
     // the line out twice, once only to measure what it was.
     void rememberLine(const QTextBlock &block)
     {
-        m_lineBefore = block.position();
         m_rectBefore = blockBoundingRect(block);
+        m_lineBefore = block;
     }
-    void forgetLine() { m_lineBefore = -1; }
+    void forgetLine() { m_lineBefore = QTextBlock(); }
 
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
-        if (m_lineBefore >= 0 && block.position() == m_lineBefore && block.layout()->lineCount() == 0) {
-            m_lineBefore = -1;
+        // Asked for often: the cheap tests first.
+        if (m_lineBefore.isValid() && block == m_lineBefore && block.layout()->lineCount() == 0) {
+            m_lineBefore = QTextBlock();
             return m_rectBefore;
         }
         return QPlainTextDocumentLayout::blockBoundingRect(block);
@@ -96,15 +97,15 @@ protected:
             charsRemoved = 0;
         m_blocks = doc->blockCount();
         if (!editWithinLine)
-            m_lineBefore = -1;
+            m_lineBefore = QTextBlock();
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-        m_lineBefore = -1;
+        m_lineBefore = QTextBlock();
     }
 
 private:
     int m_blocks;
-    // The line an edit within a line is in, and its size before the edit; -1 for none.
-    mutable int m_lineBefore = -1;
+    // The line an edit within a line is in, and its size before the edit.
+    mutable QTextBlock m_lineBefore;
     QRectF m_rectBefore;
 };
 
