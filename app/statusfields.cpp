@@ -1,10 +1,11 @@
 #include "app/statusfields.h"
 
 #include <QAccessibleWidget>
-#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,29 +37,43 @@ QAccessibleInterface *accessibleFields(const QString &className, QObject *object
 
 StatusFields::StatusFields(const std::array<QString, 3> &widest, QWidget *parent)
     : QWidget(parent)
+    , m_widest(widest)
 {
-    QFont shown = font();
-    // Digits and ASCII need no shaping; the status bar repaints on every key.
-    shown.setStyleStrategy(QFont::PreferNoShaping);
-    setFont(shown);
-    takeFont();
-    const QFontMetrics metrics = fontMetrics();
-    m_gap = 2 * metrics.averageCharWidth();
-    int width = 0;
-    for (int field = 0; field < 3; ++field) {
-        m_widths.at(field)
-            = qCeil(advance(widest.at(field), widest.at(field).size())) + metrics.averageCharWidth();
-        width += m_widths.at(field) + m_gap;
-    }
-    // Of fixed size, so that a new text changes nothing in the frame's layout; opaque, so that it
-    // paints itself alone, not the status bar beneath it as well.
-    setFixedSize(width, metrics.height());
+    measure();
+    // Opaque, so that it paints itself alone, not the status bar beneath it as well.
     setAttribute(Qt::WA_OpaquePaintEvent);
     static const bool installed = [] {
         QAccessible::installFactory(accessibleFields);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void StatusFields::measure()
+{
+    const QFontMetricsF metrics(font());
+    m_gap = 2 * fontMetrics().averageCharWidth();
+    int width = 0;
+    for (int field = 0; field < 3; ++field) {
+        qreal widest = 0;
+        // As the characters are placed: each in whole pixels.
+        for (const QChar character : m_widest.at(field))
+            widest += qMax(1, qRound(metrics.horizontalAdvance(character)));
+        m_widths.at(field) = qCeil(widest) + fontMetrics().averageCharWidth();
+        width += m_widths.at(field) + m_gap;
+    }
+    // Of fixed size, so that a new text changes nothing in the frame's layout.
+    setFixedSize(width, fontMetrics().height());
+    forgetPictures();
+}
+
+void StatusFields::forgetPictures()
+{
+    m_ratio = 0;
+    for (QImage &picture : m_fields)
+        picture = QImage();
+    m_ascii.fill(QImage());
+    m_cells.clear();
 }
 
 QRect StatusFields::fieldRect(int field) const
@@ -69,61 +84,51 @@ QRect StatusFields::fieldRect(int field) const
     return { x, 0, m_widths.at(field), height() };
 }
 
-const StatusFields::Glyph &StatusFields::glyph(QChar character) const
+const QImage &StatusFields::cell(QChar character) const
 {
-    // The texts are ASCII but for an encoding's name: those glyphs are looked up in a table.
-    if (character.unicode() < m_ascii.size()) {
-        Glyph &ascii = m_ascii.at(character.unicode());
-        if (ascii.advance < 0)
-            ascii = lookUp(character);
-        return ascii;
-    }
-    auto known = m_glyphs.constFind(character.unicode());
-    if (known == m_glyphs.cend())
-        known = m_glyphs.insert(character.unicode(), lookUp(character));
-    return *known;
-}
-
-StatusFields::Glyph StatusFields::lookUp(QChar character) const
-{
-    const QList<quint32> index = m_font.glyphIndexesForString(QString(character));
-    Glyph made { index.value(0), 0, 0, 0 };
-    if (!index.isEmpty()) {
-        made.advance = m_font.advancesForGlyphIndexes(index).value(0).x();
-        const QRectF ink = m_font.boundingRect(made.index);
-        made.inkLeft = qMin<qreal>(0, ink.left()) - 1;
-        made.inkRight = qMax(made.advance, ink.right()) + 1;
+    const char16_t code = character.unicode();
+    QImage &made = code < m_ascii.size() ? m_ascii.at(code) : m_cells[code];
+    if (made.isNull()) {
+        const qreal advance = QFontMetricsF(font()).horizontalAdvance(character);
+        made = QImage(qMax(1, qRound(qMax<qreal>(1, qRound(advance)) * m_ratio)), qCeil(height() * m_ratio),
+            QImage::Format_RGB32);
+        made.setDevicePixelRatio(m_ratio);
+        made.fill(palette().window().color());
+        QPainter painter(&made);
+        painter.setFont(font());
+        painter.setPen(palette().windowText().color());
+        painter.drawText(QPointF(0, fontMetrics().ascent()), QString(character));
     }
     return made;
 }
 
-void StatusFields::takeFont()
+int StatusFields::offset(const QString &text, qsizetype length) const
 {
-    m_font = QRawFont::fromFont(font());
-    m_glyphs.clear();
-    m_ascii.fill(Glyph { 0, -1, 0, 0 });
-}
-
-qreal StatusFields::advance(const QString &text, qsizetype length) const
-{
-    qreal width = 0;
+    int x = 0;
     for (qsizetype i = 0; i < length; ++i)
-        width += glyph(text.at(i)).advance;
-    return width;
+        x += cell(text.at(i)).width();
+    return x;
 }
 
-std::pair<qreal, qreal> StatusFields::span(const QString &text, qsizetype first, qsizetype last) const
+void StatusFields::compose(int field, qsizetype first, int x, int end)
 {
-    qreal x = advance(text, first);
-    qreal from = x;
-    qreal to = x;
-    for (qsizetype i = first; i < last; ++i) {
-        const Glyph &shown = glyph(text.at(i));
-        from = qMin(from, x + shown.inkLeft);
-        to = qMax(to, x + shown.inkRight);
-        x += shown.advance;
+    QImage &picture = m_fields.at(field);
+    end = qMin(end, picture.width());
+    const QString &text = m_texts.at(field);
+    // Plain pixel copies: no painter is needed for pictures of the same format.
+    for (qsizetype i = first; i < text.size() && x < end; ++i) {
+        const QImage &shown = cell(text.at(i));
+        const int width = qMin(shown.width(), picture.width() - x);
+        for (int y = 0; y < picture.height(); ++y)
+            std::copy_n(reinterpret_cast<const QRgb *>(shown.constScanLine(y)), width,
+                reinterpret_cast<QRgb *>(picture.scanLine(y)) + x);
+        x += width;
     }
-    return { from, to };
+    if (x < end) {
+        const QRgb background = palette().window().color().rgb();
+        for (int y = 0; y < picture.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + x, end - x, background);
+    }
 }
 
 void StatusFields::setText(int field, const QString &text)
@@ -132,7 +137,7 @@ void StatusFields::setText(int field, const QString &text)
     if (shown == text)
         return;
     // Only the characters between what the two texts share at the start and at the end are
-    // painted again.
+    // drawn again, and what follows them if they are not as wide as those they replace.
     const qsizetype shorter = qMin(shown.size(), text.size());
     qsizetype head = 0;
     while (head < shorter && shown.at(head) == text.at(head))
@@ -140,14 +145,19 @@ void StatusFields::setText(int field, const QString &text)
     qsizetype tail = 0;
     while (tail < shorter - head && shown.at(shown.size() - 1 - tail) == text.at(text.size() - 1 - tail))
         ++tail;
-    // What the old glyphs covered is cleared, and the new ones drawn there.
-    const QRect rect = fieldRect(field);
-    const auto [oldFrom, oldTo] = span(shown, head, shown.size() - tail);
-    const auto [newFrom, newTo] = span(text, head, text.size() - tail);
-    const int from = qFloor(qMin(oldFrom, newFrom));
-    const int to = qCeil(qMax(oldTo, newTo));
-    shown = text;
-    update(QRect(rect.x() + from, 0, to - from, height()) & rect);
+    const QString old = std::exchange(shown, text);
+    if (m_ratio > 0 && !m_fields.at(field).isNull()) {
+        const int from = offset(text, head);
+        const int oldEnd = offset(old, old.size() - tail);
+        const int newEnd = offset(text, text.size() - tail);
+        const int to = oldEnd == newEnd ? newEnd : qMax(offset(old, old.size()), offset(text, text.size()));
+        compose(field, head, from, to);
+        const QRect rect = fieldRect(field);
+        const int left = qFloor(from / m_ratio);
+        update(QRect(rect.x() + left, 0, qCeil(to / m_ratio) - left, height()) & rect);
+    } else {
+        update(fieldRect(field));
+    }
     if (QAccessible::isActive()) {
         QAccessibleEvent changed(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&changed);
@@ -166,55 +176,52 @@ QString StatusFields::spoken() const
 
 void StatusFields::paintEvent(QPaintEvent *event)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_ratio) {
+        forgetPictures();
+        m_ratio = ratio;
+    }
     QPainter painter(this);
-    // The parts of the texts that changed, which may lie in two fields far apart.
+    // The parts that changed, which may lie in two fields far apart: each copied from its field's
+    // picture, made first if need be.
     const QRegion &dirty = event->region();
-    const QColor background = palette().window().color();
-    for (const QRect &part : dirty)
-        painter.fillRect(part, background);
-    painter.setPen(palette().windowText().color());
-    const qreal baseline = m_font.ascent();
-    // Each character's glyph at the sum of the advances before it, so that a few of them repainted
-    // match the whole text painted; those whose ink reaches into the part cleared are drawn again
-    // too. The glyphs go to the painter as they are: no text is laid out.
-    QList<quint32> indexes;
-    QList<QPointF> positions;
     for (int field = 0; field < 3; ++field) {
         const QRect rect = fieldRect(field);
-        // What is repainted of the field, from one side to the other.
-        int from = rect.right() + 1;
-        int to = rect.left();
-        for (const QRect &part : dirty) {
-            const QRect inField = part & rect;
-            if (!inField.isEmpty()) {
-                from = qMin(from, inField.left());
-                to = qMax(to, inField.right() + 1);
-            }
-        }
-        if (from >= to)
+        if (!dirty.intersects(rect))
             continue;
-        qreal x = rect.x();
-        for (const QChar character : m_texts.at(field)) {
-            const Glyph &shown = glyph(character);
-            if (x + shown.inkLeft < to && x + shown.inkRight > from) {
-                indexes.append(shown.index);
-                positions.append(QPointF(x, baseline));
-            }
-            x += shown.advance;
+        QImage &picture = m_fields.at(field);
+        if (picture.isNull()) {
+            picture = QImage(qCeil(rect.width() * ratio), qCeil(rect.height() * ratio), QImage::Format_RGB32);
+            picture.setDevicePixelRatio(ratio);
+            compose(field, 0, 0, picture.width());
+        }
+        for (const QRect &part : dirty) {
+            const QRect shown = part & rect;
+            if (!shown.isEmpty())
+                painter.drawImage(shown, picture,
+                    QRectF((shown.x() - rect.x()) * ratio, shown.y() * ratio, shown.width() * ratio,
+                        shown.height() * ratio));
         }
     }
-    if (indexes.isEmpty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(m_font);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
-    painter.drawGlyphRun(QPointF(), run);
+    // Between and beside the fields: only when the widget is shown again.
+    const bool withinFields = std::all_of(dirty.begin(), dirty.end(), [this](const QRect &part) {
+        return fieldRect(0).contains(part) || fieldRect(1).contains(part) || fieldRect(2).contains(part);
+    });
+    if (!withinFields) {
+        const QRegion fields = QRegion(fieldRect(0)) + fieldRect(1) + fieldRect(2);
+        for (const QRect &part : dirty - fields)
+            painter.fillRect(part, palette().window().color());
+    }
 }
 
 void StatusFields::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
-        takeFont();
+    if (event->type() == QEvent::FontChange) {
+        measure();
+        update();
+    } else if (event->type() == QEvent::PaletteChange) {
+        forgetPictures();
+        update();
+    }
     QWidget::changeEvent(event);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QHash>
-#include <QRawFont>
+#include <QImage>
 #include <QWidget>
 
 #include <array>
 
-// The status bar's three fields in one opaque widget of fixed size: a new text repaints the
-// characters that changed, with no label's style, frame or layout between. The characters are
-// placed one by one, without kerning or shaping: the texts are Latin. Screen readers read the
-// fields as the widget's name.
+// The status bar's three fields in one opaque widget of fixed size, repainted on every key: a new
+// text repaints the characters that changed, with no label's style, frame or layout between.
+// Each character is a picture made once (its glyph on the window's colour, as wide as its advance
+// in whole pixels), and each field a picture put together from them, so that a key copies a few
+// pixels and draws no text. The texts are Latin: placed one by one, without kerning or shaping,
+// they look as laid-out text does. Screen readers read the fields as the widget's name.
 class StatusFields : public QWidget
 {
     Q_OBJECT
@@ -29,28 +31,25 @@ protected:
 
 private:
     QRect fieldRect(int field) const;
-    struct Glyph
-    {
-        quint32 index;
-        qreal advance;
-        // Where its ink reaches, from its origin, with a pixel to spare for smoothing.
-        qreal inkLeft;
-        qreal inkRight;
-    };
-    // The font's glyph for a character, and the advance of a text's first length characters.
-    const Glyph &glyph(QChar character) const;
-    Glyph lookUp(QChar character) const;
-    // The font drawn in, its glyphs forgotten.
-    void takeFont();
-    qreal advance(const QString &text, qsizetype length) const;
+    // Sizes the widget for the widest texts in the current font.
+    void measure();
+    // A character's picture, in device pixels.
+    const QImage &cell(QChar character) const;
+    // Device pixels from a text's start to its character at length.
+    int offset(const QString &text, qsizetype length) const;
+    // Puts the field's picture together from its text's characters from the one at first on,
+    // starting at device pixel x, up to device pixel end; what lies beyond the text is cleared.
+    void compose(int field, qsizetype first, int x, int end);
+    // Forgets every picture: the font, the colours or the screen changed.
+    void forgetPictures();
 
+    std::array<QString, 3> m_widest;
     std::array<QString, 3> m_texts;
     std::array<int, 3> m_widths {};
-    QRawFont m_font;
-    mutable std::array<Glyph, 128> m_ascii {};
-    mutable QHash<char16_t, Glyph> m_glyphs;
     int m_gap = 0;
-    // The span [from, to) that the glyphs of text's characters [first, last) cover, ink and
-    // advance, placed from the field's start.
-    std::pair<qreal, qreal> span(const QString &text, qsizetype first, qsizetype last) const;
+    // The pictures, for the device pixel ratio they were made at.
+    qreal m_ratio = 0;
+    std::array<QImage, 3> m_fields;
+    mutable std::array<QImage, 128> m_ascii;
+    mutable QHash<char16_t, QImage> m_cells;
 };
