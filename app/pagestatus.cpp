@@ -14,6 +14,9 @@ PageStatus::PageStatus(MdiForm *frame)
     , m_frame(frame)
 {
     frame->statusBar()->setSizeGripEnabled(false);
+    m_pending.setSingleShot(true);
+    m_pending.setInterval(Delay);
+    connect(&m_pending, &QTimer::timeout, this, &PageStatus::showPending);
     connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
 }
 
@@ -81,19 +84,17 @@ void PageStatus::follow()
 
 void PageStatus::schedule()
 {
-    if (m_scheduled)
-        return;
-    m_scheduled = true;
-    // A posted call comes before the repaint the change asked for, which Qt posts at a lower
-    // priority: the status bar is painted in the same frame as the page.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_scheduled = false;
-            follow();
-            show();
-        },
-        Qt::QueuedConnection);
+    // Not started again by later changes: a burst of typing is shown as it goes, every Delay
+    // milliseconds.
+    if (!m_pending.isActive())
+        m_pending.start();
+}
+
+void PageStatus::showPending()
+{
+    m_pending.stop();
+    follow();
+    show();
 }
 
 void PageStatus::show()

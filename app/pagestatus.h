@@ -2,13 +2,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class MdiForm;
 class StatusFields;
 class TSub;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
-// the bytes its file holds out of the most it may. Empty while no page is open.
+// the bytes its file holds out of the most it may. Empty while no page is open. It follows a
+// change within Delay milliseconds, in a frame of its own: a key's frame shows its text without
+// waiting for the status bar, and a held key updates the bar every Delay milliseconds, not on
+// every repeat.
 class PageStatus : public QObject
 {
     Q_OBJECT
@@ -23,6 +27,13 @@ public:
     // The fields, made when the first page opens (or when asked for before then).
     StatusFields *fields();
 
+    static constexpr int Delay = 25;
+
+    // True while a change is not shown yet.
+    bool isPending() const { return m_pending.isActive(); }
+    // Shows what is pending now.
+    void showPending();
+
     // "Line L, Col C": the page's own line, not the row Word Wrap shows, from 1; the column in
     // characters from 1, a tab counting as one.
     static QString positionText(int line, int column);
@@ -33,8 +44,7 @@ private:
     QString shown(Field field) const;
     // Watches the active page, if another one is active now.
     void follow();
-    // Shows the page's state once the event at hand is handled, before the frame it leads to is
-    // painted: a burst of typing counts it once.
+    // Shows the page's state Delay milliseconds after the first change not shown yet.
     void schedule();
     void show();
     // Puts the fields in the status bar, the first time only. Until then the bar is empty: their
@@ -44,5 +54,5 @@ private:
     MdiForm *m_frame;
     QPointer<TSub> m_page;
     StatusFields *m_fields = nullptr;
-    bool m_scheduled = false;
+    QTimer m_pending;
 };

@@ -10,6 +10,7 @@
 #include "cases.h"
 
 #include "app/pagepreview.h"
+#include "app/pagestatus.h"
 #include "app/tagcheckpanel.h"
 #include "app/thoofd.h"
 #include "document/tsub.h"
@@ -193,6 +194,36 @@ Measured typingAt(Workbench &w, PageKind page, bool end)
     // Room for the one character, so the page is full once it is typed.
     auto [ours, bare] = w.open(page, 1);
     return typing(ours->Memo1, bare, end);
+}
+
+// The status bar's own frame after a key: its texts worked out and the characters that changed
+// painted, a moment after the key's frame.
+Measured statusAfterAKey(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    closeBare(bare);
+    PageMemo *memo = ours->Memo1;
+    PageStatus *status = w.frame->pageStatus;
+    const auto showPending = [status] {
+        status->showPending();
+        settle();
+    };
+    Probe probe = [memo, showPending] {
+        caretTo(memo, true);
+        settle();
+        showPending();
+        QTest::keyClick(memo, Qt::Key_X);
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        showPending();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        undoChange(memo);
+        settle();
+        showPending();
+        return ms;
+    };
+    return { probe };
 }
 
 Measured typingAtTheStart(Workbench &w, PageKind page)
@@ -677,6 +708,7 @@ const std::vector<Case> &cases()
         { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
         { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8, ratio(1.2), { 31, 201 } },
+        { "The status bar's own frame after a key",       { Short },        statusAfterAKey,    under(16),          { 31, 201 } },
         { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
         { "Link markup on 10 KB",                         { Short, Long },  link },
         { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },

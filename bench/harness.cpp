@@ -8,6 +8,17 @@
 
 #include <algorithm>
 
+namespace {
+
+std::function<void()> beforeClock;
+
+} // namespace
+
+void setBeforeClock(std::function<void()> work)
+{
+    beforeClock = std::move(work);
+}
+
 void settle()
 {
     // A pass delivers the posted events (the repaint among them) and the timers that are due; a
@@ -35,6 +46,8 @@ Probe timed(
         if (prepare)
             prepare();
         settle();
+        if (beforeClock)
+            beforeClock();
         QElapsedTimer clock;
         clock.start();
         run();

@@ -27,6 +27,11 @@ struct Measured
 // for) until the windows have painted the frame it leads to.
 void settle();
 
+// Runs before each side's clock starts, once its preparation has settled: what an earlier round left
+// to follow in a frame of its own (Corvane's status bar) is done then, so that it falls in no round's
+// time.
+void setBeforeClock(std::function<void()> work);
+
 // Times a command on one side: prepare, untimed, puts the editor in the state the command starts
 // from; run is timed together with the frame it leads to; restore, untimed, undoes it. The editor
 // has the keyboard in its active window throughout, as the user's page has.

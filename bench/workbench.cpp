@@ -1,5 +1,6 @@
 #include "workbench.h"
 
+#include "app/pagestatus.h"
 #include "app/thoofd.h"
 #include "document/tsub.h"
 #include "harness.h"
@@ -48,6 +49,14 @@ void BenchDialogs::exec(ModalDialog &dialog)
 Workbench::Workbench()
 {
     frame = new Thoofd;
+    // The status bar follows a change in a frame of its own, a moment later: that frame is measured
+    // as a case of its own, not in the next round of another.
+    setBeforeClock([this] {
+        if (frame->pageStatus->isPending()) {
+            frame->pageStatus->showPending();
+            settle();
+        }
+    });
     frame->showMaximized();
     bare.showMaximized();
     settle();
@@ -75,6 +84,7 @@ Workbench::Workbench()
 
 Workbench::~Workbench()
 {
+    setBeforeClock({});
     closeAll();
     delete frame;
 }
