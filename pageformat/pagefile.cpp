@@ -7,7 +7,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QMutex>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,12 +141,45 @@ private:
     int m_fd;
 };
 
-// The folders' syncs, one at a time, on a thread of their own.
-QThreadPool &folderSyncs()
+// The folders' syncs, one at a time, on a thread of their own, and how many are not done yet.
+// Waiting for them counts them down rather than waiting for the pool, which would end its thread.
+struct FolderSyncs
 {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+    FolderSyncs() { pool.setMaxThreadCount(1); }
+
+    void start(int fd)
+    {
+        {
+            const QMutexLocker lock(&mutex);
+            ++pending;
+        }
+        pool.start([this, fd] {
+            ::fsync(fd);
+            ::close(fd);
+            const QMutexLocker lock(&mutex);
+            if (--pending == 0)
+                done.wakeAll();
+        });
+    }
+
+    void wait()
+    {
+        QMutexLocker lock(&mutex);
+        while (pending > 0)
+            done.wait(&mutex);
+    }
+
+    QMutex mutex;
+    QWaitCondition done;
+    int pending = 0;
+    // Last, so that it is destroyed first: its thread ends before what it uses.
+    QThreadPool pool;
+};
+
+FolderSyncs &folderSyncs()
+{
+    static FolderSyncs syncs;
+    return syncs;
 }
 
 // Makes the rename itself last. The new bytes are already on the disk and in place under the
@@ -158,10 +193,7 @@ void syncFolderOf(const QByteArray &target)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    folderSyncs().start([fd] {
-        ::fsync(fd);
-        ::close(fd);
-    });
+    folderSyncs().start(fd);
 }
 
 } // namespace
@@ -170,7 +202,7 @@ namespace PageFile {
 
 void waitForFolderSyncs()
 {
-    folderSyncs().waitForDone();
+    folderSyncs().wait();
 }
 
 SaveWatcher *SaveWatcher::install(SaveWatcher *w)
@@ -250,7 +282,9 @@ FileVersion save(const QString &path, const QByteArray &bytes)
     } else if (::fchmod(temp.fd(), newFileMode()) != 0) {
         cannotCreate(path, errno);
     }
-    if (::fsync(temp.fd()) != 0)
+    // The bytes and the size are on the disk before the rename; the rest of the file's metadata (its
+    // times, mode and owner) goes with the folder's sync after it.
+    if (::fdatasync(temp.fd()) != 0)
         cannotCreate(path, errno);
     struct stat written
     {
