@@ -388,6 +388,9 @@ int PageMemo::cursorFileLength(const QTextCursor &cursor) const
 
 int PageMemo::rangeFileLength(int from, int to) const
 {
+    // A caret without a selection, on every key.
+    if (from == to)
+        return 0;
     if (m_encoding.kind() == Encoding::Windows1252)
         return toPagePosition(to) - toPagePosition(from);
     QTextCursor range(document());
