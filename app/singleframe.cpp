@@ -23,12 +23,6 @@ namespace {
 
 const QByteArray Acknowledgement("OK");
 constexpr int LengthSize = 4;
-// How long one side waits for the other. Only a frame that hangs makes the newcomer wait this
-// long; it then opens its files in a frame of its own.
-constexpr int ConnectTimeout = 2000;
-constexpr int AnswerTimeout = 10000;
-// A sender that has not finished its message by then is dropped.
-constexpr int MessageTimeout = 10000;
 // Socket paths must fit in sockaddr_un, which holds 108 bytes with the final NUL.
 constexpr qsizetype MaxSocketPath = 100;
 
@@ -260,7 +254,7 @@ bool SingleFrame::handOver(const QStringList &paths) const
     if (!socket.isValid())
         return false;
     // A frame whose queue of connections is full is tried again until the deadline.
-    const QDeadlineTimer connectDeadline(ConnectTimeout);
+    const QDeadlineTimer connectDeadline(m_timeouts.connect);
     while (connectTo(socket.get(), *address) != 0) {
         if (!wouldBlock() || connectDeadline.hasExpired())
             return false;
@@ -269,7 +263,7 @@ bool SingleFrame::handOver(const QStringList &paths) const
     if (!peerIsThisUser(socket.get()))
         return false;
 
-    const QDeadlineTimer deadline(AnswerTimeout);
+    const QDeadlineTimer deadline(m_timeouts.answer);
     for (qsizetype sent = 0; sent < message.size();) {
         const ssize_t written
             = ::send(socket.get(), message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
@@ -339,7 +333,7 @@ void SingleFrame::acceptConnections()
         auto *connection = new Connection(fd, &m_connections);
         connect(&connection->notifier, &QSocketNotifier::activated, this,
             [this, connection] { readMessage(connection); });
-        QTimer::singleShot(MessageTimeout, connection, [this, connection] { drop(connection); });
+        QTimer::singleShot(m_timeouts.message, connection, [this, connection] { drop(connection); });
     }
 }
 

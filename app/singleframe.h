@@ -28,6 +28,17 @@ public:
     explicit SingleFrame(QString serverName, QObject *parent = nullptr);
     ~SingleFrame() override;
 
+    // How long, in milliseconds, a later start tries to reach a frame whose queue is full and waits
+    // for its answer, and a frame waits for a sender to finish its message. Only a frame or a sender
+    // that hangs is waited for that long.
+    struct Timeouts
+    {
+        int connect = 2000;
+        int answer = 10000;
+        int message = 10000;
+    };
+    void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+
     // The socket's name for this user and display, from XDG_RUNTIME_DIR, WAYLAND_DISPLAY or DISPLAY:
     // an absolute path, or a file name in the temporary folder.
     static QString serverName();
@@ -62,6 +73,7 @@ private:
     void drop(Connection *connection);
 
     QString m_name;
+    Timeouts m_timeouts;
     int m_listener = -1;
     QSocketNotifier *m_notifier = nullptr;
     // The socket file this frame made, so that close() removes only that one.

@@ -288,6 +288,8 @@ private slots:
     {
         const QString name = SingleFrame::serverName();
         SingleFrame frame(name);
+        // Not the ten seconds a user's frame waits.
+        frame.setTimeouts({ .message = 500 });
         QVERIFY(frame.listen());
         QSignalSpy received(&frame, &SingleFrame::filesReceived);
         const int descriptors = openDescriptors();
@@ -375,7 +377,10 @@ private slots:
             waiting.append(fd);
         }
 
-        QVERIFY(!SingleFrame(name).handOver({ "/srv/page.htm" }));
+        SingleFrame later(name);
+        // Not the seconds a user's start waits.
+        later.setTimeouts({ .connect = 300, .answer = 300 });
+        QVERIFY(!later.handOver({ "/srv/page.htm" }));
         SingleFrame newcomer(name);
         QVERIFY(!newcomer.listen());
         for (int fd : waiting)
