@@ -364,10 +364,9 @@ private slots:
         const QString name = SingleFrame::serverName();
         // A socket that listens but is never served: what a frame that hangs looks like.
         const int hung = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, native(name).constData(), size_t(native(name).size()));
-        QCOMPARE(::bind(hung, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        const std::optional<sockaddr_un> address = socketAddress(native(name));
+        QVERIFY(address);
+        QCOMPARE(::bind(hung, reinterpret_cast<const sockaddr *>(&*address), sizeof *address), 0);
         QCOMPARE(::listen(hung, 0), 0);
         QList<int> waiting;
         while (queueFull) {

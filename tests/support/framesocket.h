@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,17 +16,25 @@ inline QString socketFile(const QString &name)
     return QDir::isAbsolutePath(name) ? name : QDir(QDir::tempPath()).filePath(name);
 }
 
+// The address of a socket file; nothing when the path does not fit in one.
+inline std::optional<sockaddr_un> socketAddress(const QByteArray &path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    return address;
+}
+
 // A socket connected to the frame's, made without blocking; -1 when nothing takes the connection.
 inline int connectToFrame(const QString &name)
 {
-    const QByteArray path = QFile::encodeName(socketFile(name));
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
+    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(socketFile(name)));
+    if (!address)
         return -1;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0) {
         ::close(fd);
         return -1;
     }

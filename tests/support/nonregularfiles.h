@@ -1,14 +1,14 @@
 #pragma once
 
+#include "support/framesocket.h"
+
 #include <QFile>
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 // A special file made in a test's own folder; the reason it could not be made, if it could not.
@@ -24,13 +24,11 @@ inline QString makeSpecialFile(const QString &kind, const QString &path)
             : QStringLiteral("mknod refused: %1").arg(QString::fromLocal8Bit(strerror(errno)));
     }
     if (kind == QLatin1String("socket")) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+        const std::optional<sockaddr_un> address = socketAddress(name);
+        const int fd = address ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        if (fd < 0)
             return QStringLiteral("no socket");
-        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0;
         ::close(fd);
         return bound ? QString() : QStringLiteral("bind refused");
     }
