@@ -655,8 +655,11 @@ Measured typingWithoutShaping(Workbench &w, PageKind page)
 Measured typingCachingLayouts(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);
-    // Each line keeps its glyphs from its layout to its paint, and from one paint to the next.
+    // Each line keeps its glyphs from its layout to its paint, and from one paint to the next. The
+    // caret first goes where the case types: the memo keeps the glyphs of the caret's line on its
+    // own, and stops when the caret leaves it.
     for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->Memo1), bare }) {
+        caretTo(editor, true);
         for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);
     }

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -76,6 +77,34 @@ public:
     }
     void forgetLine() { m_lineBefore = QTextBlock(); }
 
+    // The caret's line keeps its glyphs from one layout to the next. Qt otherwise shapes a line's text
+    // again each time it is drawn or the caret is placed in it: several times a key, and once for
+    // each colour in it. A longer line would keep tens of kilobytes of glyphs on every open page.
+    static constexpr int LongestShapedLine = 2000;
+    void keepShaped(const QTextBlock &caretLine)
+    {
+        QTextLayout *wanted
+            = caretLine.isValid() && caretLine.length() <= LongestShapedLine ? caretLine.layout() : nullptr;
+        if (wanted == m_shaped)
+            return;
+        if (m_shaped) {
+            // Since it was kept, the line may have been split (its first part keeps its layout) or
+            // joined to the one before (its layout may be gone): a cursor at its start finds it.
+            const QTextBlock at = m_shapedAt.block();
+            for (const QTextBlock &line : { at, at.previous() }) {
+                if (line.isValid() && line.layout() == m_shaped) {
+                    m_shaped->setCacheEnabled(false);
+                    break;
+                }
+            }
+        }
+        m_shaped = wanted;
+        if (wanted) {
+            wanted->setCacheEnabled(true);
+            m_shapedAt = QTextCursor(caretLine);
+        }
+    }
+
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
         // Asked for often: the cheap tests first.
@@ -107,6 +136,9 @@ private:
     // The line an edit within a line is in, and its size before the edit.
     mutable QTextBlock m_lineBefore;
     QRectF m_rectBefore;
+    // The caret's line as kept shaped, and a cursor at its start that follows it through edits.
+    QTextLayout *m_shaped = nullptr;
+    QTextCursor m_shapedAt;
 };
 
 // Memo text of a document selection, whose block breaks QTextCursor marks with U+2029.
@@ -233,6 +265,9 @@ PageMemo::PageMemo(QWidget *parent)
     setTabChangesFocus(false);
     updateTabStops();
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_fileLengthKnown = false; });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        static_cast<PageLayout *>(document()->documentLayout())->keepShaped(textCursor().block());
+    });
 }
 
 int PageMemo::capacity()

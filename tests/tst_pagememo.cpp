@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextLayout>
 
 class TestPageMemo : public QObject
 {
@@ -160,6 +161,42 @@ private slots:
         memo->setSelection(4619, 1810);
         memo->undo();
         QCOMPARE(memo->text(), QStringLiteral("x\r\n").repeated(5000));
+    }
+
+    // Only the caret's line keeps its glyphs from one layout to the next: after the caret leaves a line,
+    // splits or joins it, or stands in a long line, no other line holds on to them.
+    void onlyTheCaretsLineKeepsItsGlyphs()
+    {
+        const auto keptLines = [this] {
+            QList<int> kept;
+            for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+                if (block.layout()->cacheEnabled())
+                    kept << block.blockNumber();
+            }
+            return kept;
+        };
+        memo->setPlainText(QStringLiteral("one\ntwo\nthree\n") + QString(3000, QLatin1Char('x')));
+        memo->setSelStart(0);
+        QCOMPARE(keptLines(), QList<int> { 0 });
+        QTest::keyClick(memo, Qt::Key_Down);
+        QCOMPARE(keptLines(), QList<int> { 1 });
+        QTest::keyClick(memo, Qt::Key_Return); // at the start of "two": the line moves down
+        QCOMPARE(keptLines(), QList<int> { 2 });
+        QTest::keyClick(memo, Qt::Key_Right);
+        QTest::keyClick(memo, Qt::Key_Return); // inside "two": its first part stays
+        QCOMPARE(keptLines(), QList<int> { 3 });
+        QTest::keyClick(memo, Qt::Key_Backspace); // joined again
+        QCOMPARE(keptLines(), QList<int> { 2 });
+        QTest::keyClick(memo, Qt::Key_Home);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(keptLines(), QList<int> { 0 });
+        QCOMPARE(memo->Lines[0], QStringLiteral("onetwo"));
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier); // the long line keeps none
+        QCOMPARE(keptLines(), QList<int> {});
+        memo->undo();
+        memo->setSelStart(0);
+        QCOMPARE(keptLines(), QList<int> { 0 });
     }
 
     void capacityRefusesWhatWouldOverfill()

@@ -179,6 +179,41 @@ private slots:
         QCOMPARE(memo->Lines[1].size(), lines[1].size() + 4);
     }
 
+    // The caret's line keeps its glyphs between keys: what is typed there is drawn in its new colours,
+    // and taken out, drawn plain again.
+    void typingOnTheCaretsLineDrawsItsNewColours()
+    {
+        memo->setPlainText(QStringLiteral("plain words here\nand more"));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        const QColor tag = TagHighlighter::colour(Html::Part::Tag, memo->palette());
+        // Pixels of the first line that are nearer the tag colour than the text's.
+        const auto tagPixels = [&] {
+            QCoreApplication::processEvents();
+            const QRect line = memo->cursorRect(QTextCursor(memo->document()->begin()));
+            const QImage shown = memo->viewport()
+                                     ->grab(QRect(0, line.top(), memo->viewport()->width(), line.height()))
+                                     .toImage();
+            int count = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    count += pixel.blue() - pixel.red() > 60 && pixel.blue() - tag.blue() < 40;
+                }
+            }
+            return count;
+        };
+        memo->setSelStart(5);
+        QTest::keyClick(memo, Qt::Key_Right);
+        QCOMPARE(tagPixels(), 0);
+        QTest::keyClicks(memo, QStringLiteral("<b>"));
+        QCOMPARE(partsShown(memo).section(QLatin1Char('\n'), 0, 0), QStringLiteral("......TTT.........."));
+        QVERIFY(tagPixels() > 10);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(memo, Qt::Key_Backspace);
+        QCOMPARE(tagPixels(), 0);
+    }
+
     // With Word Wrap, a key that makes a coloured line take a second row moves the lines below it
     // down, and taking the key back moves them up again.
     void typingThatWrapsALineMovesTheLinesBelow()
