@@ -63,9 +63,24 @@ Probe timed(
 Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, double budgetMs)
 {
     Rounds rounds;
+    // A side's first probe after the other's runs about a tenth of a millisecond slower here (the
+    // other window's text, layouts and pixels fill the processor's caches). On the commands that cost
+    // that little it splits each side's rounds in two, and the medians fall on either: a side starts
+    // with one probe of its own, not counted.
+    bool oursLast = false;
+    const auto ours = [&] {
+        if (!oursLast && measured.bare)
+            measured.ours();
+        rounds.ours.push_back(measured.ours());
+        oursLast = true;
+    };
     const auto bare = [&] {
-        if (measured.bare)
-            rounds.bare.push_back(measured.bare());
+        if (!measured.bare)
+            return;
+        if (oursLast)
+            measured.bare();
+        rounds.bare.push_back(measured.bare());
+        oursLast = false;
     };
     measured.ours();
     if (measured.bare)
@@ -76,11 +91,11 @@ Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, dou
         if (round >= minRounds && double(clock.elapsed()) > budgetMs)
             break;
         if (round % 2 == 0) {
-            rounds.ours.push_back(measured.ours());
+            ours();
             bare();
         } else {
             bare();
-            rounds.ours.push_back(measured.ours());
+            ours();
         }
     }
     return rounds;
