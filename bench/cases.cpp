@@ -236,6 +236,32 @@ Measured typingAtTheEnd(Workbench &w, PageKind page)
     return typingAt(w, page, true);
 }
 
+// A word typed at the end of the page a key at a time, each key's frame painted before the next:
+// the line each key lays out again is the one the last key did.
+Measured typingAWord(Workbench &w, PageKind page)
+{
+    const QString word = QStringLiteral("Contents");
+    auto [ours, bare] = w.open(page, int(word.size()));
+    const auto type = [word](QWidget *editor) {
+        for (const QChar c : word) {
+            QTest::keyClick(editor, c.toLatin1());
+            settle();
+        }
+    };
+    const auto untype = [word](QPlainTextEdit *editor) {
+        const int typed = editor->document()->characterCount();
+        while (editor->document()->characterCount() > typed - word.size())
+            undoChange(editor);
+    };
+    PageMemo *memo = ours->Memo1;
+    return {
+        timed(
+            memo, [=] { caretTo(memo, true); }, [=] { type(memo); }, [=] { untype(memo); }),
+        timed(
+            bare, [=] { caretTo(bare, true); }, [=] { type(bare); }, [=] { untype(bare); }),
+    };
+}
+
 // A markup command's menu item on a selection of selected page characters from the middle of the
 // page on, or at the end; the page has room for what it adds. The bare editor puts the same
 // fragment in the selection's place with the caret behind it.
@@ -710,6 +736,7 @@ const std::vector<Case> &cases()
         { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
         { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
         { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Typing a word of 8 characters at the end",     { Short, Long },  typingAWord, ratio(1.2), { 31, 101 } },
         { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8, ratio(1.2), { 31, 201 } },
         { "The status bar's own frame after a key",       { Short },        statusAfterAKey,    under(16),          { 31, 201 } },
         { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
