@@ -254,11 +254,12 @@ Measured typingAWord(Workbench &w, PageKind page)
             undoChange(editor);
     };
     PageMemo *memo = ours->Memo1;
+    QPlainTextEdit *plain = bare;
     return {
         timed(
             memo, [=] { caretTo(memo, true); }, [=] { type(memo); }, [=] { untype(memo); }),
         timed(
-            bare, [=] { caretTo(bare, true); }, [=] { type(bare); }, [=] { untype(bare); }),
+            plain, [=] { caretTo(plain, true); }, [=] { type(plain); }, [=] { untype(plain); }),
     };
 }
 
