@@ -4,6 +4,7 @@
 #include "document/browsercopies.h"
 #include "pageformat/pagefile.h"
 #include "platform/application.h"
+#include "platform/sessionend.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,8 @@ int main(int argc, char *argv[])
     Thoofd hoofd;
     QObject::connect(&hoofd, &MdiForm::closed, &single, &SingleFrame::close);
     QObject::connect(&hoofd, &MdiForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Logging out asks about changed pages while the session manager still waits for the answers.
+    followSessionEnd(&hoofd);
     QObject::connect(&single, &SingleFrame::filesReceived, &hoofd,
         [&hoofd](const QStringList &paths) { runGuarded([&] { hoofd.receiveFiles(paths); }); });
     // Every window without an icon of its own, document windows included, shows the program's. Its

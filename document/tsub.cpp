@@ -47,6 +47,7 @@ TSub::TSub(QObject *owner)
     setTagColours(tagColoursChosen());
     setWindowTitle(titleFor(Untitled));
     connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(Memo1->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
     showInFrame();
 
     QList<QKeySequence> shortcuts;

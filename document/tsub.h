@@ -30,6 +30,8 @@ public:
     const QString &pathName() const { return PathName; }
     // The name the window shows: its file's name, or "untitled"; a changed page also shows "*".
     QString caption() const;
+    // Moves on with every edit of the page's text.
+    quint64 changeCount() const override { return m_changes; }
 
     // Page menu
     void Cut1Click();
@@ -115,6 +117,7 @@ private:
 
     QString PathName;
     TagHighlighter *m_tagColours = nullptr;
+    quint64 m_changes = 0;
     // The file this window last read or wrote, as it was then.
     struct
     {

@@ -2,6 +2,7 @@
 
 #include "pageformat/error.h"
 #include "platform/dialogs.h"
+#include "platform/mdi.h"
 
 namespace {
 
@@ -67,4 +68,18 @@ bool Application::notify(QObject *receiver, QEvent *event)
     if (error)
         showException(error);
     return result;
+}
+
+bool Application::event(QEvent *event)
+{
+    // Asked to quit, as when the desktop session ends: the frame closes first, and a frame the user
+    // keeps open keeps the program running.
+    if (event->type() == QEvent::Quit) {
+        MdiForm *frame = MdiForm::instance();
+        if (frame && frame->isVisible() && !frame->closeAsTheApplicationQuits()) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QApplication::event(event);
 }

@@ -23,6 +23,9 @@ public:
 
     // Backstop for errors that reach the event loop without passing a guarded handler.
     bool notify(QObject *receiver, QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 // Runs a piece of work and reports what it throws; false when it failed.

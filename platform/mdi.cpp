@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/pagememo.h"
+#include "platform/sessionend.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <algorithm>
@@ -238,9 +240,43 @@ void MdiForm::tileHorizontal()
     }
 }
 
+void MdiForm::answerSessionEnd(SessionEnd &session)
+{
+    m_letGo.clear();
+    const QList<MdiChild *> windows = children();
+    const bool changed = std::any_of(
+        windows.cbegin(), windows.cend(), [](MdiChild *window) { return window->isWindowModified(); });
+    // Asking leave to ask makes the manager wait for this program: only for changed work.
+    if (!changed || !session.allowsInteraction())
+        return;
+    for (MdiChild *window : windows) {
+        if (!window->queryClose()) {
+            session.cancel();
+            return;
+        }
+        if (window->isWindowModified())
+            m_letGo.append({ window, window->changeCount() });
+    }
+}
+
+bool MdiForm::closeAsTheApplicationQuits()
+{
+    const QScopedValueRollback<bool> quitting(m_quitting, true);
+    return close();
+}
+
+bool MdiForm::wasLetGo(MdiChild *child) const
+{
+    return std::any_of(m_letGo.cbegin(), m_letGo.cend(),
+        [child](const auto &letGo) { return letGo.first == child && letGo.second == child->changeCount(); });
+}
+
 void MdiForm::closeEvent(QCloseEvent *event)
 {
     for (MdiChild *child : children()) {
+        // Asked once as the session ended; the user said No then, and need not say it again.
+        if (m_quitting && wasLetGo(child))
+            continue;
         if (!child->queryClose()) {
             event->ignore();
             return;

@@ -8,6 +8,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class MdiChild;
+class SessionEnd;
 
 // Menus carry their merge group in this dynamic property (set in the forms).
 inline constexpr char GroupIndexProperty[] = "groupIndex";
@@ -39,6 +40,15 @@ public:
     // Opens files in page windows of their own; files dropped on the frame come here.
     virtual void openFiles(const QStringList &paths) = 0;
 
+    // The desktop session is about to end. When a window holds changed work and the session manager
+    // lets the program ask, each window is asked about as closing the frame asks, but none closes:
+    // the session may still go on. Backing out of a question keeps the session.
+    void answerSessionEnd(SessionEnd &session);
+    // The application is asked to quit, as when the session ends: the frame closes, asking about
+    // each changed window except those the user let go when the session asked and has not changed
+    // since. False when the user keeps the frame open.
+    bool closeAsTheApplicationQuits();
+
 signals:
     // The frame has closed: the application ends.
     void closed();
@@ -57,7 +67,12 @@ private:
     void updateMenus();
     void leaveMenuBar();
 
+    bool wasLetGo(MdiChild *child) const;
+
     QMdiArea *m_client = nullptr;
+    // The windows answered No when the session last asked, with their change counts then.
+    QList<QPair<QPointer<MdiChild>, quint64>> m_letGo;
+    bool m_quitting = false;
     QList<QMenu *> m_frameMenus;
     QList<QMenu *> m_shownMenus;
     QPointer<QWidget> m_focusBeforeMenus;
@@ -82,6 +97,8 @@ public:
     bool queryClose();
     // Asks the window to close, as its close box does.
     void requestClose();
+    // Moves on whenever the window's work changes.
+    virtual quint64 changeCount() const { return 0; }
 
 protected:
     // Call at the end of the derived constructor: takes over the menus and shows the window.

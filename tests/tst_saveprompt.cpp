@@ -4,6 +4,8 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include "platform/sessionend.h"
+
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -246,7 +248,187 @@ private slots:
         QCOMPARE(fixture.pages().size(), 2);
     }
 
+    // The desktop session about to end: each changed page is asked about as Exit asks, none closes,
+    // and backing out of a question, or out of a save, keeps the session going.
+    void sessionEndAsksAndClosesNothing_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QStringList>("saved");
+        QTest::newRow("Yes, then No")
+            << QList<int> { QMessageBox::Yes, QMessageBox::No } << false << QStringList { "two.htm" };
+        QTest::newRow("No to both") << QList<int> { QMessageBox::No, QMessageBox::No } << false
+                                    << QStringList {};
+        QTest::newRow("Cancel at the first") << QList<int> { QMessageBox::Cancel } << true << QStringList {};
+        QTest::newRow("Yes, then Cancel")
+            << QList<int> { QMessageBox::Yes, QMessageBox::Cancel } << true << QStringList { "two.htm" };
+    }
+    void sessionEndAsksAndClosesNothing()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, cancelled);
+        QFETCH(QStringList, saved);
+        QTemporaryDir dir;
+        QList<TSub *> pages;
+        for (const char *name : { "one.htm", "two.htm" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            writeFile(path, "old");
+            pages << fixture.openPage(path);
+            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
+        }
+        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        ScriptedDialogs dialogs;
+        for (int answer : answers)
+            dialogs.answerMessage(QMessageBox::StandardButton(answer));
+        FakeSessionEnd session;
+        fixture.frame->answerSessionEnd(session);
+
+        QCOMPARE(dialogs.pending(), 0);
+        const QStringList questions { "Save \"two.htm\"?", "Save \"one.htm\"?" };
+        QCOMPARE(dialogs.messageTexts(), questions.mid(0, answers.size()));
+        QCOMPARE(session.cancelled, cancelled);
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(fixture.pages().size(), 2);
+        for (TSub *page : std::as_const(pages)) {
+            const QString name = page->caption();
+            QCOMPARE(page->Memo1->text(), QStringLiteral("new old"));
+            QCOMPARE(page->Memo1->Modified(), !saved.contains(name));
+            QCOMPARE(readFile(dir.filePath(name)),
+                saved.contains(name) ? QByteArray("new old") : QByteArray("old"));
+        }
+    }
+
+    void sessionEndSaveBackedOutOfKeepsTheSession()
+    {
+        TSub *page = fixture.newPage();
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(QMessageBox::Yes);
+        dialogs.answerFile(std::nullopt);
+        FakeSessionEnd session;
+        fixture.frame->answerSessionEnd(session);
+        QCOMPARE(dialogs.pending(), 0);
+        QVERIFY(session.cancelled);
+        QCOMPARE(fixture.pages(), QList<TSub *> { page });
+        QVERIFY(page->Memo1->Modified());
+    }
+
+    // Leave to ask makes the session manager wait for the program: it is asked for only with
+    // changed work, and without it nothing is asked and nothing changes.
+    void sessionEndWithNothingToAskOrNoLeave_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<int>("leaveAsked");
+        QTest::newRow("no changed page") << false << true << 0;
+        QTest::newRow("a changed page, no leave to ask") << true << false << 1;
+    }
+    void sessionEndWithNothingToAskOrNoLeave()
+    {
+        QFETCH(bool, changed);
+        QFETCH(bool, leave);
+        QFETCH(int, leaveAsked);
+        TSub *page = fixture.newPage();
+        page->Memo1->setModified(changed);
+        ScriptedDialogs dialogs;
+        FakeSessionEnd session;
+        session.interaction = leave;
+        fixture.frame->answerSessionEnd(session);
+        QCOMPARE(session.leaveAsked, leaveAsked);
+        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(!session.cancelled);
+        QCOMPARE(fixture.pages(), QList<TSub *> { page });
+        QCOMPARE(page->Memo1->Modified(), changed);
+    }
+
+    // The quit that ends the session closes the frame without asking again about the pages the user
+    // let go when the session asked, unless they changed since; a close of the user's own asks again.
+    void quitAfterTheSessionAsked_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<bool>("changedSince");
+        QTest::addColumn<bool>("askedAgainWithoutLeave");
+        QTest::addColumn<QStringList>("asked");
+        const QStringList both { "Save \"two.htm\"?", "Save \"one.htm\"?" };
+        QTest::newRow("the quit") << true << false << false << QStringList {};
+        QTest::newRow("the quit, a page changed since")
+            << true << true << false << QStringList { "Save \"one.htm\"?" };
+        QTest::newRow("the quit after a later session that could not ask") << true << false << true << both;
+        QTest::newRow("the user's own close") << false << false << false << both;
+    }
+    void quitAfterTheSessionAsked()
+    {
+        QFETCH(bool, quit);
+        QFETCH(bool, changedSince);
+        QFETCH(bool, askedAgainWithoutLeave);
+        QFETCH(QStringList, asked);
+        QTemporaryDir dir;
+        QList<TSub *> pages;
+        for (const char *name : { "one.htm", "two.htm" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            writeFile(path, "old");
+            pages << fixture.openPage(path);
+            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
+        }
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(QMessageBox::No);
+        dialogs.answerMessage(QMessageBox::No);
+        FakeSessionEnd session;
+        fixture.frame->answerSessionEnd(session);
+        QVERIFY(!session.cancelled);
+        if (changedSince)
+            QTest::keyClicks(pages.first()->Memo1, QStringLiteral("more "));
+        if (askedAgainWithoutLeave) {
+            FakeSessionEnd later;
+            later.interaction = false;
+            fixture.frame->answerSessionEnd(later);
+        }
+
+        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        for (qsizetype i = 0; i < asked.size(); ++i)
+            dialogs.answerMessage(QMessageBox::No);
+        QVERIFY(quit ? fixture.frame->closeAsTheApplicationQuits() : fixture.frame->close());
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(dialogs.messageTexts().mid(2), asked);
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("one.htm"))), QByteArray("old"));
+    }
+
+    // The application asked to quit goes through the frame's close: Cancel keeps the frame, its
+    // page and the program.
+    void quitBackedOutOfKeepsEverything()
+    {
+        TSub *page = fixture.newPage();
+        QTest::keyClicks(page->Memo1, QStringLiteral("new"));
+        const QString text = page->Memo1->text();
+        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(QMessageBox::Cancel);
+        QEvent quit(QEvent::Quit);
+        QVERIFY(QCoreApplication::sendEvent(qApp, &quit));
+        QVERIFY(!quit.isAccepted());
+        QCOMPARE(dialogs.messageTexts(), QStringList { "Save \"untitled\"?" });
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(fixture.frame->isVisible());
+        QCOMPARE(fixture.pages(), QList<TSub *> { page });
+        QCOMPARE(page->Memo1->text(), text);
+        QVERIFY(page->Memo1->Modified());
+    }
+
 private:
+    // Stands in for the desktop's session manager.
+    struct FakeSessionEnd : SessionEnd
+    {
+        bool interaction = true;
+        int leaveAsked = 0;
+        bool cancelled = false;
+        bool allowsInteraction() override
+        {
+            ++leaveAsked;
+            return interaction;
+        }
+        void cancel() override { cancelled = true; }
+    };
+
     FrameFixture fixture;
 };
 
