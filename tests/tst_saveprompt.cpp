@@ -269,13 +269,7 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(QStringList, saved);
         QTemporaryDir dir;
-        QList<TSub *> pages;
-        for (const char *name : { "one.htm", "two.htm" }) {
-            const QString path = dir.filePath(QString::fromLatin1(name));
-            writeFile(path, "old");
-            pages << fixture.openPage(path);
-            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
-        }
+        const QList<TSub *> pages = openChangedPages(dir);
         QSignalSpy closed(fixture.frame, &MdiForm::closed);
         ScriptedDialogs dialogs;
         for (int answer : answers)
@@ -289,7 +283,7 @@ private slots:
         QCOMPARE(session.cancelled, cancelled);
         QCOMPARE(closed.size(), 0);
         QCOMPARE(fixture.pages().size(), 2);
-        for (TSub *page : std::as_const(pages)) {
+        for (TSub *page : pages) {
             const QString name = page->caption();
             QCOMPARE(page->Memo1->text(), QStringLiteral("new old"));
             QCOMPARE(page->Memo1->Modified(), !saved.contains(name));
@@ -362,13 +356,7 @@ private slots:
         QFETCH(bool, askedAgainWithoutLeave);
         QFETCH(QStringList, asked);
         QTemporaryDir dir;
-        QList<TSub *> pages;
-        for (const char *name : { "one.htm", "two.htm" }) {
-            const QString path = dir.filePath(QString::fromLatin1(name));
-            writeFile(path, "old");
-            pages << fixture.openPage(path);
-            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
-        }
+        const QList<TSub *> pages = openChangedPages(dir);
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
         dialogs.answerMessage(QMessageBox::No);
@@ -415,6 +403,19 @@ private slots:
     }
 
 private:
+    // one.htm and two.htm, each "old" on disk and "new old" in its window; two.htm is the active one.
+    QList<TSub *> openChangedPages(const QTemporaryDir &dir)
+    {
+        QList<TSub *> pages;
+        for (const char *name : { "one.htm", "two.htm" }) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            writeFile(path, "old");
+            pages << fixture.openPage(path);
+            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
+        }
+        return pages;
+    }
+
     // Stands in for the desktop's session manager.
     struct FakeSessionEnd : SessionEnd
     {
