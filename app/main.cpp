@@ -1,6 +1,6 @@
 #include "app/commandline.h"
+#include "app/mainframe.h"
 #include "app/singleframe.h"
-#include "app/thoofd.h"
 #include "document/browsercopies.h"
 #include "pageformat/pagefile.h"
 #include "platform/application.h"
@@ -86,23 +86,23 @@ int main(int argc, char *argv[])
     // A browser may have been reading a copy when the last run ended; by now it is done with it.
     BrowserCopies::removeWrittenBefore(BrowserCopies::folder(), QDateTime::currentDateTime().addDays(-1));
 
-    Thoofd hoofd;
-    QObject::connect(&hoofd, &MdiForm::closed, &single, &SingleFrame::close);
-    QObject::connect(&hoofd, &MdiForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    MainFrame frame;
+    QObject::connect(&frame, &MdiFrame::closed, &single, &SingleFrame::close);
+    QObject::connect(&frame, &MdiFrame::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // Logging out asks about changed pages while the session manager still waits for the answers.
-    followSessionEnd(&hoofd);
-    QObject::connect(&single, &SingleFrame::filesReceived, &hoofd,
-        [&hoofd](const QStringList &paths) { runGuarded([&] { hoofd.receiveFiles(paths); }); });
+    followSessionEnd(&frame);
+    QObject::connect(&single, &SingleFrame::filesReceived, &frame,
+        [&frame](const QStringList &paths) { runGuarded([&] { frame.receiveFiles(paths); }); });
     // Every window without an icon of its own, document windows included, shows the program's. Its
     // pictures are decoded as they are added, which the first frame need not wait for.
-    new AfterFirstPaint(&hoofd, [] {
+    new AfterFirstPaint(&frame, [] {
         QIcon icon;
         for (int size : { 16, 32, 48, 64, 128, 256 })
             icon.addFile(QStringLiteral(":/icons/%1x%1/corvane.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
     });
-    hoofd.showMaximized();
-    hoofd.openFilesOnceSettled(command.files);
+    frame.showMaximized();
+    frame.openFilesOnceSettled(command.files);
     const int status = app.exec();
     // The last pages saved are not left to a folder not yet synced.
     PageFile::waitForFolderSyncs();

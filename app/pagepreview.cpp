@@ -1,8 +1,8 @@
 #include "app/pagepreview.h"
 
+#include "app/mainframe.h"
 #include "app/previewview.h"
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "markup/pagetags.h"
 #include "platform/application.h"
 #include "platform/webbrowser.h"
@@ -47,7 +47,7 @@ bool isHexDigits(const QString &text)
 
 } // namespace
 
-PagePreview::PagePreview(Thoofd *frame)
+PagePreview::PagePreview(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
     , m_pause(new QTimer(this))
@@ -126,26 +126,26 @@ void PagePreview::showCheckMark()
 
 void PagePreview::follow()
 {
-    auto *page = qobject_cast<TSub *>(m_frame->activeChild());
+    auto *page = qobject_cast<PageWindow *>(m_frame->activeChild());
     if (page == m_page)
         return;
     if (m_page) {
-        disconnect(m_page->Memo1, nullptr, this, nullptr);
+        disconnect(m_page->editor, nullptr, this, nullptr);
         disconnect(m_page->Preview1, nullptr, this, nullptr);
         disconnect(m_page, nullptr, this, nullptr);
-        m_page->Memo1->removeEventFilter(this);
+        m_page->editor->removeEventFilter(this);
     }
     m_page = page;
     if (page) {
-        connect(page->Memo1, &QPlainTextEdit::textChanged, this, &PagePreview::schedule);
-        connect(page->Memo1, &QPlainTextEdit::cursorPositionChanged, this, &PagePreview::followCaret);
+        connect(page->editor, &QPlainTextEdit::textChanged, this, &PagePreview::schedule);
+        connect(page->editor, &QPlainTextEdit::cursorPositionChanged, this, &PagePreview::followCaret);
         // Saved under another name, the page finds its pictures in another folder.
         connect(page, &QWidget::windowTitleChanged, this, &PagePreview::schedule);
         // The last page closing leaves nothing to show.
-        connect(page->Memo1, &QObject::destroyed, this, guarded([this] { follow(); }), Qt::QueuedConnection);
+        connect(page->editor, &QObject::destroyed, this, guarded([this] { follow(); }), Qt::QueuedConnection);
         connect(page->Preview1, &QAction::triggered, this,
             guarded([this, page] { setShown(page->Preview1->isChecked()); }));
-        page->Memo1->installEventFilter(this);
+        page->editor->installEventFilter(this);
         showCheckMark();
     }
     // Another page is no typing: it shows at once.
@@ -157,7 +157,7 @@ bool PagePreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         applyPendingWidth();
-    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_page->Memo1) {
+    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_page->editor) {
         ++m_keys;
         // Typing goes on: the pause starts again.
         if (m_pause->isActive())
@@ -213,7 +213,7 @@ void PagePreview::render()
         m_view->clear();
         return;
     }
-    const QString page = m_page->Memo1->text();
+    const QString page = m_page->editor->text();
     m_folder = m_page->folderAddress();
 
     // Qt's rich text knows no colours of the body but its background: the text and link colours are
@@ -252,8 +252,8 @@ void PagePreview::followCaret()
 {
     if (!m_page || !isShown())
         return;
-    const int lines = m_page->Memo1->document()->blockCount();
-    const int line = m_page->Memo1->textCursor().blockNumber();
+    const int lines = m_page->editor->document()->blockCount();
+    const int line = m_page->editor->textCursor().blockNumber();
     QScrollBar *bar = m_view->verticalScrollBar();
     bar->setValue(lines > 1 ? int(qint64(bar->maximum()) * line / (lines - 1)) : 0);
 }

@@ -8,8 +8,8 @@
 class QDockWidget;
 class PreviewView;
 class QTimer;
-class Thoofd;
-class TSub;
+class MainFrame;
+class PageWindow;
 
 // The frame's preview dock: the active page as a browser shows it, rendered by Qt's rich text
 // (its subset of HTML) on the GUI thread. A page is rendered again once typing has paused, and
@@ -21,7 +21,7 @@ class PagePreview : public QObject
     Q_OBJECT
 
 public:
-    explicit PagePreview(Thoofd *frame);
+    explicit PagePreview(MainFrame *frame);
 
     // How long typing must pause before the page is rendered again.
     static constexpr int PauseMilliseconds = 300;
@@ -65,10 +65,10 @@ private:
     void applyPendingWidth();
     void makeDock();
 
-    Thoofd *m_frame;
+    MainFrame *m_frame;
     QDockWidget *m_dock = nullptr;
     PreviewView *m_view = nullptr;
-    QPointer<TSub> m_page;
+    QPointer<PageWindow> m_page;
     QTimer *m_pause;
     // Keys that reached the page, counted to tell whether one came between a pause's end and the
     // render it asks for.

@@ -1,7 +1,7 @@
 #include "app/pagestatus.h"
 
 #include "app/statusfields.h"
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "platform/mdi.h"
 
 #include <QMdiArea>
@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
-PageStatus::PageStatus(MdiForm *frame)
+PageStatus::PageStatus(MdiFrame *frame)
     : QObject(frame)
     , m_frame(frame)
 {
@@ -67,18 +67,18 @@ QString PageStatus::positionText(int line, int column)
 
 void PageStatus::follow()
 {
-    auto *page = qobject_cast<TSub *>(m_frame->activeChild());
+    auto *page = qobject_cast<PageWindow *>(m_frame->activeChild());
     if (page == m_page)
         return;
     if (m_page)
-        disconnect(m_page->Memo1, nullptr, this, nullptr);
+        disconnect(m_page->editor, nullptr, this, nullptr);
     m_page = page;
     if (page) {
-        connect(page->Memo1, &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
-        connect(page->Memo1, &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
-        connect(page->Memo1, &PageMemo::encodingChanged, this, &PageStatus::schedule);
+        connect(page->editor, &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
+        connect(page->editor, &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
+        connect(page->editor, &PageMemo::encodingChanged, this, &PageStatus::schedule);
         // The last page closing leaves nothing to show.
-        connect(page->Memo1, &QObject::destroyed, this, &PageStatus::schedule);
+        connect(page->editor, &QObject::destroyed, this, &PageStatus::schedule);
     }
 }
 
@@ -107,7 +107,7 @@ void PageStatus::show()
         return;
     }
     makeFields();
-    const PageMemo *memo = m_page->Memo1;
+    const PageMemo *memo = m_page->editor;
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();
     // Characters, not UTF-16 units: a character outside the BMP is one column.

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QTimer>
 
-class MdiForm;
+class MdiFrame;
 class StatusFields;
-class TSub;
+class PageWindow;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
 // the bytes its file holds out of the most it may. Empty while no page is open. It follows a
@@ -18,7 +18,7 @@ class PageStatus : public QObject
     Q_OBJECT
 
 public:
-    explicit PageStatus(MdiForm *frame);
+    explicit PageStatus(MdiFrame *frame);
 
     // What the status bar shows; empty until the first page opens.
     QString position() const;
@@ -51,8 +51,8 @@ private:
     // font need not be looked up for the first frame.
     void makeFields();
 
-    MdiForm *m_frame;
-    QPointer<TSub> m_page;
+    MdiFrame *m_frame;
+    QPointer<PageWindow> m_page;
     StatusFields *m_fields = nullptr;
     QTimer m_pending;
 };

@@ -1,7 +1,7 @@
 #include "app/tagcheckpanel.h"
 
 #include "app/pagestatus.h"
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "markup/tagcheck.h"
 #include "platform/application.h"
 #include "platform/mdi.h"
@@ -38,18 +38,18 @@ int documentPosition(const QTextDocument *document, int line, int column)
     return block.position() + index;
 }
 
-// The active page, as MdiForm::activeChild() tells it, from the client area alone: the client area
+// The active page, as MdiFrame::activeChild() tells it, from the client area alone: the client area
 // reports activations while the frame around it is being destroyed.
-TSub *activePage(const QMdiArea *client)
+PageWindow *activePage(const QMdiArea *client)
 {
     const QMdiSubWindow *current = client->currentSubWindow();
-    auto *page = current ? qobject_cast<TSub *>(current->widget()) : nullptr;
+    auto *page = current ? qobject_cast<PageWindow *>(current->widget()) : nullptr;
     return page && !page->isClosing() ? page : nullptr;
 }
 
 } // namespace
 
-TagCheckPanel::TagCheckPanel(MdiForm *frame)
+TagCheckPanel::TagCheckPanel(MdiFrame *frame)
     : QObject(frame)
     , m_frame(frame)
     , m_client(frame->clientArea())
@@ -99,7 +99,7 @@ QString TagCheckPanel::cleanText()
 
 void TagCheckPanel::follow()
 {
-    TSub *page = activePage(m_client);
+    PageWindow *page = activePage(m_client);
     if (page == m_page)
         return;
     if (m_page) {
@@ -126,7 +126,7 @@ void TagCheckPanel::Checktags1Click()
         return;
     makeDock();
     m_list->clear();
-    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->Memo1->text());
+    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->editor->text());
     for (const TagCheck::Problem &problem : problems) {
         auto *item = new QListWidgetItem(
             PageStatus::positionText(problem.line, problem.column) + QLatin1String(": ") + problem.message(),
@@ -156,7 +156,7 @@ void TagCheckPanel::goTo(QListWidgetItem *item)
 {
     if (!m_page || !item || !item->data(LineRole).isValid())
         return;
-    PageMemo *memo = m_page->Memo1;
+    PageMemo *memo = m_page->editor;
     QTextCursor caret(memo->document());
     caret.setPosition(
         documentPosition(memo->document(), item->data(LineRole).toInt(), item->data(ColumnRole).toInt()));
@@ -170,7 +170,7 @@ void TagCheckPanel::backToPage()
     if (!m_page)
         return;
     m_client->setActiveSubWindow(m_page->subWindow());
-    m_page->Memo1->setFocus(Qt::OtherFocusReason);
+    m_page->editor->setFocus(Qt::OtherFocusReason);
 }
 
 bool TagCheckPanel::eventFilter(QObject *watched, QEvent *event)

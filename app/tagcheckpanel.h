@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QWidget>
 
-class MdiForm;
+class MdiFrame;
 class QDockWidget;
 class QListWidget;
 class QListWidgetItem;
 class QMdiArea;
-class TSub;
+class PageWindow;
 
 // The frame's tag check: Options, Check tags of the active page lists in the dock, each with its line
 // and column as the status bar counts them, the end tags with no open element, the elements closed
@@ -21,7 +21,7 @@ class TagCheckPanel : public QObject
     Q_OBJECT
 
 public:
-    explicit TagCheckPanel(MdiForm *frame);
+    explicit TagCheckPanel(MdiFrame *frame);
 
     // The dock and its list, made the first time they are asked for: the command's first run.
     QDockWidget *dock();
@@ -44,12 +44,12 @@ private:
 
     void makeDock();
 
-    MdiForm *m_frame;
+    MdiFrame *m_frame;
     QMdiArea *m_client;
     QDockWidget *m_dock = nullptr;
     QListWidget *m_list = nullptr;
     // The last of the frame's own widgets that Tab goes to: the list goes after it in the order Tab
     // follows, before the page windows, as it did when the frame made it with the rest.
     QPointer<QWidget> m_tabAfter;
-    QPointer<TSub> m_page;
+    QPointer<PageWindow> m_page;
 };

@@ -10,9 +10,9 @@
 // its baseline, under(16) milliseconds alone) and, if it needs other than 7 to 31, its rounds.
 #include "cases.h"
 
-#include "app/thoofd.h"
+#include "app/mainframe.h"
 #include "platform/application.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
@@ -141,7 +141,7 @@ int runCases(const QString &words)
             if (measured.done)
                 measured.done();
             workbench.closeAll();
-            for (TTabbedNotebookDlg *wizard : workbench.frame->findChildren<TTabbedNotebookDlg *>())
+            for (PageWizard *wizard : workbench.frame->findChildren<PageWizard *>())
                 delete wizard;
         }
     }

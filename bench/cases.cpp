@@ -9,16 +9,16 @@
 // the windows it leaves open are closed after it.
 #include "cases.h"
 
+#include "app/mainframe.h"
 #include "app/pagepreview.h"
 #include "app/pagestatus.h"
 #include "app/tagcheckpanel.h"
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
 #include "platform/tagcolours.h"
 #include "wizard/pagegenerator.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -101,7 +101,7 @@ struct BareWindow
 // Closes the page window a command made, the active one.
 void closeActivePage(Workbench &w)
 {
-    if (auto *page = qobject_cast<TSub *>(w.frame->activeChild()))
+    if (auto *page = qobject_cast<PageWindow *>(w.frame->activeChild()))
         closeOurs(page);
 }
 
@@ -193,7 +193,7 @@ Measured typingAt(Workbench &w, PageKind page, bool end)
 {
     // Room for the one character, so the page is full once it is typed.
     auto [ours, bare] = w.open(page, 1);
-    return typing(ours->Memo1, bare, end);
+    return typing(ours->editor, bare, end);
 }
 
 // The status bar's own frame after a key: its texts worked out and the characters that changed
@@ -202,7 +202,7 @@ Measured statusAfterAKey(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);
     closeBare(bare);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     PageStatus *status = w.frame->pageStatus;
     const auto showPending = [status] {
         status->showPending();
@@ -253,7 +253,7 @@ Measured typingAWord(Workbench &w, PageKind page)
         while (editor->document()->characterCount() > typed - word.size())
             undoChange(editor);
     };
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     QPlainTextEdit *plain = bare;
     return {
         timed(
@@ -272,7 +272,7 @@ Measured markup(Workbench &w, PageKind page, const char *component, int selected
     const bool link = command.family == Markup::Family::Link;
     const int added = int(command.open.size() + command.close.size()) + (link ? selected + 2 : 0);
     auto [ours, bare] = w.open(page, added);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     QAction *item = ours->findChild<QAction *>(QLatin1String(component));
     const auto select = [memo, bare = bare, selected] { selectMiddle(memo, bare, selected); };
     const auto replace = [bare = bare, &command] {
@@ -305,7 +305,7 @@ Measured fixedAtTheEnd(Workbench &w, PageKind page)
 Measured selectAll(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     return {
         timed(
             memo, [memo] { caretTo(memo, false); }, [ours = ours] { ours->Selectall1->trigger(); }),
@@ -317,7 +317,7 @@ Measured selectAll(Workbench &w, PageKind page)
 Measured cut(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     return {
         timed(
             memo, [memo] { memo->selectAll(); }, [ours = ours] { ours->Cut1->trigger(); },
@@ -332,7 +332,7 @@ Measured paste(Workbench &w, PageKind page)
 {
     // Into an empty page: the clipboard holds the whole page.
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     memo->setPlainText(QString());
     bare->setPlainText(QString());
     const QString text = pageText(page);
@@ -362,7 +362,7 @@ Measured wordWrap(Workbench &w, PageKind page, bool on)
     };
     return {
         timed(
-            ours->Memo1, [=] { wrapOurs(!on); }, [=] { wrapOurs(on); }),
+            ours->editor, [=] { wrapOurs(!on); }, [=] { wrapOurs(on); }),
         timed(
             bare, [=] { wrapBare(!on); }, [=] { wrapBare(on); }),
     };
@@ -426,7 +426,7 @@ void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFol
 Measured saving(Workbench &w, PageKind page, bool syncFolder)
 {
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     const QString path = w.scratchPath(QStringLiteral("bare.htm"));
     const bool utf8 = page == PageKind::Utf8ShortLines;
     return {
@@ -456,8 +456,8 @@ Measured saveSyncingTheFolder(Workbench &w, PageKind page)
 Measured wizard(Workbench &w, PageKind page)
 {
     w.frame->SpeedButton4->click();
-    const QList<TTabbedNotebookDlg *> wizards = w.frame->findChildren<TTabbedNotebookDlg *>();
-    TTabbedNotebookDlg *dialog = wizards.last();
+    const QList<PageWizard *> wizards = w.frame->findChildren<PageWizard *>();
+    PageWizard *dialog = wizards.last();
     dialog->Edit3->setText(QStringLiteral("Caf\u00e9 cr\u00e8me"));
     dialog->Edit4->setText(QStringLiteral("Br\u00fbl\u00e9e"));
     const auto importing = [&](int bytes) {
@@ -494,7 +494,7 @@ Measured print(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     return {
-        timed(ours->Memo1, {}, [ours = ours] { ours->Printpage1->trigger(); }),
+        timed(ours->editor, {}, [ours = ours] { ours->Printpage1->trigger(); }),
         timed(bare, {}, [&w, bare = bare] { bare->print(&w.barePrinter); }),
     };
 }
@@ -529,11 +529,11 @@ void caretToMiddle(QPlainTextEdit *editor)
 }
 
 // A second page window of the page: ours with the tag colours off, to weigh them against.
-TSub *openUncoloured(Workbench &w, PageKind page, int room)
+PageWindow *openUncoloured(Workbench &w, PageKind page, int room)
 {
-    TSub *plain = w.openOurs(w.writeFile(QStringLiteral("uncoloured.htm"), pageFile(page, room)));
+    PageWindow *plain = w.openOurs(w.writeFile(QStringLiteral("uncoloured.htm"), pageFile(page, room)));
     plain->setTagColours(false);
-    plain->Memo1->setModified(true);
+    plain->editor->setModified(true);
     settle();
     return plain;
 }
@@ -542,11 +542,11 @@ Measured typingColoured(Workbench &w, PageKind page)
 {
     auto [coloured, bare] = w.open(page, 1);
     closeBare(bare);
-    TSub *plain = openUncoloured(w, page, 1);
+    PageWindow *plain = openUncoloured(w, page, 1);
     coloured->setTagColours(true);
     settle();
-    const auto type = [](TSub *ours) {
-        PageMemo *memo = ours->Memo1;
+    const auto type = [](PageWindow *ours) {
+        PageMemo *memo = ours->editor;
         return timed(
             memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
             [memo] { undoChange(memo); });
@@ -561,8 +561,8 @@ Measured colouring(Workbench &w, PageKind page)
     closeBare(bare);
     ours->setTagColours(true);
     settle();
-    auto *colours = ours->Memo1->document()->findChild<TagHighlighter *>();
-    return { timed(ours->Memo1, {}, [colours] { colours->rehighlight(); }) };
+    auto *colours = ours->editor->document()->findChild<TagHighlighter *>();
+    return { timed(ours->editor, {}, [colours] { colours->rehighlight(); }) };
 }
 
 // The check alone, then Options, Check tags with its list shown in the dock.
@@ -570,7 +570,7 @@ Measured tagCheck(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     closeBare(bare);
-    PageMemo *memo = ours->Memo1;
+    PageMemo *memo = ours->editor;
     return { timedCall([memo] { TagCheck::check(memo->text()); }), {}, QStringLiteral("ms"),
         QStringLiteral("%1 problems").arg(TagCheck::check(memo->text()).size()) };
 }
@@ -579,8 +579,8 @@ Measured checkTagsCommand(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     closeBare(bare);
-    Thoofd *frame = w.frame;
-    return { timed(ours->Memo1, {}, [frame] { frame->tagCheck->Checktags1Click(); }), {},
+    MainFrame *frame = w.frame;
+    return { timed(ours->editor, {}, [frame] { frame->tagCheck->Checktags1Click(); }), {},
         QStringLiteral("ms"), {}, [frame] { frame->TagCheckDock->hide(); } };
 }
 
@@ -598,8 +598,8 @@ Measured previewRender(Workbench &w, PageKind page)
     settle();
     if (!QTest::qWaitFor([preview] { return !preview->renderPending(); }))
         qFatal("the preview did not render");
-    const int lines = ours->Memo1->document()->blockCount();
-    return { timed(ours->Memo1, {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
+    const int lines = ours->editor->document()->blockCount();
+    return { timed(ours->editor, {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
         QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
 }
 
@@ -614,7 +614,7 @@ Measured findNext(Workbench &w, PageKind page)
     const TextSearch::Query query { Sought, false, true };
     return {
         timed(
-            ours->Memo1, [memo = ours->Memo1] { caretTo(memo, false); },
+            ours->editor, [memo = ours->editor] { caretTo(memo, false); },
             [ours = ours, query] {
                 if (!ours->findText(query, TextSearch::Direction::Forward).found())
                     qFatal("Find next found nothing");
@@ -639,12 +639,12 @@ Measured replaceAll(Workbench &w, PageKind page)
     const int matches = int(pageText(page).count(from));
     return {
         timed(
-            ours->Memo1, {},
+            ours->editor, {},
             [ours = ours, query, to, matches] {
                 if (ours->replaceAllText(query, to) != matches)
                     qFatal("Replace all did not replace every match");
             },
-            [memo = ours->Memo1] { undoChange(memo); }),
+            [memo = ours->editor] { undoChange(memo); }),
         timed(
             bare, {},
             [bare = bare, from, to] {
@@ -674,9 +674,9 @@ QFont withoutShaping(QFont font)
 Measured typingWithoutShaping(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);
-    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->Memo1), bare })
+    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->editor), bare })
         editor->setFont(withoutShaping(editor->font()));
-    return typing(ours->Memo1, bare, true);
+    return typing(ours->editor, bare, true);
 }
 
 Measured typingCachingLayouts(Workbench &w, PageKind page)
@@ -685,12 +685,12 @@ Measured typingCachingLayouts(Workbench &w, PageKind page)
     // Each line keeps its glyphs from its layout to its paint, and from one paint to the next. The
     // caret first goes where the case types: the memo keeps the glyphs of the caret's line on its
     // own, and stops when the caret leaves it.
-    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->Memo1), bare }) {
+    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->editor), bare }) {
         caretTo(editor, true);
         for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);
     }
-    return typing(ours->Memo1, bare, true);
+    return typing(ours->editor, bare, true);
 }
 
 Measured openWithoutShaping(Workbench &w, PageKind page)
@@ -781,7 +781,7 @@ int memoryChild(const QString &side, const QString &path)
     }
     qint64 before = 0;
     if (side == QLatin1String("ours")) {
-        Thoofd frame;
+        MainFrame frame;
         frame.showMaximized();
         settle();
         before = residentBytes();

@@ -1,8 +1,8 @@
 #include "workbench.h"
 
+#include "app/mainframe.h"
 #include "app/pagestatus.h"
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "harness.h"
 #include "platform/printer.h"
 
@@ -48,7 +48,7 @@ void BenchDialogs::exec(ModalDialog &dialog)
 
 Workbench::Workbench()
 {
-    frame = new Thoofd;
+    frame = new MainFrame;
     // The status bar follows a change in a frame of its own, a moment later: that frame is measured
     // as a case of its own, not in the next round of another.
     setBeforeClock([this] {
@@ -68,9 +68,9 @@ Workbench::Workbench()
     }
 
     // A page window's viewport, which every bare editor's gets.
-    TSub *probe = openOurs(writeFile(QStringLiteral("probe.htm"), pageFile(PageKind::ShortLines)));
-    pageFont = probe->Memo1->font();
-    const QSize viewport = probe->Memo1->viewport()->size();
+    PageWindow *probe = openOurs(writeFile(QStringLiteral("probe.htm"), pageFile(PageKind::ShortLines)));
+    pageFont = probe->editor->font();
+    const QSize viewport = probe->editor->viewport()->size();
     m_bareWindowSize = probe->subWindow()->size();
     QPlainTextEdit *editor = newBare();
     m_bareWindowSize += viewport - editor->viewport()->size();
@@ -98,11 +98,11 @@ QString Workbench::writeFile(const QString &name, const QByteArray &bytes)
     return path;
 }
 
-TSub *Workbench::openOurs(const QString &path)
+PageWindow *Workbench::openOurs(const QString &path)
 {
     frame->openFiles({ path });
     settle();
-    return qobject_cast<TSub *>(frame->activeChild());
+    return qobject_cast<PageWindow *>(frame->activeChild());
 }
 
 QPlainTextEdit *Workbench::newBare()
@@ -133,15 +133,15 @@ Workbench::Pair Workbench::open(PageKind kind, int room)
 Workbench::Pair Workbench::open(const QByteArray &file, const QString &text)
 {
     const QString path = writeFile(QStringLiteral("page%1.htm").arg(++m_files), file);
-    TSub *ours = openOurs(path);
+    PageWindow *ours = openOurs(path);
     QPlainTextEdit *editor = newBare();
     editor->setPlainText(text);
     settle();
-    if (!ours || ours->Memo1->toPlainText() != editor->toPlainText())
+    if (!ours || ours->editor->toPlainText() != editor->toPlainText())
         qFatal("the page did not open alike on both sides");
     // A page being worked on: its window already shows it as changed, and a command does not
     // change its caption again.
-    ours->Memo1->setModified(true);
+    ours->editor->setModified(true);
     editor->document()->setModified(true);
     settle();
     return { ours, editor };
@@ -152,9 +152,9 @@ void closeBare(QPlainTextEdit *editor)
     delete editor->parentWidget();
 }
 
-void closeOurs(TSub *page)
+void closeOurs(PageWindow *page)
 {
-    page->Memo1->setModified(false);
+    page->editor->setModified(false);
     page->subWindow()->close();
     deliverDeferredDeletes();
 }
@@ -163,7 +163,7 @@ void Workbench::closeAll()
 {
     if (frame) {
         for (MdiChild *child : frame->children()) {
-            if (auto *page = qobject_cast<TSub *>(child))
+            if (auto *page = qobject_cast<PageWindow *>(child))
                 closeOurs(page);
         }
     }

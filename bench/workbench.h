@@ -8,8 +8,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-class Thoofd;
-class TSub;
+class MainFrame;
+class PageWindow;
 
 // Answers the dialogs a case opens as the user would: a file dialog with the file the case named,
 // a print dialog with OK. Any other dialog (an error box) is a fault of the case; it is kept, for
@@ -38,7 +38,7 @@ public:
     Workbench();
     ~Workbench();
 
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
     BareFrame bare;
     BenchDialogs dialogs;
     // Corvane prints through the application's printer; the bare side through this one, set up
@@ -53,13 +53,13 @@ public:
     QString scratchPath(const QString &name) const { return m_dir.filePath(name); }
 
     // A page window of Corvane's with the page file opened as File, Open opens it.
-    TSub *openOurs(const QString &path);
+    PageWindow *openOurs(const QString &path);
     // An empty bare editor, shown.
     QPlainTextEdit *newBare();
 
     struct Pair
     {
-        TSub *ours;
+        PageWindow *ours;
         QPlainTextEdit *bare;
     };
     // The page on both sides.
@@ -79,4 +79,4 @@ private:
 // Closes the window of an editor made by Workbench::newBare(), or a page window of Corvane's,
 // unasked, and lets it go.
 void closeBare(QPlainTextEdit *editor);
-void closeOurs(TSub *page);
+void closeOurs(PageWindow *page);

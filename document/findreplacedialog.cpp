@@ -1,6 +1,6 @@
 #include "document/findreplacedialog.h"
 
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "platform/application.h"
 #include "platform/mdi.h"
 
@@ -8,14 +8,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-FindReplaceDialog *FindReplaceDialog::of(MdiForm *frame)
+FindReplaceDialog *FindReplaceDialog::of(MdiFrame *frame)
 {
     if (auto *dialog = frame->findChild<FindReplaceDialog *>(QString(), Qt::FindDirectChildrenOnly))
         return dialog;
     return new FindReplaceDialog(frame);
 }
 
-FindReplaceDialog::FindReplaceDialog(MdiForm *frame)
+FindReplaceDialog::FindReplaceDialog(MdiFrame *frame)
     : QDialog(frame)
     , m_frame(frame)
 {
@@ -79,9 +79,9 @@ void FindReplaceDialog::showFor(Mode mode, const QString &seed)
     FindText->selectAll();
 }
 
-TSub *FindReplaceDialog::activePage() const
+PageWindow *FindReplaceDialog::activePage() const
 {
-    return qobject_cast<TSub *>(m_frame->activeChild());
+    return qobject_cast<PageWindow *>(m_frame->activeChild());
 }
 
 TextSearch::Query FindReplaceDialog::query() const
@@ -112,7 +112,7 @@ void FindReplaceDialog::find(TextSearch::Direction direction)
         showFor(m_mode, QString());
         return;
     }
-    if (TSub *page = activePage())
+    if (PageWindow *page = activePage())
         report(page->findText(query(), direction), direction);
 }
 
@@ -143,7 +143,7 @@ void FindReplaceDialog::FindPreviousBtnClick()
 
 void FindReplaceDialog::ReplaceBtnClick()
 {
-    TSub *page = activePage();
+    PageWindow *page = activePage();
     if (!page || FindText->text().isEmpty())
         return;
     if (const auto next = page->replaceText(query(), ReplaceText->text()))
@@ -154,7 +154,7 @@ void FindReplaceDialog::ReplaceBtnClick()
 
 void FindReplaceDialog::ReplaceAllBtnClick()
 {
-    TSub *page = activePage();
+    PageWindow *page = activePage();
     if (!page || FindText->text().isEmpty())
         return;
     const std::optional<int> replaced = page->replaceAllText(query(), ReplaceText->text());

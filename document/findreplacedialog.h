@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-class MdiForm;
-class TSub;
+class MdiFrame;
+class PageWindow;
 
 // The frame's find and replace dialog: one for the frame, shown without blocking, acting on the
 // page that is active when a button is pressed. It keeps what was sought, so Find next and Find
@@ -18,7 +18,7 @@ class FindReplaceDialog : public QDialog, public Ui_FindReplaceDialog
 
 public:
     // The frame's dialog, made the first time it is asked for; the frame owns it.
-    static FindReplaceDialog *of(MdiForm *frame);
+    static FindReplaceDialog *of(MdiFrame *frame);
     ~FindReplaceDialog() override;
 
     enum class Mode { Find, Replace };
@@ -44,9 +44,9 @@ protected:
     void done(int result) override;
 
 private:
-    explicit FindReplaceDialog(MdiForm *frame);
+    explicit FindReplaceDialog(MdiFrame *frame);
 
-    TSub *activePage() const;
+    PageWindow *activePage() const;
     TextSearch::Query query() const;
     void find(TextSearch::Direction direction);
     // Says in the status line how a search went; with the dialog hidden, a search that found
@@ -54,7 +54,7 @@ private:
     void report(const TextSearch::Match &match, TextSearch::Direction direction);
     void updateButtons();
 
-    MdiForm *m_frame;
+    MdiFrame *m_frame;
     QMetaObject::Connection m_followsPages;
     Mode m_mode = Mode::Find;
 };

@@ -75,7 +75,7 @@ bool Application::event(QEvent *event)
     // Asked to quit, as when the desktop session ends: the frame closes first, and a frame the user
     // keeps open keeps the program running.
     if (event->type() == QEvent::Quit) {
-        MdiForm *frame = MdiForm::instance();
+        MdiFrame *frame = MdiFrame::instance();
         if (frame && frame->isVisible() && !frame->closeAsTheApplicationQuits()) {
             event->ignore();
             return true;

@@ -21,7 +21,7 @@
 
 namespace {
 
-MdiForm *theFrame = nullptr;
+MdiFrame *theFrame = nullptr;
 
 int groupOf(const QMenu *menu)
 {
@@ -69,14 +69,14 @@ QList<QMenu *> mergeMenusByGroup(const QList<QMenu *> &frameMenus, const QList<Q
     return bar;
 }
 
-MdiForm::MdiForm(QWidget *parent)
+MdiFrame::MdiFrame(QWidget *parent)
     : QMainWindow(parent)
 {
     theFrame = this;
     setAcceptDrops(true);
 }
 
-MdiForm::~MdiForm()
+MdiFrame::~MdiFrame()
 {
     // The client area reports a last activation while the frame is half destroyed.
     if (m_client)
@@ -85,20 +85,20 @@ MdiForm::~MdiForm()
         theFrame = nullptr;
 }
 
-MdiForm *MdiForm::instance()
+MdiFrame *MdiFrame::instance()
 {
     return theFrame;
 }
 
-void MdiForm::attachClient(QMdiArea *client)
+void MdiFrame::attachClient(QMdiArea *client)
 {
     m_client = client;
     m_frameMenus = menusOf(menuBar());
     m_shownMenus = m_frameMenus;
-    connect(m_client, &QMdiArea::subWindowActivated, this, &MdiForm::updateMenus);
+    connect(m_client, &QMdiArea::subWindowActivated, this, &MdiFrame::updateMenus);
 }
 
-QList<MdiChild *> MdiForm::children() const
+QList<MdiChild *> MdiFrame::children() const
 {
     QList<MdiChild *> result;
     if (!m_client)
@@ -111,7 +111,7 @@ QList<MdiChild *> MdiForm::children() const
     return result;
 }
 
-MdiChild *MdiForm::activeChild() const
+MdiChild *MdiFrame::activeChild() const
 {
     // The current window stays current while another top-level window is active.
     QMdiSubWindow *current = m_client ? m_client->currentSubWindow() : nullptr;
@@ -119,7 +119,7 @@ MdiChild *MdiForm::activeChild() const
     return child && !child->isClosing() ? child : nullptr;
 }
 
-QMdiSubWindow *MdiForm::adopt(MdiChild *child)
+QMdiSubWindow *MdiFrame::adopt(MdiChild *child)
 {
     Q_ASSERT(m_client);
     QMdiSubWindow *window = m_client->addSubWindow(child);
@@ -140,11 +140,11 @@ QMdiSubWindow *MdiForm::adopt(MdiChild *child)
     const int index = int(m_client->subWindowList().size() - 1) % StepsBeforeStartingAgain;
     window->setGeometry(index * step, index * step, area.width() * 3 / 4, area.height() * 3 / 4);
 
-    connect(window, &QObject::destroyed, this, &MdiForm::updateMenus, Qt::QueuedConnection);
+    connect(window, &QObject::destroyed, this, &MdiFrame::updateMenus, Qt::QueuedConnection);
     return window;
 }
 
-void MdiForm::updateMenus()
+void MdiFrame::updateMenus()
 {
     MdiChild *child = activeChild();
     const QList<QMenu *> bar = mergeMenusByGroup(m_frameMenus, child ? child->menus() : QList<QMenu *>());
@@ -159,7 +159,7 @@ void MdiForm::updateMenus()
         menu->installEventFilter(this);
 }
 
-bool MdiForm::eventFilter(QObject *watched, QEvent *event)
+bool MdiFrame::eventFilter(QObject *watched, QEvent *event)
 {
     auto *menu = qobject_cast<QMenu *>(watched);
     if (menu && event->type() == QEvent::Show && !menuBar()->hasFocus()) {
@@ -170,12 +170,12 @@ bool MdiForm::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         // Esc closing the bar's last menu leaves the bar holding the keyboard, and what is typed
         // then vanishes into it: the keys go back to where they were.
-        QMetaObject::invokeMethod(this, &MdiForm::leaveMenuBar, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MdiFrame::leaveMenuBar, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MdiForm::leaveMenuBar()
+void MdiFrame::leaveMenuBar()
 {
     if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
         return;
@@ -192,13 +192,13 @@ void MdiForm::leaveMenuBar()
         back->setFocus(Qt::MenuBarFocusReason);
 }
 
-void MdiForm::dragEnterEvent(QDragEnterEvent *event)
+void MdiFrame::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!PageMemo::droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
-void MdiForm::dropEvent(QDropEvent *event)
+void MdiFrame::dropEvent(QDropEvent *event)
 {
     const QStringList files = PageMemo::droppedFiles(event->mimeData());
     if (files.isEmpty())
@@ -209,13 +209,13 @@ void MdiForm::dropEvent(QDropEvent *event)
         this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
 }
 
-void MdiForm::cascade()
+void MdiFrame::cascade()
 {
     if (m_client)
         m_client->cascadeSubWindows();
 }
 
-void MdiForm::tileHorizontal()
+void MdiFrame::tileHorizontal()
 {
     if (!m_client)
         return;
@@ -240,7 +240,7 @@ void MdiForm::tileHorizontal()
     }
 }
 
-void MdiForm::answerSessionEnd(SessionEnd &session)
+void MdiFrame::answerSessionEnd(SessionEnd &session)
 {
     m_letGo.clear();
     const QList<MdiChild *> windows = children();
@@ -259,19 +259,19 @@ void MdiForm::answerSessionEnd(SessionEnd &session)
     }
 }
 
-bool MdiForm::closeAsTheApplicationQuits()
+bool MdiFrame::closeAsTheApplicationQuits()
 {
     const QScopedValueRollback<bool> quitting(m_quitting, true);
     return close();
 }
 
-bool MdiForm::wasLetGo(MdiChild *child) const
+bool MdiFrame::wasLetGo(MdiChild *child) const
 {
     return std::any_of(m_letGo.cbegin(), m_letGo.cend(),
         [child](const auto &letGo) { return letGo.first == child && letGo.second == child->changeCount(); });
 }
 
-void MdiForm::closeEvent(QCloseEvent *event)
+void MdiFrame::closeEvent(QCloseEvent *event)
 {
     for (MdiChild *child : children()) {
         // Asked once as the session ended; the user said No then, and need not say it again.
@@ -289,7 +289,7 @@ void MdiForm::closeEvent(QCloseEvent *event)
 MdiChild::MdiChild(QObject *owner)
     : QMainWindow(nullptr)
 {
-    MdiForm *frame = MdiForm::instance();
+    MdiFrame *frame = MdiFrame::instance();
     Q_ASSERT_X(frame, "MdiChild", "document windows need the application's frame");
     m_subWindow = frame->adopt(this);
     m_subWindow->installEventFilter(this);
@@ -318,7 +318,7 @@ void MdiChild::showInFrame()
     m_subWindow->mdiArea()->setActiveSubWindow(m_subWindow);
     if (active && active != m_subWindow->window())
         active->activateWindow();
-    if (auto *frame = MdiForm::instance())
+    if (auto *frame = MdiFrame::instance())
         frame->updateMenus();
 }
 
@@ -344,7 +344,7 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
         }
         m_closing = true;
         FormClose();
-        if (auto *frame = MdiForm::instance())
+        if (auto *frame = MdiFrame::instance())
             frame->updateMenus();
     }
     return QMainWindow::eventFilter(watched, event);

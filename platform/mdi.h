@@ -18,15 +18,15 @@ inline constexpr char GroupIndexProperty[] = "groupIndex";
 QList<QMenu *> mergeMenusByGroup(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus);
 
 // The application's one MDI frame window.
-class MdiForm : public QMainWindow
+class MdiFrame : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit MdiForm(QWidget *parent = nullptr);
-    ~MdiForm() override;
+    explicit MdiFrame(QWidget *parent = nullptr);
+    ~MdiFrame() override;
 
-    static MdiForm *instance();
+    static MdiFrame *instance();
 
     QMdiArea *clientArea() const { return m_client; }
     // Open children, most recently active first.

@@ -25,7 +25,7 @@ private:
 
 } // namespace
 
-void followSessionEnd(MdiForm *frame)
+void followSessionEnd(MdiFrame *frame)
 {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, frame, [frame](QSessionManager &manager) {
         ManagerRequest request(manager);
@@ -33,7 +33,7 @@ void followSessionEnd(MdiForm *frame)
     });
 }
 #else
-void followSessionEnd(MdiForm *)
+void followSessionEnd(MdiFrame *)
 {
     // Qt built without session management: the desktop never asks.
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class MdiForm;
+class MdiFrame;
 
 // The desktop session manager's request, as the session is about to end, that the program save
 // what it holds. What the frame needs of it, so that a test can stand in for the desktop.
@@ -15,4 +15,4 @@ public:
 };
 
 // Has the frame answer the desktop session's requests while it lives.
-void followSessionEnd(MdiForm *frame);
+void followSessionEnd(MdiFrame *frame);

@@ -1,5 +1,5 @@
 #include "app/commandline.h"
-#include "document/terror32kb.h"
+#include "document/pagetoobigbox.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -12,9 +12,9 @@
 
 namespace {
 
-TSub *pageIn(QMdiSubWindow *window)
+PageWindow *pageIn(QMdiSubWindow *window)
 {
-    return qobject_cast<TSub *>(window->widget());
+    return qobject_cast<PageWindow *>(window->widget());
 }
 
 } // namespace
@@ -96,34 +96,35 @@ private slots:
         const QList<QMdiSubWindow *> windows
             = fixture.frame->clientArea()->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(windows.size(), 3);
-        TSub *loaded = pageIn(windows.at(0));
-        TSub *created = pageIn(windows.at(1));
-        TSub *refused = pageIn(windows.at(2));
-        QCOMPARE(loaded->Memo1->text(), QStringLiteral("<p>page</p>\r\nend"));
+        PageWindow *loaded = pageIn(windows.at(0));
+        PageWindow *created = pageIn(windows.at(1));
+        PageWindow *refused = pageIn(windows.at(2));
+        QCOMPARE(loaded->editor->text(), QStringLiteral("<p>page</p>\r\nend"));
         QCOMPARE(loaded->pathName(), page);
         QCOMPARE(loaded->caption(), QStringLiteral("page.htm"));
-        QCOMPARE(created->Memo1->text(), QString());
+        QCOMPARE(created->editor->text(), QString());
         QCOMPARE(created->pathName(), missing);
         QCOMPARE(created->caption(), QStringLiteral("new.htm"));
-        QCOMPARE(refused->Memo1->text(), QString());
+        QCOMPARE(refused->editor->text(), QString());
         QCOMPARE(refused->pathName(), QString());
         QCOMPARE(refused->caption(), QStringLiteral("untitled"));
-        for (TSub *sub : { loaded, created, refused })
-            QVERIFY(!sub->Memo1->Modified());
+        for (PageWindow *sub : { loaded, created, refused })
+            QVERIFY(!sub->editor->Modified());
         QCOMPARE(
-            loaded->findChildren<TError32kb *>().size() + created->findChildren<TError32kb *>().size(), 0);
-        QCOMPARE(refused->findChildren<TError32kb *>().size(), 1);
-        QVERIFY(refused->findChild<TError32kb *>()->isVisible());
+            loaded->findChildren<PageTooBigBox *>().size() + created->findChildren<PageTooBigBox *>().size(),
+            0);
+        QCOMPARE(refused->findChildren<PageTooBigBox *>().size(), 1);
+        QVERIFY(refused->findChild<PageTooBigBox *>()->isVisible());
         QCOMPARE(fixture.active(), refused);
         QVERIFY(!QFileInfo::exists(missing));
 
         // Save writes the new file under its name without asking for one.
         fixture.frame->clientArea()->setActiveSubWindow(created->subWindow());
-        QTest::keyClicks(created->Memo1, QStringLiteral("<p>new</p>"));
-        QVERIFY(created->Memo1->Modified());
+        QTest::keyClicks(created->editor, QStringLiteral("<p>new</p>"));
+        QVERIFY(created->editor->Modified());
         created->Save1->trigger();
         QCOMPARE(readFile(missing), QByteArray("<p>new</p>"));
-        QVERIFY(!created->Memo1->Modified());
+        QVERIFY(!created->editor->Modified());
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(dialogs.unexpected.isEmpty());
     }
@@ -154,9 +155,9 @@ private slots:
         QCOMPARE(windows.size(), 4);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(pageIn(windows.at(i))->pathName(), QString());
-            QCOMPARE(pageIn(windows.at(i))->Memo1->text(), QString());
+            QCOMPARE(pageIn(windows.at(i))->editor->text(), QString());
         }
-        QCOMPARE(pageIn(windows.at(3))->Memo1->text(), QStringLiteral("<p>good</p>"));
+        QCOMPARE(pageIn(windows.at(3))->editor->text(), QStringLiteral("<p>good</p>"));
         // A name that could not be checked is not taken for a new file.
         QVERIFY(!QFileInfo::exists(undecodable));
     }
@@ -196,7 +197,7 @@ private slots:
         writeFile(big, "<p>smaller now</p>");
         fixture.frame->openFiles({ big });
         QCOMPARE(fixture.frame->clientArea()->subWindowList().size(), 4);
-        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>smaller now</p>"));
+        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>smaller now</p>"));
     }
 
     // The program itself: these options print and end before anything needs a display.

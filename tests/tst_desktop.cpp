@@ -1,15 +1,15 @@
 // What a user of a scaled screen, a keyboard or a screen reader meets in the fixed-layout windows:
 // every label and button holds its text inside its window, nothing overlaps, every control that shows
 // only a picture has a name, and every menu on the bar has its own access letter.
-#include "app/taboutbox.h"
-#include "app/thoofd.h"
+#include "app/aboutbox.h"
+#include "app/mainframe.h"
 #include "document/findreplacedialog.h"
-#include "document/terror32kb.h"
-#include "document/tsub.h"
+#include "document/pagetoobigbox.h"
+#include "document/pagewindow.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -147,7 +147,7 @@ private slots:
 
     void aboutBoxHoldsItsText()
     {
-        auto *box = new TAboutBox(frame);
+        auto *box = new AboutBox(frame);
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box));
         verifyLayoutHolds(box);
@@ -155,7 +155,7 @@ private slots:
 
     void fileTooBigDialogHoldsItsText()
     {
-        auto *dialog = new TError32kb(frame);
+        auto *dialog = new PageTooBigBox(frame);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         verifyLayoutHolds(dialog);
@@ -182,7 +182,7 @@ private slots:
     // The wizard at its start: maximised, its first page in front. Both pages hold their texts.
     void wizardHoldsItsTextOnBothPages()
     {
-        TTabbedNotebookDlg *w = openWizard();
+        PageWizard *w = openWizard();
         QVERIFY(w);
         QTRY_VERIFY(w->isMaximized());
         for (int page : { 1, 0 }) {
@@ -197,7 +197,7 @@ private slots:
     // What a screen reader says: the buttons by their captions, each edit by the label above it.
     void wizardControlsHaveNames()
     {
-        TTabbedNotebookDlg *w = openWizard();
+        PageWizard *w = openWizard();
         QVERIFY(w);
         const QList<std::pair<QWidget *, QString>> names = {
             { w->BitBtn1, QStringLiteral("Add Image") },
@@ -233,7 +233,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), frame->SpeedButton4);
         QTest::keyClick(frame->SpeedButton4, Qt::Key_Space);
-        const QList<TTabbedNotebookDlg *> wizards = frame->findChildren<TTabbedNotebookDlg *>();
+        const QList<PageWizard *> wizards = frame->findChildren<PageWizard *>();
         QCOMPARE(wizards.size(), 1);
         QVERIFY(wizards.first()->isVisible());
     }
@@ -243,7 +243,7 @@ private slots:
     void wizardIsReachedByKeyboard()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = openWizard();
+        PageWizard *w = openWizard();
         QVERIFY(w);
         QTabWidget *notebook = w->TabbedNotebook1;
         QTabBar *tabs = notebook->tabBar();
@@ -310,7 +310,7 @@ private slots:
     void wizardAccessLetters()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = openWizard();
+        PageWizard *w = openWizard();
         QVERIFY(w);
         QTRY_VERIFY(QApplication::focusWidget());
         const auto alt = [](char letter) {
@@ -353,8 +353,8 @@ private slots:
 
     void dialogControlsHaveNames()
     {
-        auto *box = new TAboutBox(frame);
-        auto *dialog = new TError32kb(frame);
+        auto *box = new AboutBox(frame);
+        auto *dialog = new PageTooBigBox(frame);
         box->show();
         dialog->show();
         QCOMPARE(accessibleName(box->OKButton), QStringLiteral("OK"));
@@ -411,10 +411,10 @@ private slots:
     }
 
 private:
-    TTabbedNotebookDlg *openWizard() { return fixture.newWizard(); }
+    PageWizard *openWizard() { return fixture.newWizard(); }
 
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
 };
 
 CORVANE_TEST_MAIN(TestDesktop)

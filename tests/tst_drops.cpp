@@ -47,7 +47,7 @@ QPoint pointAt(PageMemo *memo, int pagePosition)
 }
 
 // Where New's caret stands: the start of the placeholder line.
-const int placeholder = Thoofd::placeholderPosition();
+const int placeholder = MainFrame::placeholderPosition();
 
 } // namespace
 
@@ -72,7 +72,7 @@ private slots:
         // Most recently active first: the second file opened last.
         QCOMPARE(fixture.pages().at(1)->pathName(), one);
         QCOMPARE(fixture.pages().at(0)->pathName(), two);
-        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>two</p>"));
+        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>two</p>"));
     }
 
     void pagesDroppedOnAPageOpenAndNothingGoesIn()
@@ -80,13 +80,13 @@ private slots:
         QTemporaryDir dir;
         const QString other = dir.filePath(QStringLiteral("other.htm"));
         writeFile(other, "<p>other</p>");
-        TSub *sub = fixture.newPage();
-        const QString before = sub->Memo1->text();
-        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), filesDrag({ other }));
+        PageWindow *sub = fixture.newPage();
+        const QString before = sub->editor->text();
+        drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), filesDrag({ other }));
         QTRY_COMPARE(fixture.pages().size(), 2);
         QCOMPARE(fixture.active()->pathName(), other);
         // Not the file's URL as text.
-        QCOMPARE(sub->Memo1->text(), before);
+        QCOMPARE(sub->editor->text(), before);
     }
 
     void picturesDroppedOnAPageGoInAsImageTags_data()
@@ -109,16 +109,16 @@ private slots:
         for (const QString &path : { logo, photo, text })
             writeFile(path, "x");
 
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         if (named) {
             ScriptedDialogs dialogs;
             dialogs.answerFile(dir.filePath(QStringLiteral("index.htm")));
             sub->Saveas1->trigger();
         }
-        const QString before = sub->Memo1->text();
-        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), filesDrag({ logo, text, photo }));
-        QCOMPARE(sub->Memo1->text(), before.left(placeholder) + tags + before.mid(placeholder));
-        QVERIFY(sub->Memo1->Modified());
+        const QString before = sub->editor->text();
+        drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), filesDrag({ logo, text, photo }));
+        QCOMPARE(sub->editor->text(), before.left(placeholder) + tags + before.mid(placeholder));
+        QVERIFY(sub->editor->Modified());
         // The one file that is no picture opens as a page.
         QTRY_COMPARE(fixture.pages().size(), 2);
         QCOMPARE(fixture.active()->pathName(), text);
@@ -126,12 +126,12 @@ private slots:
 
     void droppedTextStillGoesIn()
     {
-        TSub *sub = fixture.newPage();
-        const QString before = sub->Memo1->text();
+        PageWindow *sub = fixture.newPage();
+        const QString before = sub->editor->text();
         auto *data = new QMimeData;
         data->setText(QStringLiteral("<b>dropped</b>"));
-        drop(sub->Memo1->viewport(), pointAt(sub->Memo1, placeholder), data);
-        QCOMPARE(sub->Memo1->text(),
+        drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), data);
+        QCOMPARE(sub->editor->text(),
             before.left(placeholder) + QStringLiteral("<b>dropped</b>") + before.mid(placeholder));
         QCOMPARE(fixture.pages().size(), 1);
     }

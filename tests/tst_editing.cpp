@@ -1,5 +1,5 @@
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -34,9 +34,9 @@ private slots:
         QVERIFY(fixture.start());
         frame = fixture.frame;
         frame->Nieuw1->trigger();
-        sub = qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
+        sub = qobject_cast<PageWindow *>(frame->clientArea()->activeSubWindow()->widget());
         QVERIFY(sub);
-        memo = sub->Memo1;
+        memo = sub->editor;
         QApplication::clipboard()->clear();
     }
     void cleanup() { fixture.stop(); }
@@ -250,17 +250,17 @@ private slots:
     {
         sub->WordWrap1->trigger();
         frame->Nieuw1->trigger();
-        auto *other = qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
+        auto *other = qobject_cast<PageWindow *>(frame->clientArea()->activeSubWindow()->widget());
         QVERIFY(other != sub);
         QVERIFY(!other->WordWrap1->isChecked());
-        QCOMPARE(other->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(other->editor->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(sub->WordWrap1->isChecked());
     }
 
 private:
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
-    TSub *sub = nullptr;
+    MainFrame *frame = nullptr;
+    PageWindow *sub = nullptr;
     PageMemo *memo = nullptr;
 };
 

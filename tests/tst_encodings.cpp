@@ -6,7 +6,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -115,10 +115,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
-        TSub *sub = fixture.openPage(path);
-        QCOMPARE(sub->Memo1->text(), shown);
-        QCOMPARE(sub->Memo1->encoding().name(), encoding);
-        QCOMPARE(sub->Memo1->fileLength(), bytes.size());
+        PageWindow *sub = fixture.openPage(path);
+        QCOMPARE(sub->editor->text(), shown);
+        QCOMPARE(sub->editor->encoding().name(), encoding);
+        QCOMPARE(sub->editor->fileLength(), bytes.size());
         QCOMPARE(sub->UTF81->isChecked(), encoding == QLatin1String("UTF-8"));
         sub->Save1->trigger();
         QCOMPARE(readFile(path), bytes);
@@ -134,7 +134,7 @@ private slots:
         dialogs.answerError();
         fixture.frame->Openen1->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
-        QVERIFY(fixture.active()->Memo1->text().isEmpty());
+        QVERIFY(fixture.active()->editor->text().isEmpty());
     }
 
     // What a typed character becomes depends on the page's encoding, never a byte of the other one.
@@ -159,9 +159,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         const QByteArray before = utf8 ? QByteArray("\xE2\x82\xAC:") : QByteArray("\x80:");
         writeFile(path, before);
-        TSub *sub = fixture.openPage(path);
-        QTest::keyClick(sub->Memo1, Qt::Key_End);
-        typeText(sub->Memo1, typed);
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClick(sub->editor, Qt::Key_End);
+        typeText(sub->editor, typed);
         sub->Save1->trigger();
         QCOMPARE(readFile(path), before + saved);
     }
@@ -173,8 +173,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, utf8Page(32757));
-        TSub *sub = fixture.openPage(path);
-        PageMemo *memo = sub->Memo1;
+        PageWindow *sub = fixture.openPage(path);
+        PageMemo *memo = sub->editor;
         QCOMPARE(memo->fileLength(), 32757);
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         const QString full = memo->text();
@@ -202,7 +202,7 @@ private slots:
         writeFile(path,
             "a\xF0\x9F\x98\x80"
             "b\r\n\xC3\xA9");
-        PageMemo *memo = fixture.openPage(path)->Memo1;
+        PageMemo *memo = fixture.openPage(path)->editor;
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         const auto select = [memo](int from, int to) {
             QTextCursor cursor(memo->document());
@@ -272,8 +272,8 @@ private slots:
         writeFile(path,
             "a\xF0\x9F\x98\x80"
             "b");
-        TSub *sub = fixture.openPage(path);
-        PageMemo *memo = sub->Memo1;
+        PageWindow *sub = fixture.openPage(path);
+        PageMemo *memo = sub->editor;
         memo->setSelection(start, length);
         if (length > 0) {
             QTest::keyClick(memo, Qt::Key_Backspace);
@@ -294,8 +294,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         // Two omegas side by side: each becomes its own reference.
         writeFile(path, "\xCE\xA9\xCE\xA9 \xC3\xA9");
-        TSub *sub = fixture.openPage(path);
-        PageMemo *memo = sub->Memo1;
+        PageWindow *sub = fixture.openPage(path);
+        PageMemo *memo = sub->editor;
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
 
         sub->Windows12521->trigger();
@@ -342,21 +342,21 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
-        TSub *sub = fixture.openPage(path);
-        const QString before = sub->Memo1->text();
-        const QString encoding = sub->Memo1->encoding().name();
+        PageWindow *sub = fixture.openPage(path);
+        const QString before = sub->editor->text();
+        const QString encoding = sub->editor->encoding().name();
         (toUtf8 ? sub->UTF81 : sub->Windows12521)->trigger();
-        QCOMPARE(sub->Memo1->text(), before);
-        QCOMPARE(sub->Memo1->encoding().name(), encoding);
+        QCOMPARE(sub->editor->text(), before);
+        QCOMPARE(sub->editor->encoding().name(), encoding);
         QCOMPARE(sub->UTF81->isChecked(), encoding == QLatin1String("UTF-8"));
-        QVERIFY(!sub->Memo1->Modified());
-        QVERIFY(!sub->Memo1->document()->isUndoAvailable());
+        QVERIFY(!sub->editor->Modified());
+        QVERIFY(!sub->editor->document()->isUndoAvailable());
     }
 
     void newAndWizardPagesAreWindows1252()
     {
-        TSub *page = fixture.newPage();
-        QCOMPARE(page->Memo1->encoding().name(), QStringLiteral("Windows-1252"));
+        PageWindow *page = fixture.newPage();
+        QCOMPARE(page->editor->encoding().name(), QStringLiteral("Windows-1252"));
         QVERIFY(page->Windows12521->isChecked());
     }
 
@@ -369,13 +369,13 @@ private slots:
             "Gr\xC3\xBC\xC3\x9F"
             "e \xCE\xA9\r\n");
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *wizard = fixture.newWizard(false);
+        PageWizard *wizard = fixture.newWizard(false);
         dialogs.answerFile(text);
         wizard->BitBtn2->click();
         wizard->OKBtn->click();
-        TSub *page = fixture.active();
+        PageWindow *page = fixture.active();
         QVERIFY(page);
-        QVERIFY(page->Memo1->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
+        QVERIFY(page->editor->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
         wizard->close();
     }
 
@@ -392,31 +392,31 @@ private slots:
         const QByteArray bytes = "ab\r\n\t\xF0\x9F\x98\x80x long line to be wrapped in a narrow window";
         writeFile(path, bytes);
         const auto used = [](qsizetype n) { return QStringLiteral("%1 / 32758 bytes").arg(n); };
-        TSub *utf8 = fixture.openPage(path);
+        PageWindow *utf8 = fixture.openPage(path);
         QTRY_COMPARE(shown(),
             QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
         // A tab and a character outside the BMP are one column each.
-        utf8->Memo1->setSelStart(4 + 3 * 1);
+        utf8->editor->setSelStart(4 + 3 * 1);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 3"));
         // Word Wrap shows rows; the line stays the page's own.
         utf8->WordWrap1->trigger();
         utf8->subWindow()->resize(120, 200);
-        QTest::keyClick(utf8->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(utf8->editor, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 47"));
-        typeText(utf8->Memo1, QStringLiteral("\u00E9"));
+        typeText(utf8->editor, QStringLiteral("\u00E9"));
         QTRY_COMPARE(shown(),
             QStringList(
                 { QStringLiteral("Line 2, Col 48"), QStringLiteral("UTF-8"), used(bytes.size() + 2) }));
 
-        TSub *fresh = fixture.newPage();
+        PageWindow *fresh = fixture.newPage();
         QTRY_COMPARE(shown(),
             QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
-                used(fresh->Memo1->text().size()) }));
+                used(fresh->editor->text().size()) }));
         fixture.frame->clientArea()->setActiveSubWindow(utf8->subWindow());
         QTRY_COMPARE(status->encoding(), QStringLiteral("UTF-8"));
 
-        for (TSub *page : { fresh, utf8 }) {
-            page->Memo1->setModified(false);
+        for (PageWindow *page : { fresh, utf8 }) {
+            page->editor->setModified(false);
             page->Close1->trigger();
         }
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
@@ -443,14 +443,14 @@ private slots:
             + QStringLiteral("32758 / 32758 bytes");
         QVERIFY(metrics.horizontalAdvance(widest) <= fields->width());
         QVERIFY(metrics.height() <= fields->height());
-        fixture.active()->Memo1->setModified(false);
+        fixture.active()->editor->setModified(false);
     }
 
     // A key repaints the status bar's characters that it changed, and neither the status bar nor
     // the frame beneath them; what the window then shows is what a full repaint would.
     void aKeyRepaintsTheChangedStatusCharactersAlone()
     {
-        TSub *page = fixture.newPage();
+        PageWindow *page = fixture.newPage();
         PageStatus *status = fixture.frame->pageStatus;
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
@@ -464,7 +464,7 @@ private slots:
         QTRY_VERIFY(painted.of(fields) > 0);
         painted.counts.clear();
         painted.regions.clear();
-        QTest::keyClick(page->Memo1, Qt::Key_X);
+        QTest::keyClick(page->editor, Qt::Key_X);
         QTRY_VERIFY(painted.of(fields) > 0);
         QCOMPARE(painted.of(bar), 0);
         QCOMPARE(painted.of(fixture.frame), 0);
@@ -495,13 +495,13 @@ private slots:
         blank.fill(fields->palette().window().color());
         QVERIFY(image != blank);
         // A text that grows and one that shrinks: the column gains a digit, then loses it.
-        typeText(page->Memo1, QStringLiteral("abcdefghi"));
+        typeText(page->editor, QStringLiteral("abcdefghi"));
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 11"));
         QTRY_COMPARE(shown(), repainted());
-        QTest::keyClick(page->Memo1, Qt::Key_Backspace);
+        QTest::keyClick(page->editor, Qt::Key_Backspace);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 10"));
         QTRY_COMPARE(shown(), repainted());
-        page->Memo1->setModified(false);
+        page->editor->setModified(false);
     }
 
 private:

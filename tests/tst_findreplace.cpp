@@ -37,7 +37,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
         sub = fixture.newPage();
         QVERIFY(sub);
-        memo = sub->Memo1;
+        memo = sub->editor;
         QTRY_VERIFY(memo->hasFocus());
     }
     void cleanup() { fixture.stop(); }
@@ -307,24 +307,24 @@ private slots:
     {
         memo->setPlainText(QStringLiteral("first page"));
         memo->setSelStart(0);
-        TSub *second = fixture.newPage();
-        second->Memo1->setPlainText(QStringLiteral("second page"));
-        second->Memo1->setSelStart(0);
+        PageWindow *second = fixture.newPage();
+        second->editor->setPlainText(QStringLiteral("second page"));
+        second->editor->setSelStart(0);
         second->Find1->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         dialog->FindText->setText(QStringLiteral("page"));
         QTest::mouseClick(dialog->FindNextBtn, Qt::LeftButton);
-        QCOMPARE(second->Memo1->SelStart(), 7);
+        QCOMPARE(second->editor->SelStart(), 7);
         QCOMPARE(memo->SelLength(), 0);
 
         fixture.frame->clientArea()->setActiveSubWindow(sub->subWindow());
         QTest::mouseClick(dialog->FindNextBtn, Qt::LeftButton);
         QCOMPARE(memo->SelStart(), 6);
-        QCOMPARE(second->Memo1->SelStart(), 7);
+        QCOMPARE(second->editor->SelStart(), 7);
 
-        for (TSub *page : fixture.pages()) {
-            page->Memo1->setModified(false);
+        for (PageWindow *page : fixture.pages()) {
+            page->editor->setModified(false);
             page->Close1->trigger();
         }
         QTRY_VERIFY(fixture.pages().isEmpty());
@@ -334,7 +334,7 @@ private slots:
 
 private:
     FrameFixture fixture;
-    TSub *sub = nullptr;
+    PageWindow *sub = nullptr;
     PageMemo *memo = nullptr;
 };
 

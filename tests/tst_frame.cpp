@@ -1,4 +1,4 @@
-#include "app/taboutbox.h"
+#include "app/aboutbox.h"
 #include "support/framefixture.h"
 #include "support/modal.h"
 #include "support/scripteddialogs.h"
@@ -55,7 +55,7 @@ private slots:
 
     void menuBarMergesTheActivePagesMenus()
     {
-        Thoofd *frame = fixture.frame;
+        MainFrame *frame = fixture.frame;
         const QStringList own { "&File", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), own);
         QCOMPARE(itemCaptions(frame->Bestand1), QStringList({ "&New", "&Open", "-", "&Exit" }));
@@ -69,13 +69,13 @@ private slots:
         for (QAction *action : frame->findChildren<QAction *>())
             QCOMPARE(action->shortcut(), keys.value(action->text()));
 
-        TSub *first = fixture.newPage();
+        PageWindow *first = fixture.newPage();
         const QStringList merged { "&File", "&Page", "&Insert", "&Text", "&Options", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), merged);
         QCOMPARE(frame->menuBar()->actions().at(1), first->Page1->menuAction());
         QVERIFY(!first->menuBar()->isVisible());
 
-        TSub *second = fixture.newPage();
+        PageWindow *second = fixture.newPage();
         QCOMPARE(frame->menuBar()->actions().at(1), second->Page1->menuAction());
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QCOMPARE(frame->menuBar()->actions().at(1), first->Page1->menuAction());
@@ -84,8 +84,8 @@ private slots:
         frame->About1->trigger();
         QCOMPARE(barCaptions(frame), merged);
 
-        first->Memo1->setModified(false);
-        second->Memo1->setModified(false);
+        first->editor->setModified(false);
+        second->editor->setModified(false);
         first->subWindow()->close();
         QTRY_COMPARE(frame->menuBar()->actions().at(1), second->Page1->menuAction());
         second->subWindow()->close();
@@ -94,7 +94,7 @@ private slots:
 
     void pageMenusHoldEveryItem()
     {
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         QCOMPARE(itemCaptions(sub->Page1),
             QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close", "-",
                 "Find…", "Find next", "Find previous", "Replace…" }));
@@ -112,23 +112,23 @@ private slots:
 
     void newStartsFromTheSkeleton()
     {
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         QVERIFY(sub);
-        QCOMPARE(sub->Memo1->Lines.Count(), 7);
-        QCOMPARE(sub->Memo1->text(),
+        QCOMPARE(sub->editor->Lines.Count(), 7);
+        QCOMPARE(sub->editor->text(),
             QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n"));
-        QCOMPARE(sub->Memo1->SelStart(), 18);
-        QCOMPARE(Thoofd::placeholderPosition(), 18);
-        QCOMPARE(sub->Memo1->SelLength(), 0);
-        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(sub->editor->SelStart(), 18);
+        QCOMPARE(MainFrame::placeholderPosition(), 18);
+        QCOMPARE(sub->editor->SelLength(), 0);
+        QVERIFY(sub->editor->Modified());
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
         QVERIFY(sub->pathName().isEmpty());
 
         // Typing goes in front of the placeholder.
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
-        QTest::keyClicks(sub->Memo1, QStringLiteral("Hi "));
-        QCOMPARE(sub->Memo1->Lines[3], QStringLiteral("Hi Enter your text here..."));
+        QTest::keyClicks(sub->editor, QStringLiteral("Hi "));
+        QCOMPARE(sub->editor->Lines[3], QStringLiteral("Hi Enter your text here..."));
 
         // The speed button does the same.
         fixture.frame->SpeedButton2->click();
@@ -165,10 +165,10 @@ private slots:
         fixture.frame->Help1->trigger(); // does nothing
         fixture.frame->About1->trigger();
         fixture.frame->About1->trigger();
-        const auto boxes = fixture.frame->findChildren<TAboutBox *>();
+        const auto boxes = fixture.frame->findChildren<AboutBox *>();
         QCOMPARE(boxes.size(), 2);
         const QPoint centre = boxes.first()->screen()->availableGeometry().center();
-        for (TAboutBox *box : boxes) {
+        for (AboutBox *box : boxes) {
             QVERIFY(box->isVisible());
             QVERIFY(!box->isModal());
             QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -179,12 +179,12 @@ private slots:
         }
         QTest::mouseClick(boxes.first()->OKButton, Qt::LeftButton);
         QVERIFY(!boxes.first()->isVisible());
-        QCOMPARE(fixture.frame->findChildren<TAboutBox *>().size(), 2);
+        QCOMPARE(fixture.frame->findChildren<AboutBox *>().size(), 2);
     }
 
     void speedBarHintsAndPlaces()
     {
-        Thoofd *frame = fixture.frame;
+        MainFrame *frame = fixture.frame;
         QCOMPARE(frame->Panel1->toolTip(), QStringLiteral("Select one of the speed-buttons..."));
         QCOMPARE(frame->Panel1->height(), 33);
         QCOMPARE(frame->SpeedButton1->toolTip(), QStringLiteral("Open existing file"));
@@ -198,24 +198,24 @@ private slots:
 
     void shortcutsReachTheActivePageOnly()
     {
-        TSub *first = fixture.newPage();
-        TSub *second = fixture.newPage();
+        PageWindow *first = fixture.newPage();
+        PageWindow *second = fixture.newPage();
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
         QSignalSpy firstBold(first->Bold1, &QAction::triggered);
         QSignalSpy secondBold(second->Bold1, &QAction::triggered);
         QSignalSpy secondCenter(second->Center1, &QAction::triggered);
 
-        QTRY_VERIFY(second->Memo1->hasFocus());
-        QTest::keyClick(second->Memo1, Qt::Key_B, Qt::ControlModifier);
-        QTest::keyClick(second->Memo1, Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(second->editor->hasFocus());
+        QTest::keyClick(second->editor, Qt::Key_B, Qt::ControlModifier);
+        QTest::keyClick(second->editor, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(secondBold.size(), 1);
         QCOMPARE(secondCenter.size(), 1);
         QCOMPARE(firstBold.size(), 0);
 
         fixture.frame->clientArea()->setActiveSubWindow(first->subWindow());
-        QTRY_VERIFY(first->Memo1->hasFocus());
-        QTest::keyClick(first->Memo1, Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY(first->editor->hasFocus());
+        QTest::keyClick(first->editor, Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(firstBold.size(), 1);
         QCOMPARE(secondBold.size(), 1);
     }
@@ -225,60 +225,60 @@ private slots:
     void usualKeys()
     {
         QTemporaryDir dir;
-        Thoofd *frame = fixture.frame;
+        MainFrame *frame = fixture.frame;
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(fixture.pages().size(), 1);
-        TSub *sub = fixture.active();
-        QTRY_VERIFY(sub->Memo1->hasFocus());
+        PageWindow *sub = fixture.active();
+        QTRY_VERIFY(sub->editor->hasFocus());
         QCOMPARE(sub->Save1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(sub->Saveas1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
         ScriptedDialogs dialogs;
         const QString first = dir.filePath(QStringLiteral("first.htm"));
         dialogs.answerFile(first);
-        QTest::keyClick(sub->Memo1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(sub->editor, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(dialogs.files.size(), 1);
-        QCOMPARE(readFile(first), sub->Memo1->text().toLatin1());
+        QCOMPARE(readFile(first), sub->editor->text().toLatin1());
 
         const QString second = dir.filePath(QStringLiteral("second.htm"));
         dialogs.answerFile(second);
-        QTest::keyClick(sub->Memo1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(sub->editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(dialogs.files.size(), 2);
         QCOMPARE(sub->pathName(), second);
 
         dialogs.answerFile(std::nullopt);
-        QTest::keyClick(sub->Memo1, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(sub->editor, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.files.size(), 3);
         QCOMPARE(dialogs.files.last().mode, FileDialogRequest::Open);
 
         // Markup keys and the text control's own copy, paste and cut keys.
-        sub->Memo1->setSelection(Thoofd::placeholderPosition(), 5); // "Enter"
-        QTest::keyClick(sub->Memo1, Qt::Key_Insert, Qt::ControlModifier);
+        sub->editor->setSelection(MainFrame::placeholderPosition(), 5); // "Enter"
+        QTest::keyClick(sub->editor, Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Enter"));
-        QTest::keyClick(sub->Memo1, Qt::Key_P, Qt::ControlModifier);
-        QTest::keyClick(sub->Memo1, Qt::Key_Insert, Qt::ShiftModifier);
-        QVERIFY(sub->Memo1->text().contains(QStringLiteral("<p>Enter your text")));
-        sub->Memo1->setSelection(Thoofd::placeholderPosition(), 3); // "<p>"
-        QTest::keyClick(sub->Memo1, Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(sub->editor, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(sub->editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QVERIFY(sub->editor->text().contains(QStringLiteral("<p>Enter your text")));
+        sub->editor->setSelection(MainFrame::placeholderPosition(), 3); // "<p>"
+        QTest::keyClick(sub->editor, Qt::Key_Delete, Qt::ShiftModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<p>"));
-        QVERIFY(sub->Memo1->text().contains(QStringLiteral("\r\nEnter your text")));
+        QVERIFY(sub->editor->text().contains(QStringLiteral("\r\nEnter your text")));
 
         // Ctrl+W and Ctrl+F4 close the page through its save question.
         for (const QKeyCombination key :
             { Qt::ControlModifier | Qt::Key_W, Qt::ControlModifier | Qt::Key_F4 }) {
-            TSub *page = fixture.newPage();
+            PageWindow *page = fixture.newPage();
             QPointer<QMdiSubWindow> window = page->subWindow();
-            QTRY_VERIFY(page->Memo1->hasFocus());
+            QTRY_VERIFY(page->editor->hasFocus());
             dialogs.answerMessage(QMessageBox::No);
-            QTest::keyClick(page->Memo1, key.key(), key.keyboardModifiers());
+            QTest::keyClick(page->editor, key.key(), key.keyboardModifiers());
             QTRY_VERIFY(window.isNull());
         }
 
-        QSignalSpy closed(frame, &MdiForm::closed);
+        QSignalSpy closed(frame, &MdiFrame::closed);
         dialogs.answerMessage(QMessageBox::No);
-        QTest::keyClick(fixture.active()->Memo1, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(fixture.active()->editor, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(closed.size(), 1);
     }
@@ -325,7 +325,7 @@ private slots:
         });
         fixture.frame->Openen1->trigger();
         QVERIFY(answered);
-        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>from the real dialog</p>"));
+        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>from the real dialog</p>"));
         QCOMPARE(fixture.active()->caption(), QStringLiteral("real.HTM"));
     }
 
@@ -364,9 +364,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("<b>bold.htm"));
         writeFile(path, "text");
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         sub->OpenFile(path);
-        sub->Memo1->setSelText(QStringLiteral("more "));
+        sub->editor->setSelText(QStringLiteral("more "));
 
         QString text;
         bool rendered = true;

@@ -1,5 +1,5 @@
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "markup/markup.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
@@ -76,12 +76,12 @@ class TestMarkup : public QObject
 
 private:
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
     std::unique_ptr<ScriptedDialogs> dialogs;
 
-    TSub *newPage() { return fixture.newPage(); }
+    PageWindow *newPage() { return fixture.newPage(); }
 
-    QAction *action(TSub *window, const QString &component)
+    QAction *action(PageWindow *window, const QString &component)
     {
         return window->findChild<QAction *>(component);
     }
@@ -109,7 +109,7 @@ private slots:
 
     void menusHoldTheCommands()
     {
-        TSub *window = newPage();
+        PageWindow *window = newPage();
         QVERIFY(window);
         QCOMPARE(window->Insert1->title(), QStringLiteral("&Insert"));
         QCOMPARE(window->Insert1->property(GroupIndexProperty).toInt(), 2);
@@ -164,7 +164,7 @@ private slots:
     // a row, or a row without an item, is caught here.
     void everyItemHasItsCommand()
     {
-        TSub *window = newPage();
+        PageWindow *window = newPage();
         QStringList items;
         std::function<void(const QMenu *)> collect = [&](const QMenu *menu) {
             for (const QAction *a : menu->actions()) {
@@ -201,8 +201,8 @@ private slots:
     {
         QFETCH(QString, component);
         QFETCH(QString, selection);
-        TSub *window = newPage();
-        PageMemo *memo = window->Memo1;
+        PageWindow *window = newPage();
+        PageMemo *memo = window->editor;
         const QString longLine(300, QLatin1Char('w'));
         memo->Lines.Add(longLine);
         const QString page = memo->text();
@@ -210,7 +210,7 @@ private slots:
             = QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n");
         QCOMPARE(page, skeleton + longLine + QStringLiteral("\r\n"));
 
-        int start = Thoofd::placeholderPosition();
+        int start = MainFrame::placeholderPosition();
         QString s;
         if (selection == QLatin1String("word"))
             s = QStringLiteral("Enter");
@@ -253,29 +253,29 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(QString, fragment);
-        TSub *first = newPage();
-        TSub *second = newPage();
+        PageWindow *first = newPage();
+        PageWindow *second = newPage();
         QVERIFY(first && second && first != second);
         QVERIFY(makeActive());
-        const QString page = first->Memo1->text();
+        const QString page = first->editor->text();
         QApplication::clipboard()->setText(QStringLiteral("other text"));
 
         // The second window is the active one; then the first is made active again.
-        for (TSub *target : { second, first }) {
-            TSub *other = target == first ? second : first;
+        for (PageWindow *target : { second, first }) {
+            PageWindow *other = target == first ? second : first;
             frame->clientArea()->setActiveSubWindow(target->subWindow());
             QCOMPARE(frame->activeChild(), target);
-            target->Memo1->setFocus();
-            QTRY_COMPARE(QApplication::focusWidget(), target->Memo1);
-            const QString otherBefore = other->Memo1->text();
+            target->editor->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), target->editor);
+            const QString otherBefore = other->editor->text();
 
-            target->Memo1->setSelection(Thoofd::placeholderPosition(), 5); // "Enter"
-            QTest::keyClick(target->Memo1, Qt::Key(key), Qt::ControlModifier);
+            target->editor->setSelection(MainFrame::placeholderPosition(), 5); // "Enter"
+            QTest::keyClick(target->editor, Qt::Key(key), Qt::ControlModifier);
 
-            QCOMPARE(target->Memo1->text(),
-                page.left(Thoofd::placeholderPosition()) + fragment
-                    + page.mid(Thoofd::placeholderPosition() + 5));
-            QCOMPARE(other->Memo1->text(), otherBefore);
+            QCOMPARE(target->editor->text(),
+                page.left(MainFrame::placeholderPosition()) + fragment
+                    + page.mid(MainFrame::placeholderPosition() + 5));
+            QCOMPARE(other->editor->text(), otherBefore);
             // Ctrl+C runs Center and copies nothing.
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("other text"));
         }
@@ -283,22 +283,22 @@ private slots:
 
     void imageDialogRemembersConfirmedPicksOnly()
     {
-        TSub *window = newPage();
-        PageMemo *memo = window->Memo1;
+        PageWindow *window = newPage();
+        PageMemo *memo = window->editor;
         const QString page = memo->text();
 
         // A cancel before any pick changes nothing.
         dialogs->answerFile(std::nullopt);
         window->Image1->trigger();
         QCOMPARE(memo->text(), page);
-        QCOMPARE(memo->SelStart(), Thoofd::placeholderPosition());
+        QCOMPARE(memo->SelStart(), MainFrame::placeholderPosition());
         QVERIFY(window->OpenSubDialoog.FileName.isEmpty());
 
         dialogs->answerFile(LogoPath);
         window->Image1->trigger();
         const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
         QCOMPARE(memo->text(),
-            page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
+            page.left(MainFrame::placeholderPosition()) + image + page.mid(MainFrame::placeholderPosition()));
 
         // A cancel after a pick inserts nothing, and the pick stays remembered.
         dialogs->answerFile(std::nullopt);
@@ -306,7 +306,7 @@ private slots:
         dialogs->answerFile(std::nullopt);
         window->BackgroundImage1->trigger();
         QCOMPARE(memo->text(),
-            page.left(Thoofd::placeholderPosition()) + image + page.mid(Thoofd::placeholderPosition()));
+            page.left(MainFrame::placeholderPosition()) + image + page.mid(MainFrame::placeholderPosition()));
         QCOMPARE(window->OpenSubDialoog.FileName, LogoPath);
 
         // The other file-tag command offers the same path, with the first filter entry selected
@@ -316,8 +316,9 @@ private slots:
         dialogs->answerFile(other);
         window->BackgroundImage1->trigger();
         QCOMPARE(memo->text(),
-            page.left(Thoofd::placeholderPosition()) + image
-                + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">") + page.mid(Thoofd::placeholderPosition()));
+            page.left(MainFrame::placeholderPosition()) + image
+                + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">")
+                + page.mid(MainFrame::placeholderPosition()));
 
         QCOMPARE(dialogs->files.size(), 5);
         const QStringList offered { QString(), QString(), LogoPath, LogoPath, LogoPath };
@@ -333,8 +334,8 @@ private slots:
 
     void windowsKeepSeparateImageDialogs()
     {
-        TSub *first = newPage();
-        TSub *second = newPage();
+        PageWindow *first = newPage();
+        PageWindow *second = newPage();
         const QString firstPick = QStringLiteral("C:\\ONE\\A.GIF");
         const QString secondPick = QStringLiteral("C:\\TWO\\B.GIF");
         dialogs->answerFile(firstPick);
@@ -352,9 +353,9 @@ private slots:
         QCOMPARE(dialogs->files[1].parent, second);
         QCOMPARE(dialogs->files[2].fileName, firstPick);
         QCOMPARE(dialogs->files[3].fileName, secondPick);
-        QVERIFY(first->Memo1->text().contains(QStringLiteral("<IMG SRC=\"A.GIF\">")));
-        QVERIFY(!first->Memo1->text().contains(QStringLiteral("B.GIF")));
-        QVERIFY(second->Memo1->text().contains(QStringLiteral("<IMG SRC=\"B.GIF\">")));
+        QVERIFY(first->editor->text().contains(QStringLiteral("<IMG SRC=\"A.GIF\">")));
+        QVERIFY(!first->editor->text().contains(QStringLiteral("B.GIF")));
+        QVERIFY(second->editor->text().contains(QStringLiteral("<IMG SRC=\"B.GIF\">")));
     }
 
     void undoGivesThePageBack_data()
@@ -368,10 +369,10 @@ private slots:
     void undoGivesThePageBack()
     {
         QFETCH(QString, component);
-        TSub *window = newPage();
-        PageMemo *memo = window->Memo1;
+        PageWindow *window = newPage();
+        PageMemo *memo = window->editor;
         const QString page = memo->text();
-        memo->setSelection(Thoofd::placeholderPosition(), 10); // "Enter your"
+        memo->setSelection(MainFrame::placeholderPosition(), 10); // "Enter your"
         if (component == QLatin1String("Image1"))
             dialogs->answerFile(LogoPath);
         action(window, component)->trigger();
@@ -385,8 +386,8 @@ private slots:
 
     void overfillingCommandChangesNothing()
     {
-        TSub *window = newPage();
-        PageMemo *memo = window->Memo1;
+        PageWindow *window = newPage();
+        PageMemo *memo = window->editor;
         // "<B>" and "</B>" add 7: with the page 7 short of full Bold just fits, 6 short it does not.
         for (int room : { 6, 7 }) {
             const QString page

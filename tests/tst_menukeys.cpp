@@ -17,12 +17,12 @@ private slots:
     // Esc out of a submenu, then out of its menu: what is typed next goes into the page.
     void escapeFromTheMenusGivesTheKeysBack()
     {
-        Thoofd *frame = fixture.frame;
+        MainFrame *frame = fixture.frame;
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        TSub *sub = fixture.newPage();
-        QTRY_VERIFY(sub->Memo1->hasFocus());
-        QTest::keyClick(sub->Memo1, Qt::Key_I, Qt::AltModifier);
+        PageWindow *sub = fixture.newPage();
+        QTRY_VERIFY(sub->editor->hasFocus());
+        QTest::keyClick(sub->editor, Qt::Key_I, Qt::AltModifier);
         QTRY_COMPARE(QApplication::activePopupWidget(), sub->Insert1);
         sub->Insert1->setActiveAction(sub->BackgroundColor1->menuAction());
         QTest::keyClick(sub->Insert1, Qt::Key_Right);
@@ -31,26 +31,26 @@ private slots:
         QTRY_COMPARE(QApplication::activePopupWidget(), sub->Insert1);
         QTest::keyClick(sub->Insert1, Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
-        QTRY_VERIFY(sub->Memo1->hasFocus());
+        QTRY_VERIFY(sub->editor->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
-        QCOMPARE(sub->Memo1->text().mid(18, 5), QStringLiteral("typed"));
+        QCOMPARE(sub->editor->text().mid(18, 5), QStringLiteral("typed"));
     }
 
     // The tag check's list is made when the command first runs, after the pages open then; Tab still goes
     // from it to the pages, as from a list made with the frame.
     void tabGoesFromTheTagCheckListToThePage()
     {
-        Thoofd *frame = fixture.frame;
+        MainFrame *frame = fixture.frame;
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        TSub *sub = fixture.newPage();
-        sub->Memo1->setPlainText(QStringLiteral("<B>x"));
+        PageWindow *sub = fixture.newPage();
+        sub->editor->setPlainText(QStringLiteral("<B>x"));
         sub->Checktags1->trigger();
         QListWidget *list = frame->TagCheckList;
         QTRY_VERIFY(list->hasFocus());
         QTest::keyClick(list, Qt::Key_Tab);
-        QTRY_VERIFY(sub->Memo1->hasFocus());
-        sub->Memo1->setModified(false);
+        QTRY_VERIFY(sub->editor->hasFocus());
+        sub->editor->setModified(false);
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "document/terror32kb.h"
+#include "document/pagetoobigbox.h"
 #include "support/framefixture.h"
 #include "support/nonregularfiles.h"
 #include "support/scripteddialogs.h"
@@ -104,16 +104,16 @@ private slots:
         }
         // The window stays whatever happened; it is named only when the file is in.
         QCOMPARE(fixture.pages().size(), 1);
-        TSub *sub = fixture.active();
+        PageWindow *sub = fixture.active();
         QVERIFY(sub);
-        QCOMPARE(sub->Memo1->text(), text);
-        QVERIFY(!sub->Memo1->Modified());
-        QCOMPARE(sub->Memo1->SelStart(), 0);
+        QCOMPARE(sub->editor->text(), text);
+        QVERIFY(!sub->editor->Modified());
+        QCOMPARE(sub->editor->SelStart(), 0);
         const bool loaded = error.isEmpty() && !tooBig;
         QCOMPARE(sub->pathName(), loaded ? path : QString());
         QCOMPARE(sub->caption(), loaded ? QStringLiteral("page.htm") : QStringLiteral("untitled"));
 
-        const auto tooBigDialogs = sub->findChildren<TError32kb *>();
+        const auto tooBigDialogs = sub->findChildren<PageTooBigBox *>();
         QCOMPARE(tooBigDialogs.size(), tooBig ? 1 : 0);
         if (tooBig) {
             QVERIFY(tooBigDialogs.first()->isVisible());
@@ -130,7 +130,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("big.htm"));
         writeFile(path, QByteArray(40000, 'x'));
 
-        TSub *sub = fixture.openPage(path);
+        PageWindow *sub = fixture.openPage(path);
         ScriptedDialogs dialogs;
         // Save asks for a name; cancelling writes nothing.
         dialogs.answerFile(std::nullopt);
@@ -149,7 +149,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         fixture.frame->Openen1->trigger();
-        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>read only</p>"));
+        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>read only</p>"));
     }
 
     // Qt reads "[*]" in a title as the modified mark; a file name holding it is shown whole, in
@@ -159,12 +159,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("draft[*]2.htm"));
         writeFile(path, "<p>draft</p>");
-        TSub *sub = fixture.openPage(path);
+        PageWindow *sub = fixture.openPage(path);
         ScriptedDialogs dialogs;
         sub->subWindow()->showMaximized();
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [draft[*]2.htm]"));
 
-        sub->Memo1->setSelText(QStringLiteral("x"));
+        sub->editor->setSelText(QStringLiteral("x"));
         dialogs.answerMessage(QMessageBox::No);
         sub->Close1->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
@@ -177,8 +177,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p>kept</p>");
-        TSub *named = fixture.openPage(path);
-        TSub *unnamed = fixture.newPage();
+        PageWindow *named = fixture.openPage(path);
+        PageWindow *unnamed = fixture.newPage();
         QCOMPARE(unnamed->caption(), QStringLiteral("untitled"));
         QVERIFY(unnamed->subWindow()->isWindowModified());
         QCOMPARE(named->caption(), QStringLiteral("page.htm"));
@@ -186,11 +186,11 @@ private slots:
 
         named->subWindow()->showMaximized();
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm]"));
-        QTest::keyClicks(named->Memo1, QStringLiteral("x"));
+        QTest::keyClicks(named->editor, QStringLiteral("x"));
         QVERIFY(named->subWindow()->isWindowModified());
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm*]"));
         // Undoing back to the saved text takes the mark away again.
-        named->Memo1->undo();
+        named->editor->undo();
         QVERIFY(!named->subWindow()->isWindowModified());
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm]"));
     }
@@ -203,12 +203,12 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("bytes.htm"));
         writeFile(source, bytes);
 
-        TSub *sub = fixture.openPage(source);
+        PageWindow *sub = fixture.openPage(source);
         ScriptedDialogs dialogs;
         // Through the editor: an edit made and taken back, then Save as to a new file.
-        sub->Memo1->setSelStart(0);
-        QTest::keyClick(sub->Memo1, Qt::Key_Z);
-        QTest::keyClick(sub->Memo1, Qt::Key_Backspace);
+        sub->editor->setSelStart(0);
+        QTest::keyClick(sub->editor, Qt::Key_Z);
+        QTest::keyClick(sub->editor, Qt::Key_Backspace);
         const QString target = dir.filePath(QStringLiteral("copy.htm"));
         dialogs.answerFile(target);
         sub->Saveas1->trigger();
@@ -227,18 +227,18 @@ private slots:
             dialogs.answerFile(path);
             fixture.frame->Openen1->trigger();
         }
-        const QList<TSub *> pages = fixture.pages();
+        const QList<PageWindow *> pages = fixture.pages();
         QCOMPARE(pages.size(), 2);
-        for (TSub *sub : pages) {
-            QCOMPARE(sub->findChildren<TError32kb *>().size(), 1);
-            QVERIFY(sub->findChildren<TError32kb *>().first()->isVisible());
-            QVERIFY(sub->Memo1->text().isEmpty());
+        for (PageWindow *sub : pages) {
+            QCOMPARE(sub->findChildren<PageTooBigBox *>().size(), 1);
+            QVERIFY(sub->findChildren<PageTooBigBox *>().first()->isVisible());
+            QVERIFY(sub->editor->text().isEmpty());
         }
         // OK only hides a dialog.
-        TError32kb *first = pages.first()->findChild<TError32kb *>();
+        PageTooBigBox *first = pages.first()->findChild<PageTooBigBox *>();
         QTest::mouseClick(first->OKBtn, Qt::LeftButton);
         QVERIFY(!first->isVisible());
-        QCOMPARE(pages.first()->findChildren<TError32kb *>().size(), 1);
+        QCOMPARE(pages.first()->findChildren<PageTooBigBox *>().size(), 1);
     }
 
     void openDialogRemembersItsChoice()

@@ -27,7 +27,7 @@ int pixelsOf(const QImage &image, QColor colour)
     return count;
 }
 
-QString shownText(const Thoofd *frame)
+QString shownText(const MainFrame *frame)
 {
     const QTextDocument *document = frame->previewView->document();
     return document ? document->toPlainText() : QString();
@@ -67,9 +67,9 @@ private slots:
     // shown: the dock sits below it, beside the page windows.
     void speedBarSpansTheFrameAboveThePreview()
     {
-        TSub *page = fixture.newPage();
+        PageWindow *page = fixture.newPage();
         QVERIFY(!frame->previewDock->isVisible());
-        QTest::keyClick(page->Memo1, Qt::Key_F12);
+        QTest::keyClick(page->editor, Qt::Key_F12);
         QTRY_VERIFY(frame->previewDock->isVisible());
 
         QCOMPARE(frame->toolBarArea(frame->speedBar), Qt::TopToolBarArea);
@@ -114,7 +114,7 @@ private slots:
             "HREF=\"club.css\"></HEAD>\r\n<BODY>\r\n"
             "<body text=\"#FFFFFF\" bgcolor=\"#000000\">\r\n"
             "<IMG SRC=\"logo.png\"><p>Welcome, <B>friends</B>\r\n</BODY>\r\n</HTML>");
-        TSub *page = fixture.openPage(path);
+        PageWindow *page = fixture.openPage(path);
         QVERIFY(page);
         page->Preview1->trigger();
         QVERIFY(page->Preview1->isChecked());
@@ -135,13 +135,13 @@ private slots:
     // renders nothing.
     void rendersWhenTypingPausesAndNeverBeforeAWaitingKey()
     {
-        TSub *page = fixture.newPage();
-        page->Memo1->setFocus();
+        PageWindow *page = fixture.newPage();
+        page->editor->setFocus();
         page->Preview1->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
         QVERIFY(!preview->renderPending());
 
-        QTest::keyClicks(page->Memo1, QStringLiteral("Hello "));
+        QTest::keyClicks(page->editor, QStringLiteral("Hello "));
         QVERIFY(preview->renderPending());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello Enter your text")));
         QVERIFY(!preview->renderPending());
@@ -150,11 +150,11 @@ private slots:
         // pause after it.
         const int renders = preview->renders();
         QCoreApplication::postEvent(
-            page->Memo1, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+            page->editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
         preview->pauseEnded();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        QVERIFY(page->Memo1->text().contains(QStringLiteral("Hello xEnter")));
+        QVERIFY(page->editor->text().contains(QStringLiteral("Hello xEnter")));
         QCOMPARE(preview->renders(), renders);
         QVERIFY(preview->renderPending());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello xEnter")));
@@ -162,29 +162,29 @@ private slots:
 
         page->Preview1->trigger();
         QVERIFY(!frame->previewDock->isVisible());
-        QTest::keyClicks(page->Memo1, QStringLiteral("unseen"));
+        QTest::keyClicks(page->editor, QStringLiteral("unseen"));
         QVERIFY(!preview->renderPending());
     }
 
     // The view's scroll position follows the caret's line by proportion.
     void scrollFollowsTheCaretsLine()
     {
-        TSub *page = fixture.newPage();
+        PageWindow *page = fixture.newPage();
         QStringList lines;
         for (int i = 0; i < 201; ++i)
             lines << QStringLiteral("<p>Line %1").arg(i);
-        page->Memo1->selectAll();
-        QVERIFY(page->Memo1->setSelText(lines.join(QLatin1Char('\n'))));
+        page->editor->selectAll();
+        QVERIFY(page->editor->setSelText(lines.join(QLatin1Char('\n'))));
         page->Preview1->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Line 200")));
         QScrollBar *bar = frame->previewView->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
 
         QCOMPARE(bar->value(), bar->maximum()); // the caret ended on the last line
-        page->Memo1->setSelStart(0);
+        page->editor->setSelStart(0);
         QCOMPARE(bar->value(), 0);
-        page->Memo1->setSelStart(
-            page->Memo1->toPagePosition(page->Memo1->document()->findBlockByNumber(100).position()));
+        page->editor->setSelStart(
+            page->editor->toPagePosition(page->editor->document()->findBlockByNumber(100).position()));
         QVERIFY(qAbs(bar->value() - bar->maximum() / 2) <= 1);
     }
 
@@ -232,12 +232,12 @@ private slots:
     // Switching pages shows the active one; closing the last one leaves the view empty.
     void showsTheActivePage()
     {
-        TSub *first = fixture.newPage();
-        first->Memo1->selectAll();
-        QVERIFY(first->Memo1->setSelText(QStringLiteral("<p>first page")));
+        PageWindow *first = fixture.newPage();
+        first->editor->selectAll();
+        QVERIFY(first->editor->setSelText(QStringLiteral("<p>first page")));
         first->Preview1->trigger();
         QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
-        TSub *second = fixture.newPage();
+        PageWindow *second = fixture.newPage();
         QVERIFY(second->Preview1->isChecked());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
         frame->clientArea()->setActiveSubWindow(first->subWindow());
@@ -249,8 +249,8 @@ private slots:
         first->Preview1->trigger();
         QVERIFY(frame->previewDock->isVisible());
 
-        for (TSub *page : { first, second }) {
-            page->Memo1->setModified(false);
+        for (PageWindow *page : { first, second }) {
+            page->editor->setModified(false);
             page->subWindow()->close();
         }
         QTRY_VERIFY(shownText(frame).isEmpty());
@@ -259,11 +259,11 @@ private slots:
     // Whether the preview is shown and its width come back in the next frame.
     void shownAndWidthAreRemembered()
     {
-        TSub *page = fixture.newPage();
+        PageWindow *page = fixture.newPage();
         page->Preview1->trigger();
         frame->resizeDocks({ frame->previewDock }, { 321 }, Qt::Horizontal);
         QTRY_COMPARE(frame->previewDock->width(), 321);
-        page->Memo1->setModified(false);
+        page->editor->setModified(false);
         QVERIFY(frame->close());
 
         restart();
@@ -272,7 +272,7 @@ private slots:
         page = fixture.newPage();
         QVERIFY(page->Preview1->isChecked());
         page->Preview1->trigger();
-        page->Memo1->setModified(false);
+        page->editor->setModified(false);
         QVERIFY(frame->close());
 
         restart();
@@ -311,7 +311,7 @@ private:
     }
 
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
     PagePreview *preview = nullptr;
 };
 

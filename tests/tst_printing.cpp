@@ -1,5 +1,5 @@
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "platform/printer.h"
 #include "platform/printjob.h"
 #include "support/framefixture.h"
@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, toPage);
         QFETCH(int, copies);
         const QStringList lines = numberedLines(200);
-        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->editor->setPlainText(lines.join(QLatin1Char('\n')));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, [&](QPrinter *printer) {
             toPdf(pdf)(printer);
@@ -135,7 +135,7 @@ private slots:
 
     void emptyPagePrintsOneBlankSheet()
     {
-        sub->Memo1->clear();
+        sub->editor->clear();
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
         sub->Printpage1->trigger();
@@ -149,7 +149,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             line += QStringLiteral("%1abcdeghjk").arg(i % 10);
         QCOMPARE(line.size(), 300);
-        sub->Memo1->setPlainText(QStringLiteral("before\n") + line + QStringLiteral("\n\tafter a tab"));
+        sub->editor->setPlainText(QStringLiteral("before\n") + line + QStringLiteral("\n\tafter a tab"));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
         sub->Printpage1->trigger();
@@ -163,12 +163,12 @@ private slots:
 
     void wordWrapPrintsTheRowsShown()
     {
-        sub->Memo1->setPlainText(QStringLiteral("start ") + QStringLiteral("many words to wrap ").repeated(20)
-            + QStringLiteral("\nlast"));
+        sub->editor->setPlainText(QStringLiteral("start ")
+            + QStringLiteral("many words to wrap ").repeated(20) + QStringLiteral("\nlast"));
         sub->WordWrap1->trigger();
         QStringList rows;
-        for (QTextBlock b = sub->Memo1->document()->begin(); b.isValid(); b = b.next()) {
-            sub->Memo1->document()->documentLayout()->blockBoundingRect(b);
+        for (QTextBlock b = sub->editor->document()->begin(); b.isValid(); b = b.next()) {
+            sub->editor->document()->documentLayout()->blockBoundingRect(b);
             for (int i = 0; i < b.layout()->lineCount(); ++i)
                 rows << b.text()
                             .mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength())
@@ -185,7 +185,7 @@ private slots:
     // Coloured tags print as the page's plain lines, wrapped where the screen wraps them, in black.
     void colouredTagsPrintAsPlainText()
     {
-        sub->Memo1->setPlainText(
+        sub->editor->setPlainText(
             QStringLiteral("<p class=\"note\">Some <b>bold</b> &amp; <!-- a comment --> text</p> ")
                 .repeated(8));
         sub->WordWrap1->trigger();
@@ -219,19 +219,19 @@ private slots:
 
     void fontFromTheFontDialogIsPrinted()
     {
-        sub->Memo1->setPlainText(QStringLiteral("Printed in serif"));
-        const QFont before = sub->Memo1->font();
+        sub->editor->setPlainText(QStringLiteral("Printed in serif"));
+        const QFont before = sub->editor->font();
         QFont serif(QStringLiteral("DejaVu Serif"), 20, QFont::Bold);
         ScriptedDialogs dialogs;
         dialogs.answerFont(std::nullopt);
         dialogs.answerFont(serif);
         sub->Editfont1->trigger();
-        QCOMPARE(sub->Memo1->font(), before);
+        QCOMPARE(sub->editor->font(), before);
         sub->Editfont1->trigger();
         QCOMPARE(dialogs.fonts.size(), 2);
         QCOMPARE(dialogs.fonts[0].font, before);
-        QCOMPARE(sub->Memo1->font().family(), QStringLiteral("DejaVu Serif"));
-        QVERIFY(!sub->Memo1->Modified());
+        QCOMPARE(sub->editor->font().family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(!sub->editor->Modified());
 
         dialogs.answerPrinter(true, toPdf(pdf));
         sub->Printpage1->trigger();
@@ -273,8 +273,8 @@ private slots:
     void secondPrintDuringAJobIsRefused()
     {
         const QStringList lines = numberedLines(300);
-        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-        TSub *other = newPage();
+        sub->editor->setPlainText(lines.join(QLatin1Char('\n')));
+        PageWindow *other = newPage();
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
         for (int i = 0; i < 3; ++i)
@@ -299,9 +299,9 @@ private slots:
     void closingTheWindowDuringAJobLetsTheJobFinish()
     {
         const QStringList lines = numberedLines(300);
-        sub->Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-        sub->Memo1->setModified(false);
-        QPointer<TSub> window(sub);
+        sub->editor->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->editor->setModified(false);
+        QPointer<PageWindow> window(sub);
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
         QTimer::singleShot(0, this, [&] { window->Close1->trigger(); });
@@ -312,7 +312,7 @@ private slots:
 
     void stoppingEndsTheJobAfterTheCurrentSheet()
     {
-        sub->Memo1->setPlainText(numberedLines(300).join(QLatin1Char('\n')));
+        sub->editor->setPlainText(numberedLines(300).join(QLatin1Char('\n')));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
         bool stopped = false;
@@ -343,8 +343,8 @@ private slots:
         sub->Setupprinter1->trigger();
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Setup);
 
-        TSub *other = newPage();
-        other->Memo1->setPlainText(QStringLiteral("from the other window"));
+        PageWindow *other = newPage();
+        other->editor->setPlainText(QStringLiteral("from the other window"));
         dialogs.answerPrinter(true);
         other->Printpage1->trigger();
         QCOMPARE(dialogs.printers.size(), 2);
@@ -355,17 +355,17 @@ private slots:
     }
 
 private:
-    TSub *newPage()
+    PageWindow *newPage()
     {
         frame->Nieuw1->trigger();
-        return qobject_cast<TSub *>(frame->clientArea()->activeSubWindow()->widget());
+        return qobject_cast<PageWindow *>(frame->clientArea()->activeSubWindow()->widget());
     }
 
     std::unique_ptr<QTemporaryDir> dir;
     QString pdf;
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
-    TSub *sub = nullptr;
+    MainFrame *frame = nullptr;
+    PageWindow *sub = nullptr;
 };
 
 CORVANE_TEST_MAIN(TestPrinting)

@@ -91,8 +91,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/page.htm");
         writeFile(path, "old page");
-        TSub *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
 
         if (kind == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(
@@ -119,8 +119,8 @@ private slots:
         dialogs.answerError();
         sub->Save1->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
-        QCOMPARE(sub->Memo1->text(), QStringLiteral("new old page"));
-        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(sub->editor->text(), QStringLiteral("new old page"));
+        QVERIFY(sub->editor->Modified());
 
         if (kind == QLatin1String("folder removed")) {
             QVERIFY(!QFileInfo::exists(folder));
@@ -154,13 +154,13 @@ private slots:
         if (!refused.isEmpty())
             QSKIP(qPrintable(refused));
 
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
         sub->Saveas1->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
-        QVERIFY(sub->Memo1->Modified());
+        QVERIFY(sub->editor->Modified());
         QCOMPARE(statOf(path).st_mode & S_IFMT, specialFileType(kind));
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("target.htm") });
     }
@@ -189,10 +189,10 @@ private slots:
         QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
         const struct stat before = statOf(path);
 
-        TSub *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
         sub->Save1->trigger();
-        QVERIFY(!sub->Memo1->Modified());
+        QVERIFY(!sub->editor->Modified());
         QCOMPARE(readFile(path), QByteArray("new old"));
         const struct stat after = statOf(path);
         QCOMPARE(int(after.st_mode & 07777), kept);
@@ -215,10 +215,10 @@ private slots:
         const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".htm");
         const QString path = dir.filePath(name);
         writeFile(path, "old");
-        TSub *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
         sub->Save1->trigger();
-        QVERIFY(!sub->Memo1->Modified());
+        QVERIFY(!sub->editor->Modified());
         QCOMPARE(readFile(path), QByteArray("new old"));
         QCOMPARE(namesIn(dir.path()), QStringList { name });
     }
@@ -245,15 +245,15 @@ private slots:
         dialogs.answerError();
         fixture.frame->Openen1->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Invalid filename.") });
-        QVERIFY(fixture.active()->Memo1->text().isEmpty());
+        QVERIFY(fixture.active()->editor->text().isEmpty());
         QVERIFY(fixture.active()->pathName().isEmpty());
 
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         dialogs.answerFile(path);
         dialogs.answerError();
         sub->Saveas1->trigger();
         QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Invalid filename."));
-        QVERIFY(sub->Memo1->Modified());
+        QVERIFY(sub->editor->Modified());
         QCOMPARE(bytesOf(other), QByteArray("other"));
         QCOMPARE(bytesOf(mine), QByteArray("mine"));
         // Qt cannot tell the two names apart once read back: they go as they came.
@@ -283,8 +283,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "old page");
-        TSub *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->Memo1, QStringLiteral("mine "));
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("mine "));
         const struct stat opened = statOf(path);
 
         QByteArray onDisk = "old page";
@@ -307,7 +307,7 @@ private slots:
             QVERIFY(QFile::remove(path));
         } else if (change == QLatin1String("own save")) {
             sub->Save1->trigger();
-            QTest::keyClicks(sub->Memo1, QStringLiteral("again "));
+            QTest::keyClicks(sub->editor, QStringLiteral("again "));
         }
 
         ScriptedDialogs dialogs;
@@ -326,9 +326,9 @@ private slots:
             QCOMPARE(question.buttons.at(0).first, QStringLiteral("&Yes"));
             QCOMPARE(question.buttons.at(1).first, QStringLiteral("&No"));
         }
-        const QByteArray page = sub->Memo1->text().toLatin1();
+        const QByteArray page = sub->editor->text().toLatin1();
         QCOMPARE(readFile(path), overwrite ? page : onDisk);
-        QCOMPARE(sub->Memo1->Modified(), !overwrite);
+        QCOMPARE(sub->editor->Modified(), !overwrite);
     }
 
     // A page opened for a name with no file behind it: a file another program makes there meanwhile
@@ -338,9 +338,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("new.htm"));
         fixture.frame->openFiles({ path });
-        TSub *sub = fixture.active();
+        PageWindow *sub = fixture.active();
         QCOMPARE(sub->pathName(), path);
-        QTest::keyClicks(sub->Memo1, QStringLiteral("mine"));
+        QTest::keyClicks(sub->editor, QStringLiteral("mine"));
         writeFile(path, "theirs");
 
         ScriptedDialogs dialogs;
@@ -348,12 +348,12 @@ private slots:
         sub->Save1->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(readFile(path), QByteArray("theirs"));
-        QVERIFY(sub->Memo1->Modified());
+        QVERIFY(sub->editor->Modified());
 
         dialogs.answerMessage(QMessageBox::Yes);
         sub->Save1->trigger();
         QCOMPARE(readFile(path), QByteArray("mine"));
-        QVERIFY(!sub->Memo1->Modified());
+        QVERIFY(!sub->editor->Modified());
     }
 
     // A save killed between writing the new file and putting it in place leaves the old file whole.

@@ -62,14 +62,14 @@ private slots:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.htm"));
-        TSub *sub = new TSub(fixture.frame);
-        sub->Memo1->setSelText(typed);
+        PageWindow *sub = new PageWindow(fixture.frame);
+        sub->editor->setSelText(typed);
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         sub->Save1->trigger(); // unnamed: Save asks for a name
         QCOMPARE(readFile(path), bytes);
-        QVERIFY(!sub->Memo1->Modified());
+        QVERIFY(!sub->editor->Modified());
         QCOMPARE(sub->caption(), QStringLiteral("out.htm"));
         QCOMPARE(sub->pathName(), path);
 
@@ -100,11 +100,11 @@ private slots:
 
     void cancelledSaveChangesNothing()
     {
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         ScriptedDialogs dialogs;
         dialogs.answerFile(std::nullopt);
         sub->Save1->trigger();
-        QVERIFY(sub->Memo1->Modified());
+        QVERIFY(sub->editor->Modified());
         QVERIFY(sub->pathName().isEmpty());
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
     }
@@ -119,10 +119,10 @@ private slots:
         const QString newPath = folder + QStringLiteral("/new.htm");
         writeFile(oldPath, "old");
 
-        TSub *sub = fixture.openPage(oldPath);
+        PageWindow *sub = fixture.openPage(oldPath);
         ScriptedDialogs dialogs;
-        sub->Memo1->selectAll();
-        sub->Memo1->setSelText(QStringLiteral("new"));
+        sub->editor->selectAll();
+        sub->editor->setSelText(QStringLiteral("new"));
 
         dialogs.answerFile(newPath);
         sub->Saveas1->trigger();
@@ -155,9 +155,9 @@ private slots:
         if (where == QLatin1String("page.htm"))
             writeFile(path, old);
 
-        TSub *sub = fixture.newPage();
-        sub->Memo1->selectAll();
-        sub->Memo1->setSelText(QString(20000, QLatin1Char('n')));
+        PageWindow *sub = fixture.newPage();
+        sub->editor->selectAll();
+        sub->editor->setSelText(QString(20000, QLatin1Char('n')));
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
@@ -166,8 +166,8 @@ private slots:
             sub->Save1->trigger();
         }
         QCOMPARE(dialogs.messageTexts(), QStringList { message.arg(path) });
-        QCOMPARE(sub->Memo1->text(), QString(20000, QLatin1Char('n')));
-        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(sub->editor->text(), QString(20000, QLatin1Char('n')));
+        QVERIFY(sub->editor->Modified());
         QCOMPARE(sub->pathName(), path); // Save as had already named the window
         if (where == QLatin1String("page.htm"))
             QCOMPARE(readFile(path), old);
@@ -189,9 +189,9 @@ private slots:
         QVERIFY(QFile::link(target, link));
         const QFileDevice::Permissions before = QFile::permissions(target);
 
-        TSub *sub = fixture.openPage(link);
-        sub->Memo1->selectAll();
-        sub->Memo1->setSelText(QStringLiteral("changed"));
+        PageWindow *sub = fixture.openPage(link);
+        sub->editor->selectAll();
+        sub->editor->setSelText(QStringLiteral("changed"));
         sub->Save1->trigger();
 
         QVERIFY(QFileInfo(link).isSymLink());

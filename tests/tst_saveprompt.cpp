@@ -27,7 +27,7 @@ private slots:
 
     void newPageAsksAsUntitled()
     {
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
@@ -66,9 +66,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "old");
-        TSub *sub = fixture.openPage(path);
+        PageWindow *sub = fixture.openPage(path);
         QPointer<QMdiSubWindow> window = sub->subWindow();
-        QTest::keyClicks(sub->Memo1, QStringLiteral("new "));
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
 
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::StandardButton(answer));
@@ -78,9 +78,9 @@ private slots:
         if (closes) {
             QTRY_VERIFY(window.isNull());
         } else {
-            QCOMPARE(fixture.pages(), QList<TSub *> { sub });
-            QCOMPARE(sub->Memo1->text(), QStringLiteral("new old"));
-            QVERIFY(sub->Memo1->Modified());
+            QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
+            QCOMPARE(sub->editor->text(), QStringLiteral("new old"));
+            QVERIFY(sub->editor->Modified());
         }
         QCOMPARE(readFile(path), file);
     }
@@ -96,9 +96,9 @@ private slots:
     void realBoxBacksOutOnEscAndClose()
     {
         QFETCH(QString, how);
-        TSub *sub = fixture.newPage();
-        QTest::keyClicks(sub->Memo1, QStringLiteral("keep me"));
-        const QString before = sub->Memo1->text();
+        PageWindow *sub = fixture.newPage();
+        QTest::keyClicks(sub->editor, QStringLiteral("keep me"));
+        const QString before = sub->editor->text();
 
         bool asked = false;
         whenModal([&](QWidget *modal) {
@@ -127,23 +127,23 @@ private slots:
         });
         sub->Close1->trigger();
         QVERIFY(asked);
-        QCOMPARE(fixture.pages(), QList<TSub *> { sub });
-        QCOMPARE(sub->Memo1->text(), before);
-        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
+        QCOMPARE(sub->editor->text(), before);
+        QVERIFY(sub->editor->Modified());
     }
 
     void yesThenCancelledSaveKeepsTheWindow()
     {
-        TSub *sub = fixture.newPage();
-        QTest::keyClicks(sub->Memo1, QStringLiteral("precious"));
+        PageWindow *sub = fixture.newPage();
+        QTest::keyClicks(sub->editor, QStringLiteral("precious"));
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(std::nullopt);
         sub->subWindow()->close(); // the window's close box
         QCOMPARE(dialogs.pending(), 0);
-        QCOMPARE(fixture.pages(), QList<TSub *> { sub });
-        QVERIFY(sub->Memo1->text().contains(QStringLiteral("precious")));
-        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
+        QVERIFY(sub->editor->text().contains(QStringLiteral("precious")));
+        QVERIFY(sub->editor->Modified());
     }
 
     void unchangedPageClosesWithoutAQuestion()
@@ -151,7 +151,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, QByteArray());
-        TSub *sub = fixture.openPage(path);
+        PageWindow *sub = fixture.openPage(path);
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs; // answers nothing: a question fails the test
         sub->Close1->trigger();
@@ -162,7 +162,7 @@ private slots:
     void failedSaveInThePromptKeepsTheWindow()
     {
         QTemporaryDir dir;
-        TSub *sub = fixture.newPage();
+        PageWindow *sub = fixture.newPage();
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(dir.filePath(QStringLiteral("no/such/folder/page.htm")));
@@ -170,21 +170,21 @@ private slots:
         sub->Close1->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(dialogs.messages.last().text.startsWith(QStringLiteral("Cannot create file ")));
-        QCOMPARE(fixture.pages(), QList<TSub *> { sub });
-        QVERIFY(sub->Memo1->Modified());
+        QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
+        QVERIFY(sub->editor->Modified());
     }
 
     void exitAsksEveryPageMostRecentFirst()
     {
-        TSub *first = fixture.newPage();
-        TSub *second = fixture.newPage();
-        TSub *third = fixture.newPage();
+        PageWindow *first = fixture.newPage();
+        PageWindow *second = fixture.newPage();
+        PageWindow *third = fixture.newPage();
         first->setWindowTitle(QStringLiteral("first"));
         second->setWindowTitle(QStringLiteral("second"));
         third->setWindowTitle(QStringLiteral("third"));
         fixture.frame->clientArea()->setActiveSubWindow(second->subWindow());
 
-        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         ScriptedDialogs dialogs;
         for (int i = 0; i < 3; ++i)
             dialogs.answerMessage(QMessageBox::No);
@@ -200,17 +200,17 @@ private slots:
     {
         QTemporaryDir dir;
         ScriptedDialogs dialogs;
-        QList<TSub *> pages;
+        QList<PageWindow *> pages;
         for (const char *name : { "one.htm", "two.htm", "three.htm" }) {
             const QString path = dir.filePath(QString::fromLatin1(name));
             writeFile(path, "old");
             dialogs.answerFile(path);
             fixture.frame->Openen1->trigger();
             pages << fixture.active();
-            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
+            QTest::keyClicks(pages.last()->editor, QStringLiteral("new "));
         }
         // Most recently active first: three, two, one.
-        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerMessage(QMessageBox::Cancel);
         fixture.frame->Afsluiten1->trigger();
@@ -221,10 +221,10 @@ private slots:
         QVERIFY(fixture.frame->isVisible());
         QCOMPARE(fixture.pages().size(), 3);
         QCOMPARE(readFile(dir.filePath(QStringLiteral("three.htm"))), QByteArray("new old"));
-        QVERIFY(!pages.at(2)->Memo1->Modified());
+        QVERIFY(!pages.at(2)->editor->Modified());
         for (int i : { 0, 1 }) {
-            QCOMPARE(pages.at(i)->Memo1->text(), QStringLiteral("new old"));
-            QVERIFY(pages.at(i)->Memo1->Modified());
+            QCOMPARE(pages.at(i)->editor->text(), QStringLiteral("new old"));
+            QVERIFY(pages.at(i)->editor->Modified());
         }
         QCOMPARE(readFile(dir.filePath(QStringLiteral("one.htm"))), QByteArray("old"));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("two.htm"))), QByteArray("old"));
@@ -232,11 +232,11 @@ private slots:
 
     void exitStopsAtAPageThatWasNotSaved()
     {
-        TSub *first = fixture.newPage();
-        TSub *second = fixture.newPage();
+        PageWindow *first = fixture.newPage();
+        PageWindow *second = fixture.newPage();
         Q_UNUSED(first);
         Q_UNUSED(second);
-        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(std::nullopt);
@@ -269,8 +269,8 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(QStringList, saved);
         QTemporaryDir dir;
-        const QList<TSub *> pages = openChangedPages(dir);
-        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        const QList<PageWindow *> pages = openChangedPages(dir);
+        QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         ScriptedDialogs dialogs;
         for (int answer : answers)
             dialogs.answerMessage(QMessageBox::StandardButton(answer));
@@ -283,10 +283,10 @@ private slots:
         QCOMPARE(session.cancelled, cancelled);
         QCOMPARE(closed.size(), 0);
         QCOMPARE(fixture.pages().size(), 2);
-        for (TSub *page : pages) {
+        for (PageWindow *page : pages) {
             const QString name = page->caption();
-            QCOMPARE(page->Memo1->text(), QStringLiteral("new old"));
-            QCOMPARE(page->Memo1->Modified(), !saved.contains(name));
+            QCOMPARE(page->editor->text(), QStringLiteral("new old"));
+            QCOMPARE(page->editor->Modified(), !saved.contains(name));
             QCOMPARE(readFile(dir.filePath(name)),
                 saved.contains(name) ? QByteArray("new old") : QByteArray("old"));
         }
@@ -294,7 +294,7 @@ private slots:
 
     void sessionEndSaveBackedOutOfKeepsTheSession()
     {
-        TSub *page = fixture.newPage();
+        PageWindow *page = fixture.newPage();
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(std::nullopt);
@@ -302,8 +302,8 @@ private slots:
         fixture.frame->answerSessionEnd(session);
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(session.cancelled);
-        QCOMPARE(fixture.pages(), QList<TSub *> { page });
-        QVERIFY(page->Memo1->Modified());
+        QCOMPARE(fixture.pages(), QList<PageWindow *> { page });
+        QVERIFY(page->editor->Modified());
     }
 
     // Leave to ask makes the session manager wait for the program: it is asked for only with
@@ -321,8 +321,8 @@ private slots:
         QFETCH(bool, changed);
         QFETCH(bool, leave);
         QFETCH(int, leaveAsked);
-        TSub *page = fixture.newPage();
-        page->Memo1->setModified(changed);
+        PageWindow *page = fixture.newPage();
+        page->editor->setModified(changed);
         ScriptedDialogs dialogs;
         FakeSessionEnd session;
         session.interaction = leave;
@@ -330,8 +330,8 @@ private slots:
         QCOMPARE(session.leaveAsked, leaveAsked);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!session.cancelled);
-        QCOMPARE(fixture.pages(), QList<TSub *> { page });
-        QCOMPARE(page->Memo1->Modified(), changed);
+        QCOMPARE(fixture.pages(), QList<PageWindow *> { page });
+        QCOMPARE(page->editor->Modified(), changed);
     }
 
     // The quit that ends the session closes the frame without asking again about the pages the user
@@ -356,7 +356,7 @@ private slots:
         QFETCH(bool, askedAgainWithoutLeave);
         QFETCH(QStringList, asked);
         QTemporaryDir dir;
-        const QList<TSub *> pages = openChangedPages(dir);
+        const QList<PageWindow *> pages = openChangedPages(dir);
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
         dialogs.answerMessage(QMessageBox::No);
@@ -364,14 +364,14 @@ private slots:
         fixture.frame->answerSessionEnd(session);
         QVERIFY(!session.cancelled);
         if (changedSince)
-            QTest::keyClicks(pages.first()->Memo1, QStringLiteral("more "));
+            QTest::keyClicks(pages.first()->editor, QStringLiteral("more "));
         if (askedAgainWithoutLeave) {
             FakeSessionEnd later;
             later.interaction = false;
             fixture.frame->answerSessionEnd(later);
         }
 
-        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         for (qsizetype i = 0; i < asked.size(); ++i)
             dialogs.answerMessage(QMessageBox::No);
         QVERIFY(quit ? fixture.frame->closeAsTheApplicationQuits() : fixture.frame->close());
@@ -385,10 +385,10 @@ private slots:
     // page and the program.
     void quitBackedOutOfKeepsEverything()
     {
-        TSub *page = fixture.newPage();
-        QTest::keyClicks(page->Memo1, QStringLiteral("new"));
-        const QString text = page->Memo1->text();
-        QSignalSpy closed(fixture.frame, &MdiForm::closed);
+        PageWindow *page = fixture.newPage();
+        QTest::keyClicks(page->editor, QStringLiteral("new"));
+        const QString text = page->editor->text();
+        QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Cancel);
         QEvent quit(QEvent::Quit);
@@ -397,21 +397,21 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList { "Save \"untitled\"?" });
         QCOMPARE(closed.size(), 0);
         QVERIFY(fixture.frame->isVisible());
-        QCOMPARE(fixture.pages(), QList<TSub *> { page });
-        QCOMPARE(page->Memo1->text(), text);
-        QVERIFY(page->Memo1->Modified());
+        QCOMPARE(fixture.pages(), QList<PageWindow *> { page });
+        QCOMPARE(page->editor->text(), text);
+        QVERIFY(page->editor->Modified());
     }
 
 private:
     // one.htm and two.htm, each "old" on disk and "new old" in its window; two.htm is the active one.
-    QList<TSub *> openChangedPages(const QTemporaryDir &dir)
+    QList<PageWindow *> openChangedPages(const QTemporaryDir &dir)
     {
-        QList<TSub *> pages;
+        QList<PageWindow *> pages;
         for (const char *name : { "one.htm", "two.htm" }) {
             const QString path = dir.filePath(QString::fromLatin1(name));
             writeFile(path, "old");
             pages << fixture.openPage(path);
-            QTest::keyClicks(pages.last()->Memo1, QStringLiteral("new "));
+            QTest::keyClicks(pages.last()->editor, QStringLiteral("new "));
         }
         return pages;
     }

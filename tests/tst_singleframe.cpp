@@ -1,5 +1,5 @@
 #include "app/singleframe.h"
-#include "document/terror32kb.h"
+#include "document/pagetoobigbox.h"
 #include "support/framefixture.h"
 #include "support/framesocket.h"
 #include "support/nonregularfiles.h"
@@ -469,14 +469,14 @@ private slots:
         QTRY_COMPARE(fixture.frame->clientArea()->subWindowList().size(), 3);
         const QList<QMdiSubWindow *> windows
             = fixture.frame->clientArea()->subWindowList(QMdiArea::CreationOrder);
-        const auto page = [&](int i) { return qobject_cast<TSub *>(windows.at(i)->widget()); };
+        const auto page = [&](int i) { return qobject_cast<PageWindow *>(windows.at(i)->widget()); };
         QCOMPARE(page(0)->pathName(), folder + QStringLiteral("/page.htm"));
-        QCOMPARE(page(0)->Memo1->text(), QStringLiteral("<p>page</p>"));
+        QCOMPARE(page(0)->editor->text(), QStringLiteral("<p>page</p>"));
         QCOMPARE(page(1)->pathName(), folder + QStringLiteral("/new.htm"));
         QCOMPARE(page(1)->caption(), QStringLiteral("new.htm"));
-        QVERIFY(!page(1)->Memo1->Modified());
+        QVERIFY(!page(1)->editor->Modified());
         QCOMPARE(page(2)->pathName(), QString());
-        QCOMPARE(page(2)->findChildren<TError32kb *>().size(), 1);
+        QCOMPARE(page(2)->findChildren<PageTooBigBox *>().size(), 1);
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
@@ -505,7 +505,7 @@ private slots:
         QTRY_COMPARE(fixture.frame->clientArea()->subWindowList().size(), 2);
         QTRY_COMPARE(fixture.frame->clientArea()->activeSubWindow(), openWindow);
         QTRY_COMPARE(QApplication::activeWindow(), fixture.frame);
-        QCOMPARE(fixture.active()->Memo1->text(), QStringLiteral("<p>open</p>"));
+        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>open</p>"));
     }
 
     // A frame killed leaves its socket behind; the next start becomes the frame instead of handing

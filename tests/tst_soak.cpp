@@ -1,12 +1,12 @@
-#include "app/thoofd.h"
-#include "document/terror32kb.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagetoobigbox.h"
+#include "document/pagewindow.h"
 #include "support/framefixture.h"
 #include "support/processusage.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -29,7 +29,7 @@ struct Census
     qsizetype hiddenWizards = 0;
     QMap<int, QString> fds;
 
-    static Census take(Thoofd *frame)
+    static Census take(MainFrame *frame)
     {
         // Qt converts large images on its own pool threads, each holding an eventfd until it
         // expires; end them now, so only what the program holds is counted.
@@ -48,11 +48,11 @@ struct Census
         const QWidgetList all = QApplication::allWidgets();
         c.widgets = all.size();
         for (QWidget *w : all) {
-            if (qobject_cast<TSub *>(w)) {
+            if (qobject_cast<PageWindow *>(w)) {
                 ++c.pages;
-            } else if (qobject_cast<TError32kb *>(w)) {
+            } else if (qobject_cast<PageTooBigBox *>(w)) {
                 ++c.tooBigDialogs;
-            } else if (qobject_cast<TTabbedNotebookDlg *>(w)) {
+            } else if (qobject_cast<PageWizard *>(w)) {
                 ++c.wizards;
                 if (w->isHidden())
                     ++c.hiddenWizards;
@@ -74,10 +74,10 @@ struct Census
         count("widgets", widgets, expected.widgets);
         count("objects", objects, expected.objects);
         count("sub-windows", subWindows, expected.subWindows);
-        count("TSub", pages, expected.pages);
-        count("TError32kb", tooBigDialogs, expected.tooBigDialogs);
-        count("TTabbedNotebookDlg", wizards, expected.wizards);
-        count("hidden TTabbedNotebookDlg", hiddenWizards, expected.hiddenWizards);
+        count("PageWindow", pages, expected.pages);
+        count("PageTooBigBox", tooBigDialogs, expected.tooBigDialogs);
+        count("PageWizard", wizards, expected.wizards);
+        count("hidden PageWizard", hiddenWizards, expected.hiddenWizards);
         for (auto it = fds.cbegin(); it != fds.cend(); ++it) {
             if (expected.fds.value(it.key()) != it.value())
                 out << QStringLiteral("fd %1 open on %2").arg(it.key()).arg(it.value());
@@ -108,9 +108,9 @@ class TestSoak : public QObject
 
 private:
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
     // The one wizard all wizard pages come from; it is kept while the frame lives.
-    TTabbedNotebookDlg *wizard = nullptr;
+    PageWizard *wizard = nullptr;
     QTemporaryDir dir;
     QString smallPage;
     qint64 startMemory = 0;
@@ -126,8 +126,8 @@ private:
     // then everything must be as it was before the round.
     void closeAllPages(const Census &before)
     {
-        for (TSub *sub : fixture.pages()) {
-            QVERIFY(!sub->Memo1->Modified());
+        for (PageWindow *sub : fixture.pages()) {
+            QVERIFY(!sub->editor->Modified());
             sub->Close1->trigger();
         }
         deliverDeferredDeletes();
@@ -145,11 +145,11 @@ private:
         ScriptedDialogs dialogs;
         for (int i = 0; i < windows; ++i) {
             if (i % 2 == 0) {
-                TSub *sub = fixture.newPage();
+                PageWindow *sub = fixture.newPage();
                 QVERIFY(sub);
-                QTest::keyClicks(sub->Memo1, QStringLiteral("Soak "));
-                QVERIFY(sub->Memo1->text().contains(QStringLiteral("Soak Enter")));
-                sub->Memo1->setModified(false);
+                QTest::keyClicks(sub->editor, QStringLiteral("Soak "));
+                QVERIFY(sub->editor->text().contains(QStringLiteral("Soak Enter")));
+                sub->editor->setModified(false);
             } else {
                 dialogs.answerFile(smallPage);
                 frame->Openen1->trigger();
@@ -171,9 +171,9 @@ private:
         for (int i = 0; i < pages; ++i)
             QTest::mouseClick(wizard->OKBtn, Qt::LeftButton);
         QCOMPARE(frame->clientArea()->subWindowList().size(), pages);
-        for (TSub *sub : fixture.pages()) {
-            QVERIFY(sub->Memo1->text().contains(QStringLiteral("<TITLE>Soak</TITLE>")));
-            sub->Memo1->setModified(false);
+        for (PageWindow *sub : fixture.pages()) {
+            QVERIFY(sub->editor->text().contains(QStringLiteral("<TITLE>Soak</TITLE>")));
+            sub->editor->setModified(false);
         }
         notePeak();
         closeAllPages(before);
@@ -191,10 +191,10 @@ private:
             frame->Openen1->trigger();
         }
         QCOMPARE(dialogs.pending(), 0);
-        const QList<TSub *> pages = fixture.pages();
+        const QList<PageWindow *> pages = fixture.pages();
         QCOMPARE(pages.size(), files.size());
         for (qsizetype i = 0; i < pages.size(); ++i) {
-            const QList<TError32kb *> tooBig = pages.at(i)->findChildren<TError32kb *>();
+            const QList<PageTooBigBox *> tooBig = pages.at(i)->findChildren<PageTooBigBox *>();
             QCOMPARE(tooBig.size(), 1);
             QVERIFY(tooBig.first()->isVisible());
             if (i % 2 == 0)
@@ -226,7 +226,7 @@ private slots:
         frame = fixture.frame;
 
         frame->SpeedButton4->click();
-        const QList<TTabbedNotebookDlg *> wizards = frame->findChildren<TTabbedNotebookDlg *>();
+        const QList<PageWizard *> wizards = frame->findChildren<PageWizard *>();
         QCOMPARE(wizards.size(), 1);
         wizard = wizards.first();
         wizard->Edit3->setText(QStringLiteral("Soak"));

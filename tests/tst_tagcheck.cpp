@@ -69,15 +69,15 @@ private slots:
         QFETCH(QStringList, items);
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, page);
-        TSub *sub = fixture.openPage(path);
+        PageWindow *sub = fixture.openPage(path);
         QVERIFY(sub);
         QVERIFY(frame->TagCheckDock->isHidden());
         sub->Checktags1->trigger();
         QVERIFY(frame->TagCheckDock->isVisible());
         QCOMPARE(itemsOf(list), items);
         // Looking changes nothing of the page.
-        QVERIFY(!sub->Memo1->Modified());
-        QCOMPARE(sub->Memo1->SelStart(), 0);
+        QVERIFY(!sub->editor->Modified());
+        QCOMPARE(sub->editor->SelStart(), 0);
     }
 
     // New's skeleton and every page the wizard makes, with every option, check clean.
@@ -88,7 +88,7 @@ private slots:
 
         writeFile(dir.filePath(QStringLiteral("body.txt")), "First line\r\n\r\na < b & c > d\r\n\r\nlast");
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = fixture.newWizard();
+        PageWizard *w = fixture.newWizard();
         QVERIFY(w);
         w->Edit1->setText(QStringLiteral("A page"));
         w->Edit2->setText(QStringLiteral("page, test"));
@@ -104,13 +104,13 @@ private slots:
             { (QRadioButton *)nullptr, w->Black, w->Blue, w->Red, w->White, w->Yellow }) {
             if (colour)
                 colour->setChecked(true);
-            const QList<TSub *> before = fixture.pages();
+            const QList<PageWindow *> before = fixture.pages();
             w->OKBtn->click();
-            TSub *page = fixture.active();
+            PageWindow *page = fixture.active();
             QVERIFY(page && !before.contains(page));
-            QVERIFY(page->Memo1->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
-            QVERIFY(page->Memo1->text().contains(QLatin1String("a < b & c > d")));
-            QVERIFY(page->Memo1->text().contains(QLatin1String("mailto:author@example.org")));
+            QVERIFY(page->editor->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
+            QVERIFY(page->editor->text().contains(QLatin1String("a < b & c > d")));
+            QVERIFY(page->editor->text().contains(QLatin1String("mailto:author@example.org")));
             list->clear();
             page->Checktags1->trigger();
             QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
@@ -124,8 +124,8 @@ private slots:
     {
         const QString path = dir.filePath(QStringLiteral("utf8.htm"));
         writeFile(path, "<p>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
-        TSub *sub = fixture.openPage(path);
-        QCOMPARE(sub->Memo1->encoding().kind(), Encoding::Utf8);
+        PageWindow *sub = fixture.openPage(path);
+        QCOMPARE(sub->editor->encoding().kind(), Encoding::Utf8);
         sub->Checktags1->trigger();
         QCOMPARE(itemsOf(list),
             (QStringList { "Line 2, Col 3: </i> has no open element to close",
@@ -136,22 +136,22 @@ private slots:
 
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 2, Col 3"));
-        QCOMPARE(sub->Memo1->SelStart(), 8);
-        QCOMPARE(QApplication::focusWidget(), sub->Memo1);
+        QCOMPARE(sub->editor->SelStart(), 8);
+        QCOMPARE(QApplication::focusWidget(), sub->editor);
 
         const QListWidgetItem *second = list->item(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
-        QCOMPARE(QApplication::focusWidget(), sub->Memo1);
+        QCOMPARE(QApplication::focusWidget(), sub->editor);
 
         // Esc in the list goes back to the page, the caret where it was.
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Escape);
-        QCOMPARE(QApplication::focusWidget(), sub->Memo1);
+        QCOMPARE(QApplication::focusWidget(), sub->editor);
         QCOMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
 
         // The page lost the line since the list was made: the caret goes to the page's end.
-        sub->Memo1->setPlainText(QStringLiteral("<p>"));
+        sub->editor->setPlainText(QStringLiteral("<p>"));
         QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 1, Col 4"));
@@ -161,19 +161,19 @@ private slots:
     // page becomes active or the page closes.
     void madeAgainEachTimeForTheActivePage()
     {
-        TSub *first = fixture.newPage();
-        first->Memo1->setPlainText(QStringLiteral("<B>x"));
+        PageWindow *first = fixture.newPage();
+        first->editor->setPlainText(QStringLiteral("<B>x"));
         first->Checktags1->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
-        first->Memo1->setSelStart(4);
-        first->Memo1->setSelText(QStringLiteral("</B>"));
+        first->editor->setSelStart(4);
+        first->editor->setSelText(QStringLiteral("</B>"));
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
         first->Checktags1->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
-        TSub *second = fixture.newPage();
+        PageWindow *second = fixture.newPage();
         QVERIFY(itemsOf(list).isEmpty());
-        second->Memo1->setPlainText(QStringLiteral("</I>"));
+        second->editor->setPlainText(QStringLiteral("</I>"));
         second->Checktags1->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: </I> has no open element to close" });
         // One dock for the frame, whichever page it lists.
@@ -183,8 +183,8 @@ private slots:
         QVERIFY(itemsOf(list).isEmpty());
         first->Checktags1->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
-        first->Memo1->setModified(false);
-        second->Memo1->setModified(false);
+        first->editor->setModified(false);
+        second->editor->setModified(false);
         second->subWindow()->close();
         first->subWindow()->close();
         QTRY_VERIFY(fixture.pages().isEmpty());
@@ -194,7 +194,7 @@ private slots:
 private:
     QTemporaryDir dir;
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
     QListWidget *list = nullptr;
 };
 

@@ -87,7 +87,7 @@ private slots:
         QVERIFY(fixture.start());
         sub = fixture.newPage();
         QVERIFY(sub);
-        memo = sub->Memo1;
+        memo = sub->editor;
     }
     void cleanup() { fixture.stop(); }
 
@@ -252,35 +252,35 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p class=x>text</p>");
-        TSub *opened = fixture.openPage(path);
+        PageWindow *opened = fixture.openPage(path);
         const QString coloured = QStringLiteral("TTTNNNNNNVT....TTTT");
-        QCOMPARE(partsShown(opened->Memo1), coloured);
+        QCOMPARE(partsShown(opened->editor), coloured);
 
         opened->Colourtags1->trigger();
-        for (TSub *page : { sub, opened }) {
+        for (PageWindow *page : { sub, opened }) {
             QVERIFY(!page->Colourtags1->isChecked());
-            QCOMPARE(partsShown(page->Memo1), plain(page->Memo1));
+            QCOMPARE(partsShown(page->editor), plain(page->editor));
         }
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(false));
         // Colour changes nothing of the page: text, changed flag, undo.
-        QCOMPARE(opened->Memo1->text(), QStringLiteral("<p class=x>text</p>"));
-        QVERIFY(!opened->Memo1->Modified());
-        QVERIFY(!opened->Memo1->document()->isUndoAvailable());
-        TSub *added = fixture.newPage();
+        QCOMPARE(opened->editor->text(), QStringLiteral("<p class=x>text</p>"));
+        QVERIFY(!opened->editor->Modified());
+        QVERIFY(!opened->editor->document()->isUndoAvailable());
+        PageWindow *added = fixture.newPage();
         QVERIFY(!added->Colourtags1->isChecked());
-        QCOMPARE(partsShown(added->Memo1), plain(added->Memo1));
+        QCOMPARE(partsShown(added->editor), plain(added->editor));
 
         // Remembered by the next start.
         fixture.stop();
         QVERIFY(fixture.start());
         opened = fixture.openPage(path);
         QVERIFY(!opened->Colourtags1->isChecked());
-        QCOMPARE(partsShown(opened->Memo1), plain(opened->Memo1));
+        QCOMPARE(partsShown(opened->editor), plain(opened->editor));
         opened->Colourtags1->trigger();
         QVERIFY(opened->Colourtags1->isChecked());
-        QTRY_COMPARE(partsShown(opened->Memo1), coloured);
-        QVERIFY(!opened->Memo1->Modified());
-        QVERIFY(!opened->Memo1->document()->isUndoAvailable());
+        QTRY_COMPARE(partsShown(opened->editor), coloured);
+        QVERIFY(!opened->editor->Modified());
+        QVERIFY(!opened->editor->document()->isUndoAvailable());
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(true));
     }
 
@@ -312,7 +312,7 @@ private slots:
 
 private:
     FrameFixture fixture;
-    TSub *sub = nullptr;
+    PageWindow *sub = nullptr;
     PageMemo *memo = nullptr;
 };
 

@@ -90,7 +90,7 @@ private slots:
     {
         const QString path = m_pages.filePath(QStringLiteral("index.htm"));
         writeFile(path, "<HTML><BODY><IMG SRC=\"logo.gif\"></BODY></HTML>");
-        TSub *page = fixture.openPage(path);
+        PageWindow *page = fixture.openPage(path);
         page->Viewinbrowser1->trigger();
         QCOMPARE(m_browser.opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
     }
@@ -124,20 +124,20 @@ private slots:
         const QString path = m_pages.filePath(QStringLiteral("page.htm"));
         QFile::remove(path);
         QString folder = m_pages.path();
-        TSub *page = nullptr;
+        PageWindow *page = nullptr;
         if (change == QLatin1String("untitled")) {
             page = fixture.newPage();
             folder = QDir::currentPath();
         } else if (change == QLatin1String("new name")) {
-            page = new TSub(fixture.frame);
+            page = new PageWindow(fixture.frame);
             page->openOrBindNewFile(path);
         } else {
             writeFile(path, file);
             page = fixture.openPage(path);
         }
         if (change == QLatin1String("typed")) {
-            page->Memo1->setSelStart(page->Memo1->textLength());
-            QVERIFY(page->Memo1->setSelText(QStringLiteral("!")));
+            page->editor->setSelStart(page->editor->textLength());
+            QVERIFY(page->editor->setSelText(QStringLiteral("!")));
         } else if (change == QLatin1String("other program")) {
             writeFile(path, "<p>changed elsewhere");
         }
@@ -155,7 +155,7 @@ private slots:
 
     void copiesOfOnePageAreKeptApart()
     {
-        TSub *page = fixture.newPage();
+        PageWindow *page = fixture.newPage();
         page->Viewinbrowser1->trigger();
         page->Viewinbrowser1->trigger();
         QCOMPARE(m_browser.opened.size(), 2);

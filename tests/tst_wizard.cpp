@@ -1,12 +1,12 @@
-#include "app/thoofd.h"
-#include "document/terror32kb.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagetoobigbox.h"
+#include "document/pagewindow.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
 #include "support/typing.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -34,11 +34,11 @@ class TestWizard : public QObject
 
 private:
     FrameFixture fixture;
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
     QTemporaryDir dir;
 
-    TTabbedNotebookDlg *pressWizardButton() { return fixture.newWizard(false); }
-    TTabbedNotebookDlg *activeWizard() { return fixture.newWizard(); }
+    PageWizard *pressWizardButton() { return fixture.newWizard(false); }
+    PageWizard *activeWizard() { return fixture.newWizard(); }
 
     QSet<MdiChild *> pages() const
     {
@@ -47,20 +47,20 @@ private:
     }
 
     // Runs work and returns the one document window it made.
-    template <typename Work> TSub *newPage(Work work)
+    template <typename Work> PageWindow *newPage(Work work)
     {
         const QSet<MdiChild *> before = pages();
         work();
         const QSet<MdiChild *> made = pages() - before;
-        return made.size() == 1 ? qobject_cast<TSub *>(*made.begin()) : nullptr;
+        return made.size() == 1 ? qobject_cast<PageWindow *>(*made.begin()) : nullptr;
     }
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // The page's lines between the two empty lines around the import.
-    static QStringList importedPart(TSub *page)
+    static QStringList importedPart(PageWindow *page)
     {
-        const QStringList lines = page->Memo1->text().split(QStringLiteral("\r\n"));
+        const QStringList lines = page->editor->text().split(QStringLiteral("\r\n"));
         const qsizetype first = lines.indexOf(QString()) + 1;
         const qsizetype last = lines.lastIndexOf(QString(), lines.size() - 2);
         return lines.mid(first, last - first);
@@ -82,10 +82,10 @@ private slots:
 
     void eachPressMakesANewMaximisedWizard()
     {
-        TTabbedNotebookDlg *first = pressWizardButton();
-        TTabbedNotebookDlg *second = pressWizardButton();
+        PageWizard *first = pressWizardButton();
+        PageWizard *second = pressWizardButton();
         QVERIFY(first && second && first != second);
-        for (TTabbedNotebookDlg *w : { first, second }) {
+        for (PageWizard *w : { first, second }) {
             QVERIFY(w->isVisible());
             QVERIFY(w->isWindow());
             QVERIFY(!w->isModal());
@@ -113,7 +113,7 @@ private slots:
 
     void tabOrderOfTheStandardPage()
     {
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         w->Edit1->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
@@ -128,19 +128,19 @@ private slots:
     // open as it was and makes the same page again on the next press.
     void enterInAnEditGeneratesAPage()
     {
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         QTest::keyClicks(w->Edit3, QStringLiteral("My page"));
         QTest::keyClicks(w->Edit4, QStringLiteral("Welcome"));
         w->Blue->setChecked(true);
 
         const QList<QLineEdit *> edits = { w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Author, w->email };
-        QList<QPointer<TSub>> made;
+        QList<QPointer<PageWindow>> made;
         for (QLineEdit *edit : edits) {
             w->TabbedNotebook1->setCurrentWidget(edit->parentWidget());
             edit->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), edit);
-            TSub *page = newPage([&] { QTest::keyClick(edit, Qt::Key_Return); });
+            PageWindow *page = newPage([&] { QTest::keyClick(edit, Qt::Key_Return); });
             QVERIFY2(page, qPrintable(edit->objectName()));
             made << page;
             QVERIFY(w->isVisible());
@@ -151,17 +151,17 @@ private slots:
             "<META name=\"description\" content=\"\">\r\n<META name=\"keywords\" content=\"\">\r\n"
             "<BODY>\r\n<body bgcolor=\"#00FFFF\">\r\n<H2>Welcome</H2>\r\n<hr>\r\n\r\n\r\n<hr>\r\n"
             "</BODY>\r\n</HTML>\r\n");
-        for (TSub *page : made) {
-            QCOMPARE(page->Memo1->text(), expected);
-            QVERIFY(page->Memo1->Modified());
+        for (PageWindow *page : made) {
+            QCOMPARE(page->editor->text(), expected);
+            QVERIFY(page->editor->Modified());
             QVERIFY(page->pathName().isEmpty());
             QCOMPARE(page->caption(), QStringLiteral("untitled"));
-            QCOMPARE(page->Memo1->SelStart(), page->Memo1->textLength());
+            QCOMPARE(page->editor->SelStart(), page->editor->textLength());
         }
 
         // The pages belong to the wizard: they go when it goes.
         delete w;
-        for (const QPointer<TSub> &page : made)
+        for (const QPointer<PageWindow> &page : made)
             QTRY_VERIFY(page.isNull());
     }
 
@@ -171,7 +171,7 @@ private slots:
     {
         frame->Nieuw1->trigger();
         frame->activeChild()->subWindow()->showMaximized();
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         w->Edit1->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), w->Edit1);
@@ -179,23 +179,23 @@ private slots:
         for (int press = 0; press < 2; ++press) {
             QWidget *keys = QApplication::focusWidget();
             QVERIFY(keys);
-            TSub *page = newPage([&] { QTest::keyClick(keys, Qt::Key_Return); });
+            PageWindow *page = newPage([&] { QTest::keyClick(keys, Qt::Key_Return); });
             QVERIFY2(page, qPrintable(keys->objectName()));
             flush();
             QCOMPARE(QApplication::activeWindow(), w);
-            QCOMPARE(page->Memo1->Lines.Count(), 13);
+            QCOMPARE(page->editor->Lines.Count(), 13);
         }
     }
 
     // Characters a page file cannot hold become character references; the rest go in as typed.
     void unstorableCharactersBecomeReferences()
     {
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         typeText(w->Edit3, QString::fromUtf8("\u20AC\u00E9\u2192\U0001F600"));
-        TSub *page = newPage([&] { w->OKBtn->click(); });
+        PageWindow *page = newPage([&] { w->OKBtn->click(); });
         QVERIFY(page);
-        QCOMPARE(page->Memo1->Lines[1], QString::fromUtf8("<TITLE>\u20AC\u00E9&#8594;&#128512;</TITLE>"));
+        QCOMPARE(page->editor->Lines[1], QString::fromUtf8("<TITLE>\u20AC\u00E9&#8594;&#128512;</TITLE>"));
     }
 
     void cancelEscAndCloseOnlyHide_data()
@@ -208,7 +208,7 @@ private slots:
     void cancelEscAndCloseOnlyHide()
     {
         QFETCH(QString, how);
-        QPointer<TTabbedNotebookDlg> w = activeWizard();
+        QPointer<PageWizard> w = activeWizard();
         QVERIFY(w);
         QTest::keyClicks(w->Edit1, QStringLiteral("kept"));
         if (how == QLatin1String("Esc"))
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(!w.isNull());
         QCOMPARE(w->Edit1->text(), QStringLiteral("kept"));
         // The button makes a new wizard; the hidden one stays hidden.
-        TTabbedNotebookDlg *next = pressWizardButton();
+        PageWizard *next = pressWizardButton();
         QVERIFY(next && next != w);
         QVERIFY(!w->isVisible());
     }
@@ -230,7 +230,7 @@ private slots:
     void textPickerSizeLimit()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = pressWizardButton();
+        PageWizard *w = pressWizardButton();
         QVERIFY(w);
         writeFile(path("exact.txt"), QByteArray(32767, 'x') + '\n');
         writeFile(path("over.txt"), QByteArray(32768, 'x') + '\n');
@@ -243,22 +243,22 @@ private slots:
             dialogs.files[0].nameFilters, toQtNameFilters(QStringLiteral("Text-files|*.TXT|All files|*.*")));
         QCOMPARE(w->importName(), QStringLiteral("exact.txt"));
         QCOMPARE(w->importText(), path("exact.txt"));
-        QVERIFY(w->findChildren<TError32kb *>().isEmpty());
+        QVERIFY(w->findChildren<PageTooBigBox *>().isEmpty());
 
         dialogs.answerFile(path("empty.txt"));
         w->BitBtn2->click();
         QCOMPARE(w->importName(), QStringLiteral("empty.txt"));
-        QVERIFY(w->findChildren<TError32kb *>().isEmpty());
+        QVERIFY(w->findChildren<PageTooBigBox *>().isEmpty());
 
         // Refused: the too-big dialog belongs to this wizard, and the earlier pick is forgotten.
         dialogs.answerFile(path("over.txt"));
         w->BitBtn2->click();
-        const QList<TError32kb *> tooBig = w->findChildren<TError32kb *>();
+        const QList<PageTooBigBox *> tooBig = w->findChildren<PageTooBigBox *>();
         QCOMPARE(tooBig.size(), 1);
         QVERIFY(tooBig.first()->isVisible());
         QVERIFY(w->importName().isEmpty());
         QCOMPARE(w->importText(), path("over.txt"));
-        TSub *page = newPage([&] { w->OKBtn->click(); });
+        PageWindow *page = newPage([&] { w->OKBtn->click(); });
         QVERIFY(page);
         QCOMPARE(importedPart(page), QStringList());
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -269,7 +269,7 @@ private slots:
     void picksAreShown()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = pressWizardButton();
+        PageWizard *w = pressWizardButton();
         QVERIFY(w);
         QVERIFY(w->ImageFile->text().isEmpty());
         QVERIFY(w->ImportFile->text().isEmpty());
@@ -312,7 +312,7 @@ private slots:
     void picksPersistAndCancelKeepsThem()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = pressWizardButton();
+        PageWizard *w = pressWizardButton();
         QVERIFY(w);
         writeFile(path("body.txt"), "a\r\n\r\nb\r\n");
 
@@ -330,9 +330,9 @@ private slots:
         QCOMPARE(w->importName(), QStringLiteral("body.txt"));
 
         for (int press = 0; press < 2; ++press) {
-            TSub *page = newPage([&] { w->OKBtn->click(); });
+            PageWindow *page = newPage([&] { w->OKBtn->click(); });
             QVERIFY(page);
-            QCOMPARE(page->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"LOGO.GIF\">"));
+            QCOMPARE(page->editor->Lines[6], QStringLiteral("<IMG SRC=\"LOGO.GIF\">"));
             QCOMPARE(importedPart(page),
                 (QStringList { QStringLiteral("a"), QStringLiteral("<p>"), QStringLiteral("b") }));
         }
@@ -346,8 +346,8 @@ private slots:
     void twoWizardsKeepTheirOwnInputsAndPicks()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *one = pressWizardButton();
-        TTabbedNotebookDlg *two = pressWizardButton();
+        PageWizard *one = pressWizardButton();
+        PageWizard *two = pressWizardButton();
         QVERIFY(one && two);
         writeFile(path("small.txt"), "one\r\n");
         writeFile(path("big.txt"), QByteArray(40000, 'x'));
@@ -361,20 +361,20 @@ private slots:
         dialogs.answerFile(path("big.txt"));
         two->BitBtn2->click();
 
-        QCOMPARE(one->findChildren<TError32kb *>().size(), 0);
-        QCOMPARE(two->findChildren<TError32kb *>().size(), 1);
+        QCOMPARE(one->findChildren<PageTooBigBox *>().size(), 0);
+        QCOMPARE(two->findChildren<PageTooBigBox *>().size(), 1);
         QCOMPARE(one->importName(), QStringLiteral("small.txt"));
         QVERIFY(two->importName().isEmpty());
         QVERIFY(two->imageName().isEmpty());
 
-        TSub *pageOne = newPage([&] { one->OKBtn->click(); });
-        TSub *pageTwo = newPage([&] { two->OKBtn->click(); });
+        PageWindow *pageOne = newPage([&] { one->OKBtn->click(); });
+        PageWindow *pageTwo = newPage([&] { two->OKBtn->click(); });
         QVERIFY(pageOne && pageTwo);
-        QCOMPARE(pageOne->Memo1->Lines[1], QStringLiteral("<TITLE>First</TITLE>"));
-        QCOMPARE(pageOne->Memo1->Lines[6], QStringLiteral("<IMG SRC=\"one.gif\">"));
+        QCOMPARE(pageOne->editor->Lines[1], QStringLiteral("<TITLE>First</TITLE>"));
+        QCOMPARE(pageOne->editor->Lines[6], QStringLiteral("<IMG SRC=\"one.gif\">"));
         QCOMPARE(importedPart(pageOne), QStringList { QStringLiteral("one") });
-        QCOMPARE(pageTwo->Memo1->Lines[1], QStringLiteral("<TITLE>Second</TITLE>"));
-        QCOMPARE(pageTwo->Memo1->Lines.Count(), 13);
+        QCOMPARE(pageTwo->editor->Lines[1], QStringLiteral("<TITLE>Second</TITLE>"));
+        QCOMPARE(pageTwo->editor->Lines.Count(), 13);
     }
 
     // A text file that cannot be read when OK is pressed stops the page with the error box; the
@@ -391,7 +391,7 @@ private slots:
         QFETCH(bool, removed);
         QFETCH(QString, message);
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = pressWizardButton();
+        PageWizard *w = pressWizardButton();
         QVERIFY(w);
         writeFile(path("gone.txt"), removed ? QByteArray("text\r\n") : QByteArray("a\0b", 3));
         dialogs.answerFile(path("gone.txt"));
@@ -401,11 +401,11 @@ private slots:
             QVERIFY(QFile::remove(path("gone.txt")));
 
         dialogs.answerError();
-        TSub *page = newPage([&] { w->OKBtn->click(); });
+        PageWindow *page = newPage([&] { w->OKBtn->click(); });
         QVERIFY(page);
         QCOMPARE(dialogs.messageTexts(), QStringList { message });
         QCOMPARE(dialogs.messages.first().title, QStringLiteral("Corvane"));
-        QCOMPARE(page->Memo1->text(),
+        QCOMPARE(page->editor->text(),
             QStringLiteral(
                 "<HTML>\r\n<TITLE></TITLE>\r\n<!-- Generated by Corvane HTML Editor -->\r\n"
                 "<META name=\"description\" content=\"\">\r\n<META name=\"keywords\" content=\"\">\r\n"
@@ -418,7 +418,7 @@ private slots:
     void importThatOverfillsThePageStops()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = pressWizardButton();
+        PageWizard *w = pressWizardButton();
         QVERIFY(w);
         QByteArray bytes;
         while (bytes.size() < 32768 - 10)
@@ -430,14 +430,14 @@ private slots:
         QCOMPARE(w->importName(), QStringLiteral("full.txt"));
 
         dialogs.answerError();
-        TSub *page = newPage([&] { w->OKBtn->click(); });
+        PageWindow *page = newPage([&] { w->OKBtn->click(); });
         QVERIFY(page);
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Unable to insert a line.") });
-        const QString text = page->Memo1->text();
+        const QString text = page->editor->text();
         QVERIFY(text.startsWith(QStringLiteral("<HTML>\r\n<TITLE></TITLE>\r\n")));
         QVERIFY(text.endsWith(QStringLiteral("0123456789\r\n")));
         QVERIFY(!text.contains(QStringLiteral("</HTML>")));
-        QVERIFY(page->Memo1->textLength() <= PageMemo::capacity());
+        QVERIFY(page->editor->textLength() <= PageMemo::capacity());
     }
 
     // OK measures the text file again as it reads it: one that grew past the size limit since the
@@ -459,7 +459,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, accepted);
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = pressWizardButton();
+        PageWizard *w = pressWizardButton();
         QVERIFY(w);
         writeFile(path("grows.txt"), "one\r\n");
         dialogs.answerFile(path("grows.txt"));
@@ -473,24 +473,24 @@ private slots:
         file.close();
 
         if (accepted) {
-            TSub *page = newPage([&] { w->OKBtn->click(); });
+            PageWindow *page = newPage([&] { w->OKBtn->click(); });
             QVERIFY(page);
             QCOMPARE(importedPart(page), (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
-            QVERIFY(w->findChildren<TError32kb *>().isEmpty());
+            QVERIFY(w->findChildren<PageTooBigBox *>().isEmpty());
             QCOMPARE(w->importName(), QStringLiteral("grows.txt"));
         } else {
             w->OKBtn->click();
             QVERIFY(frame->children().isEmpty());
-            const QList<TError32kb *> tooBig = w->findChildren<TError32kb *>();
+            const QList<PageTooBigBox *> tooBig = w->findChildren<PageTooBigBox *>();
             QCOMPARE(tooBig.size(), 1);
             QVERIFY(tooBig.first()->isVisible());
             QVERIFY(!tooBig.first()->isModal());
             QVERIFY(w->importName().isEmpty());
 
-            TSub *page = newPage([&] { w->OKBtn->click(); });
+            PageWindow *page = newPage([&] { w->OKBtn->click(); });
             QVERIFY(page);
-            QCOMPARE(page->Memo1->Lines.Count(), 13);
-            QCOMPARE(w->findChildren<TError32kb *>().size(), 1);
+            QCOMPARE(page->editor->Lines.Count(), 13);
+            QCOMPARE(w->findChildren<PageTooBigBox *>().size(), 1);
         }
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -500,7 +500,7 @@ private slots:
     void tabbingOntoAPickerOpensIt()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         writeFile(path("tabbed.txt"), "t\r\n");
         w->TabbedNotebook1->setCurrentIndex(1);
@@ -540,7 +540,7 @@ private slots:
     void oneClickOpensThePickerOnce()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         w->TabbedNotebook1->setCurrentIndex(1);
         w->Author->setFocus();
@@ -568,7 +568,7 @@ private slots:
     void focusComingBackDoesNotOpenThePicker()
     {
         ScriptedDialogs dialogs;
-        TTabbedNotebookDlg *w = activeWizard();
+        PageWizard *w = activeWizard();
         QVERIFY(w);
         w->TabbedNotebook1->setCurrentIndex(1);
         w->BitBtn2->setFocus();

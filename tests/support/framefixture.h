@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "support/scripteddialogs.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,11 +13,11 @@
 class FrameFixture
 {
 public:
-    Thoofd *frame = nullptr;
+    MainFrame *frame = nullptr;
 
     bool start()
     {
-        frame = new Thoofd;
+        frame = new MainFrame;
         frame->show();
         return QTest::qWaitForWindowExposed(frame);
     }
@@ -28,25 +28,25 @@ public:
         frame = nullptr;
     }
 
-    TSub *active() const { return qobject_cast<TSub *>(frame->activeChild()); }
+    PageWindow *active() const { return qobject_cast<PageWindow *>(frame->activeChild()); }
 
     // Open document windows, most recently active first.
-    QList<TSub *> pages() const
+    QList<PageWindow *> pages() const
     {
-        QList<TSub *> result;
+        QList<PageWindow *> result;
         for (MdiChild *child : frame->children())
-            result << qobject_cast<TSub *>(child);
+            result << qobject_cast<PageWindow *>(child);
         return result;
     }
 
-    TSub *newPage()
+    PageWindow *newPage()
     {
         frame->Nieuw1->trigger();
         return active();
     }
 
     // The page window File, Open makes of path, its file dialog answered.
-    TSub *openPage(const QString &path)
+    PageWindow *openPage(const QString &path)
     {
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
@@ -56,12 +56,12 @@ public:
 
     // The page wizard a press of the speed button makes; with active, also the active window, as
     // the user has it in front. Null when no new one came, or it did not become active.
-    TTabbedNotebookDlg *newWizard(bool active = true)
+    PageWizard *newWizard(bool active = true)
     {
-        const QList<TTabbedNotebookDlg *> before = frame->findChildren<TTabbedNotebookDlg *>();
+        const QList<PageWizard *> before = frame->findChildren<PageWizard *>();
         frame->SpeedButton4->click();
-        TTabbedNotebookDlg *made = nullptr;
-        for (TTabbedNotebookDlg *w : frame->findChildren<TTabbedNotebookDlg *>()) {
+        PageWizard *made = nullptr;
+        for (PageWizard *w : frame->findChildren<PageWizard *>()) {
             if (!before.contains(w))
                 made = w;
         }

@@ -2,8 +2,8 @@
 // Tests run it as another user, or let it die at the moment the new text is written and synced.
 //   savechild PAGE TEXT [--die-when-written]
 
-#include "app/thoofd.h"
-#include "document/tsub.h"
+#include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "pageformat/pagefile.h"
 #include "platform/application.h"
 
@@ -64,16 +64,16 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--die-when-written")))
         PageFile::SaveWatcher::install(&die);
 
-    Thoofd frame;
+    MainFrame frame;
     frame.show();
     frame.Openen1->trigger();
-    auto *sub = qobject_cast<TSub *>(frame.activeChild());
+    auto *sub = qobject_cast<PageWindow *>(frame.activeChild());
     if (!sub)
         return 3;
-    sub->Memo1->selectAll();
-    sub->Memo1->setSelText(args.at(2));
+    sub->editor->selectAll();
+    sub->editor->setSelText(args.at(2));
     sub->Save1->trigger();
-    std::printf("%s\n", sub->Memo1->Modified() ? "modified" : "saved");
+    std::printf("%s\n", sub->editor->Modified() ? "modified" : "saved");
     DialogHandler::install(nullptr);
     return 0;
 }

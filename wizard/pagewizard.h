@@ -1,20 +1,20 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "ui_TTabbedNotebookDlg.h"
+#include "ui_PageWizard.h"
 #include "wizard/pagegenerator.h"
 
 #include <QDialog>
 
-// TTabbedNotebookDlg is "Page setup", the page wizard: modeless, maximised, one per press of the frame's
+// PageWizard is "Page setup", the page wizard: modeless, maximised, one per press of the frame's
 // wizard button. OK generates a page into a new document window and leaves the wizard as it was; Cancel, Esc
 // and the close box only hide it.
-class TTabbedNotebookDlg : public QDialog, public Ui_TTabbedNotebookDlg
+class PageWizard : public QDialog, public Ui_PageWizard
 {
     Q_OBJECT
 
 public:
-    explicit TTabbedNotebookDlg(QWidget *owner);
+    explicit PageWizard(QWidget *owner);
 
     void OKBtnClick();
     void CancelBtnClick();

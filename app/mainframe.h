@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
 
-#include "ui_Thoofd.h"
+#include "ui_MainFrame.h"
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -14,17 +14,17 @@ class PagePreview;
 class PageStatus;
 class QTimer;
 class TagCheckPanel;
-class TSub;
+class PageWindow;
 
-// Thoofd ("hoofd": head) is the main frame: speed bar, menu bar, status bar, the client area that
+// MainFrame is the main frame: speed bar, menu bar, status bar, the client area that
 // holds the page windows, the preview dock beside it and the tag check's dock below.
-class Thoofd : public MdiForm, public Ui_Thoofd
+class MainFrame : public MdiFrame, public Ui_MainFrame
 {
     Q_OBJECT
 
 public:
-    explicit Thoofd(QWidget *parent = nullptr);
-    ~Thoofd() override;
+    explicit MainFrame(QWidget *parent = nullptr);
+    ~MainFrame() override;
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void Nieuw1Click();
@@ -77,5 +77,5 @@ private:
     QElapsedTimer m_shown;
 
     // The open page window that holds the file, or is bound to it.
-    TSub *pageFor(const QString &path) const;
+    PageWindow *pageFor(const QString &path) const;
 };

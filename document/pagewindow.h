@@ -5,21 +5,21 @@
 #include "pageformat/pagefile.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
-#include "ui_TSub.h"
+#include "ui_PageWindow.h"
 
 #include <QUrl>
 
 class TagHighlighter;
 
-// TSub is a page window (a document window, the MDI child): one page's source in its page memo.
-class TSub : public MdiChild, public Ui_TSub
+// PageWindow is a page window (a document window, the MDI child): one page's source in its page memo.
+class PageWindow : public MdiChild, public Ui_PageWindow
 {
     Q_OBJECT
 
 public:
     // Shown at once inside the frame, empty and unnamed. The owner destroys it at the latest when
     // it goes itself.
-    explicit TSub(QObject *owner);
+    explicit PageWindow(QObject *owner);
 
     // Loads a page file; errors are thrown and leave the window empty and unnamed.
     void OpenFile(const QString &name);

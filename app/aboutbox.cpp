@@ -1,8 +1,8 @@
-#include "app/taboutbox.h"
+#include "app/aboutbox.h"
 
 #include "platform/application.h"
 
-TAboutBox::TAboutBox(QWidget *owner)
+AboutBox::AboutBox(QWidget *owner)
     : FixedDialog(owner, StaysOnTop)
 {
     setupUi(this);
@@ -10,7 +10,7 @@ TAboutBox::TAboutBox(QWidget *owner)
     connect(OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
 }
 
-void TAboutBox::OKButtonClick()
+void AboutBox::OKButtonClick()
 {
     close();
 }

@@ -1,4 +1,4 @@
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 
 #include "platform/application.h"
 #include "platform/printjob.h"
@@ -57,125 +57,125 @@ QStringList memoLines(const PageMemo &memo)
 
 } // namespace
 
-void TSub::connectEditingCommands()
+void PageWindow::connectEditingCommands()
 {
-    bindHandler(Cut1, this, &TSub::Cut1Click);
-    bindHandler(Paste1, this, &TSub::Paste1Click);
-    bindHandler(Clear1, this, &TSub::Clear1Click);
-    bindHandler(Selectall1, this, &TSub::Selectall1Click);
-    bindHandler(WordWrap1, this, &TSub::WordWrap1Click);
-    bindHandler(Editfont1, this, &TSub::Editfont1Click);
-    bindHandler(Printpage1, this, &TSub::Printpage1Click);
-    bindHandler(Setupprinter1, this, &TSub::Setupprinter1Click);
-    bindHandler(Colourtags1, this, &TSub::Colourtags1Click);
-    bindHandler(Viewinbrowser1, this, &TSub::Viewinbrowser1Click);
+    bindHandler(Cut1, this, &PageWindow::Cut1Click);
+    bindHandler(Paste1, this, &PageWindow::Paste1Click);
+    bindHandler(Clear1, this, &PageWindow::Clear1Click);
+    bindHandler(Selectall1, this, &PageWindow::Selectall1Click);
+    bindHandler(WordWrap1, this, &PageWindow::WordWrap1Click);
+    bindHandler(Editfont1, this, &PageWindow::Editfont1Click);
+    bindHandler(Printpage1, this, &PageWindow::Printpage1Click);
+    bindHandler(Setupprinter1, this, &PageWindow::Setupprinter1Click);
+    bindHandler(Colourtags1, this, &PageWindow::Colourtags1Click);
+    bindHandler(Viewinbrowser1, this, &PageWindow::Viewinbrowser1Click);
 
     // The two encodings are radio items that show the page's own, whatever changed it.
     auto *encodings = new QActionGroup(this);
     encodings->addAction(Windows12521);
     encodings->addAction(UTF81);
-    bindHandler(Windows12521, this, &TSub::Windows12521Click);
-    bindHandler(UTF81, this, &TSub::UTF81Click);
+    bindHandler(Windows12521, this, &PageWindow::Windows12521Click);
+    bindHandler(UTF81, this, &PageWindow::UTF81Click);
     const auto showEncoding = [this] {
-        const bool utf8 = Memo1->encoding().kind() == Encoding::Utf8;
+        const bool utf8 = editor->encoding().kind() == Encoding::Utf8;
         UTF81->setChecked(utf8);
         Windows12521->setChecked(!utf8);
     };
-    connect(Memo1, &PageMemo::encodingChanged, this, showEncoding);
+    connect(editor, &PageMemo::encodingChanged, this, showEncoding);
     // A refused conversion leaves the page, and so the check mark, as it was.
     connect(encodings, &QActionGroup::triggered, this, showEncoding);
 }
 
-void TSub::Cut1Click()
+void PageWindow::Cut1Click()
 {
-    Memo1->cut();
+    editor->cut();
 }
 
-void TSub::Paste1Click()
+void PageWindow::Paste1Click()
 {
-    Memo1->paste();
+    editor->paste();
 }
 
-void TSub::Clear1Click()
+void PageWindow::Clear1Click()
 {
-    if (Memo1->textCursor().hasSelection())
-        Memo1->setSelText(QString());
+    if (editor->textCursor().hasSelection())
+        editor->setSelText(QString());
 }
 
-void TSub::Selectall1Click()
+void PageWindow::Selectall1Click()
 {
     // Qt's own Select All leaves the view where it is; selecting through setTextCursor() would
     // scroll to the end, lay it out and paint it, and only then scroll back.
-    Memo1->selectAll();
+    editor->selectAll();
 }
 
-void TSub::WordWrap1Click()
+void PageWindow::WordWrap1Click()
 {
     // Qt re-lays the text out in place: text, caret, selection and modified flag all stay.
-    const bool wrap = Memo1->lineWrapMode() == QPlainTextEdit::NoWrap;
-    Memo1->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const bool wrap = editor->lineWrapMode() == QPlainTextEdit::NoWrap;
+    editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    editor->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WordWrap1->setChecked(wrap);
 }
 
-void TSub::Editfont1Click()
+void PageWindow::Editfont1Click()
 {
-    FontDialog1.Font = Memo1->font();
+    FontDialog1.Font = editor->font();
     if (FontDialog1.Execute())
-        Memo1->setFont(FontDialog1.Font);
+        editor->setFont(FontDialog1.Font);
 }
 
-void TSub::Printpage1Click()
+void PageWindow::Printpage1Click()
 {
     // Refused before the dialog: it would change the printer under the running job.
     PrintJob::refuseWhileRunning();
     if (!PrintDialog1.Execute())
         return;
-    PrintJob::printLines(Memo1->font(), memoLines(*Memo1));
+    PrintJob::printLines(editor->font(), memoLines(*editor));
 }
 
-void TSub::Windows12521Click()
+void PageWindow::Windows12521Click()
 {
-    Memo1->convertTo(Encoding::windows1252());
+    editor->convertTo(Encoding::windows1252());
 }
 
-void TSub::UTF81Click()
+void PageWindow::UTF81Click()
 {
-    Memo1->convertTo(Encoding::utf8());
+    editor->convertTo(Encoding::utf8());
 }
 
-void TSub::Setupprinter1Click()
+void PageWindow::Setupprinter1Click()
 {
     PrintJob::refuseWhileRunning();
     PrinterSetupDialog1.Execute();
 }
 
-void TSub::Colourtags1Click()
+void PageWindow::Colourtags1Click()
 {
     const bool on = Colourtags1->isChecked();
     QSettings().setValue(ColourTagsKey, on);
-    for (MdiChild *child : MdiForm::instance()->children()) {
-        if (auto *page = qobject_cast<TSub *>(child))
+    for (MdiChild *child : MdiFrame::instance()->children()) {
+        if (auto *page = qobject_cast<PageWindow *>(child))
             page->setTagColours(on);
     }
 }
 
-bool TSub::tagColoursChosen()
+bool PageWindow::tagColoursChosen()
 {
     return QSettings().value(ColourTagsKey, true).toBool();
 }
 
-void TSub::setTagColours(bool on)
+void PageWindow::setTagColours(bool on)
 {
     Colourtags1->setChecked(on);
     if (on == tagColours())
         return;
     if (on) {
-        m_tagColours = new TagHighlighter(Memo1);
+        m_tagColours = new TagHighlighter(editor);
     } else {
         // The document's text loses its colours at once; the memo shows so when it is painted.
         delete std::exchange(m_tagColours, nullptr);
-        Memo1->viewport()->update();
+        editor->viewport()->update();
     }
 }

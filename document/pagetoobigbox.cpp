@@ -1,8 +1,8 @@
-#include "document/terror32kb.h"
+#include "document/pagetoobigbox.h"
 
 #include "platform/application.h"
 
-TError32kb::TError32kb(QWidget *owner)
+PageTooBigBox::PageTooBigBox(QWidget *owner)
     : FixedDialog(owner)
 {
     setupUi(this);
@@ -10,7 +10,7 @@ TError32kb::TError32kb(QWidget *owner)
     connect(OKBtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
 }
 
-void TError32kb::OKBtnClick()
+void PageTooBigBox::OKBtnClick()
 {
     close();
 }

@@ -1,8 +1,8 @@
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
+#include "document/pagetoobigbox.h"
+#include "document/pagewindow.h"
 #include "document/sizetest.h"
-#include "document/terror32kb.h"
-#include "document/tsub.h"
 #include "pageformat/filenames.h"
 #include "platform/application.h"
 
@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QTabBar>
 
-TTabbedNotebookDlg::TTabbedNotebookDlg(QWidget *owner)
+PageWizard::PageWizard(QWidget *owner)
     : QDialog(owner)
 {
     setupUi(this);
@@ -61,7 +61,7 @@ TTabbedNotebookDlg::TTabbedNotebookDlg(QWidget *owner)
     connect(BitBtn2, &PickerButton::picked, this, guarded([this] { BitBtn2Click(); }));
 }
 
-void TTabbedNotebookDlg::keyPressEvent(QKeyEvent *event)
+void PageWizard::keyPressEvent(QKeyEvent *event)
 {
     // The notebook turns its pages on Ctrl+Tab and Ctrl+PageDown (backwards with Shift, or
     // Ctrl+PageUp) while the focus is on one of them; the OK and Cancel buttons lie on the form
@@ -83,7 +83,7 @@ void TTabbedNotebookDlg::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-PageInputs TTabbedNotebookDlg::inputs() const
+PageInputs PageWizard::inputs() const
 {
     PageInputs in;
     in.title = Edit3->text();
@@ -113,7 +113,7 @@ PageInputs TTabbedNotebookDlg::inputs() const
     return in;
 }
 
-void TTabbedNotebookDlg::OKBtnClick()
+void PageWizard::OKBtnClick()
 {
     // The text file is read before the window is made: one that grew past the size limit since
     // it was picked is refused as at the pick, and no page is made.
@@ -121,10 +121,10 @@ void TTabbedNotebookDlg::OKBtnClick()
     if (in.imported.tooBig()) {
         ImportName.clear();
         showPicks();
-        (new TError32kb(this))->show();
+        (new PageTooBigBox(this))->show();
         return;
     }
-    auto *page = new TSub(this);
+    auto *page = new PageWindow(this);
     // The lines go in through the page memo, which turns characters a page file cannot hold into
     // character references, all in one edit. Whatever stops the page (a line that does not fit, or
     // the imported file) leaves the lines before it in place, and is reported.
@@ -135,24 +135,24 @@ void TTabbedNotebookDlg::OKBtnClick()
     } catch (...) {
         stopped = std::current_exception();
     }
-    page->Memo1->Lines.Add(lines);
+    page->editor->Lines.Add(lines);
     if (stopped)
         std::rethrow_exception(stopped);
 }
 
-void TTabbedNotebookDlg::CancelBtnClick()
+void PageWizard::CancelBtnClick()
 {
     close();
 }
 
-void TTabbedNotebookDlg::BitBtn1Click()
+void PageWizard::BitBtn1Click()
 {
     if (OpenTabDlg.Execute())
         ImageName = OpenTabDlg.FileName;
     showPicks();
 }
 
-void TTabbedNotebookDlg::BitBtn2Click()
+void PageWizard::BitBtn2Click()
 {
     // Also when the size test fails: the name stays bound, and shown, as the generator will try it.
     const auto shown = qScopeGuard([this] { showPicks(); });
@@ -164,7 +164,7 @@ void TTabbedNotebookDlg::BitBtn2Click()
         ImportName.clear();
 }
 
-void TTabbedNotebookDlg::showPicks()
+void PageWizard::showPicks()
 {
     // The name, shortened in the middle to the room there is; the whole path as the tooltip.
     const auto show = [](QLabel *label, const QString &path) {

@@ -1,12 +1,12 @@
-#include "app/thoofd.h"
+#include "app/mainframe.h"
 
+#include "app/aboutbox.h"
 #include "app/pagepreview.h"
 #include "app/pagestatus.h"
-#include "app/taboutbox.h"
 #include "app/tagcheckpanel.h"
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 #include "platform/application.h"
-#include "wizard/ttabbednotebookdlg.h"
+#include "wizard/pagewizard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,8 +51,8 @@ public:
 
 } // namespace
 
-Thoofd::Thoofd(QWidget *parent)
-    : MdiForm(parent)
+MainFrame::MainFrame(QWidget *parent)
+    : MdiFrame(parent)
     , previewDock([this] { return pagePreview->dock(); })
     , previewView([this] { return pagePreview->view(); })
     , TagCheckDock([this] { return tagCheck->dock(); })
@@ -68,45 +68,45 @@ Thoofd::Thoofd(QWidget *parent)
     pageStatus = new PageStatus(this);
     tagCheck = new TagCheckPanel(this);
     pagePreview = new PagePreview(this);
-    connect(this, &MdiForm::closed, pagePreview, &PagePreview::saveState);
+    connect(this, &MdiFrame::closed, pagePreview, &PagePreview::saveState);
 
     OpenFileDialoog.Filter
         = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
 
-    bindHandler(Nieuw1, this, &Thoofd::Nieuw1Click);
-    bindHandler(Openen1, this, &Thoofd::Openen1Click);
-    bindHandler(Afsluiten1, this, &Thoofd::Afsluiten1Click);
-    bindHandler(Vertical1, this, &Thoofd::Vertical1Click);
-    bindHandler(Horizontal1, this, &Thoofd::Horizontal1Click);
-    bindHandler(Help1, this, &Thoofd::Help1Click);
-    bindHandler(About1, this, &Thoofd::About1Click);
-    bindHandler(SpeedButton1, &QToolButton::clicked, this, &Thoofd::Openen1Click);
-    bindHandler(SpeedButton2, &QToolButton::clicked, this, &Thoofd::Nieuw1Click);
-    bindHandler(SpeedButton4, &QToolButton::clicked, this, &Thoofd::SpeedButton4Click);
+    bindHandler(Nieuw1, this, &MainFrame::Nieuw1Click);
+    bindHandler(Openen1, this, &MainFrame::Openen1Click);
+    bindHandler(Afsluiten1, this, &MainFrame::Afsluiten1Click);
+    bindHandler(Vertical1, this, &MainFrame::Vertical1Click);
+    bindHandler(Horizontal1, this, &MainFrame::Horizontal1Click);
+    bindHandler(Help1, this, &MainFrame::Help1Click);
+    bindHandler(About1, this, &MainFrame::About1Click);
+    bindHandler(SpeedButton1, &QToolButton::clicked, this, &MainFrame::Openen1Click);
+    bindHandler(SpeedButton2, &QToolButton::clicked, this, &MainFrame::Nieuw1Click);
+    bindHandler(SpeedButton4, &QToolButton::clicked, this, &MainFrame::SpeedButton4Click);
 }
 
-Thoofd::~Thoofd()
+MainFrame::~MainFrame()
 {
     // The client area and the dock report their last changes while the frame is half destroyed: the
     // preview must not hear them.
     delete pagePreview;
 }
 
-void Thoofd::Nieuw1Click()
+void MainFrame::Nieuw1Click()
 {
-    auto *sub = new TSub(this);
-    sub->Memo1->Lines.Add(pageSkeleton());
-    sub->Memo1->setSelStart(placeholderPosition());
+    auto *sub = new PageWindow(this);
+    sub->editor->Lines.Add(pageSkeleton());
+    sub->editor->setSelStart(placeholderPosition());
 }
 
-const QStringList &Thoofd::pageSkeleton()
+const QStringList &MainFrame::pageSkeleton()
 {
     static const QStringList skeleton { QStringLiteral("<HTML>"), QStringLiteral("<BODY>"), QString(),
         Placeholder, QString(), QStringLiteral("</BODY>"), QStringLiteral("</HTML>") };
     return skeleton;
 }
 
-int Thoofd::placeholderPosition()
+int MainFrame::placeholderPosition()
 {
     // The lines before it, each with its CR LF.
     int position = 0;
@@ -118,32 +118,32 @@ int Thoofd::placeholderPosition()
     return position;
 }
 
-void Thoofd::Openen1Click()
+void MainFrame::Openen1Click()
 {
     if (!OpenFileDialoog.Execute())
         return;
-    auto *sub = new TSub(this);
+    auto *sub = new PageWindow(this);
     sub->OpenFile(OpenFileDialoog.FileName);
 }
 
-void Thoofd::openFiles(const QStringList &paths)
+void MainFrame::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         runGuarded([&] {
-            if (TSub *open = pageFor(path)) {
+            if (PageWindow *open = pageFor(path)) {
                 QMdiSubWindow *window = open->subWindow();
                 if (window->isMinimized())
                     window->showNormal();
                 clientArea()->setActiveSubWindow(window);
                 return;
             }
-            auto *sub = new TSub(this);
+            auto *sub = new PageWindow(this);
             sub->openOrBindNewFile(path);
         });
     }
 }
 
-void Thoofd::openFilesOnceSettled(const QStringList &paths)
+void MainFrame::openFilesOnceSettled(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
@@ -159,16 +159,16 @@ void Thoofd::openFilesOnceSettled(const QStringList &paths)
     m_settled->start();
 }
 
-void Thoofd::resizeEvent(QResizeEvent *event)
+void MainFrame::resizeEvent(QResizeEvent *event)
 {
-    MdiForm::resizeEvent(event);
+    MdiFrame::resizeEvent(event);
     // Still being given its size: wait a little longer, but not for ever (no window manager, say).
     constexpr qint64 LongestWait = 1000;
     if (m_settled && m_settled->isActive() && m_shown.elapsed() < LongestWait)
         m_settled->start();
 }
 
-void Thoofd::receiveFiles(const QStringList &paths)
+void MainFrame::receiveFiles(const QStringList &paths)
 {
     openFiles(paths);
     if (isMinimized())
@@ -177,46 +177,46 @@ void Thoofd::receiveFiles(const QStringList &paths)
     activateWindow();
 }
 
-TSub *Thoofd::pageFor(const QString &path) const
+PageWindow *MainFrame::pageFor(const QString &path) const
 {
     const QString wanted = fileIdentity(path);
     for (MdiChild *child : children()) {
-        auto *sub = qobject_cast<TSub *>(child);
+        auto *sub = qobject_cast<PageWindow *>(child);
         if (sub && !sub->isClosing() && !sub->pathName().isEmpty() && fileIdentity(sub->pathName()) == wanted)
             return sub;
     }
     return nullptr;
 }
 
-void Thoofd::Afsluiten1Click()
+void MainFrame::Afsluiten1Click()
 {
     close();
 }
 
-void Thoofd::Vertical1Click()
+void MainFrame::Vertical1Click()
 {
     cascade();
 }
 
-void Thoofd::Horizontal1Click()
+void MainFrame::Horizontal1Click()
 {
     tileHorizontal();
 }
 
-void Thoofd::Help1Click()
+void MainFrame::Help1Click()
 {
     // ?, Help is in the menu and does nothing, on purpose.
 }
 
-void Thoofd::About1Click()
+void MainFrame::About1Click()
 {
-    auto *box = new TAboutBox(this);
+    auto *box = new AboutBox(this);
     box->show();
 }
 
-void Thoofd::SpeedButton4Click()
+void MainFrame::SpeedButton4Click()
 {
     // A new wizard for every press; earlier ones stay as they are.
-    auto *wizard = new TTabbedNotebookDlg(this);
+    auto *wizard = new PageWizard(this);
     wizard->show();
 }

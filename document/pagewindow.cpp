@@ -1,4 +1,4 @@
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 
 #include "document/sizetest.h"
 #include "pageformat/filenames.h"
@@ -33,7 +33,7 @@ const QLatin1String Untitled("untitled");
 
 } // namespace
 
-TSub::TSub(QObject *owner)
+PageWindow::PageWindow(QObject *owner)
     : MdiChild(owner)
 {
     setupUi(this);
@@ -46,8 +46,8 @@ TSub::TSub(QObject *owner)
     connectCommands();
     setTagColours(tagColoursChosen());
     setWindowTitle(titleFor(Untitled));
-    connect(Memo1->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
-    connect(Memo1->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
+    connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
     showInFrame();
 
     QList<QKeySequence> shortcuts;
@@ -55,36 +55,36 @@ TSub::TSub(QObject *owner)
         if (!action->shortcut().isEmpty())
             shortcuts << action->shortcut();
     }
-    Memo1->setMenuShortcuts(shortcuts);
-    Memo1->setFocus();
+    editor->setMenuShortcuts(shortcuts);
+    editor->setFocus();
 }
 
-void TSub::connectCommands()
+void PageWindow::connectCommands()
 {
-    bindHandler(Save1, this, &TSub::Save1Click);
-    bindHandler(Saveas1, this, &TSub::Saveas1Click);
-    bindHandler(Close1, this, &TSub::Close1Click);
+    bindHandler(Save1, this, &PageWindow::Save1Click);
+    bindHandler(Saveas1, this, &PageWindow::Saveas1Click);
+    bindHandler(Close1, this, &PageWindow::Close1Click);
     connectMarkupCommands();
     connectEditingCommands();
     connectSearchCommands();
 }
 
-void TSub::OpenFile(const QString &name)
+void PageWindow::OpenFile(const QString &name)
 {
     if (!SizeTest(this, name))
         return;
     PageFile::FileVersion read;
-    Memo1->Lines.LoadFromFile(name, &read);
+    editor->Lines.LoadFromFile(name, &read);
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
     PathName = name;
     m_onDisk = { PathName, read };
     setWindowTitle(titleFor(ExtractFileName(PathName)));
-    Memo1->setSelStart(0);
-    Memo1->ensureCursorVisible();
-    Memo1->setModified(false);
+    editor->setSelStart(0);
+    editor->ensureCursorVisible();
+    editor->setModified(false);
 }
 
-void TSub::openOrBindNewFile(const QString &name)
+void PageWindow::openOrBindNewFile(const QString &name)
 {
     struct stat st = {};
     // Only a name that is not there: a file that cannot be reached is refused as Open refuses it.
@@ -98,22 +98,22 @@ void TSub::openOrBindNewFile(const QString &name)
     setWindowTitle(titleFor(ExtractFileName(PathName)));
 }
 
-void TSub::Save1Click()
+void PageWindow::Save1Click()
 {
     save();
 }
 
-void TSub::Saveas1Click()
+void PageWindow::Saveas1Click()
 {
     saveAs();
 }
 
-void TSub::Close1Click()
+void PageWindow::Close1Click()
 {
     requestClose();
 }
 
-bool TSub::save()
+bool PageWindow::save()
 {
     if (PathName.isEmpty())
         return saveAs();
@@ -127,12 +127,12 @@ bool TSub::save()
             != MsgDlgBtn::Yes)
             return false;
     }
-    m_onDisk = { PathName, Memo1->Lines.SaveToFile(PathName) };
-    Memo1->setModified(false);
+    m_onDisk = { PathName, editor->Lines.SaveToFile(PathName) };
+    editor->setModified(false);
     return true;
 }
 
-bool TSub::saveAs()
+bool PageWindow::saveAs()
 {
     SaveSubDialoog.FileName = PathName;
     if (!SaveSubDialoog.Execute())
@@ -142,9 +142,9 @@ bool TSub::saveAs()
     return save();
 }
 
-void TSub::FormCloseQuery(bool &canClose)
+void PageWindow::FormCloseQuery(bool &canClose)
 {
-    if (!Memo1->Modified())
+    if (!editor->Modified())
         return;
     const QString name = caption().isEmpty() ? QString(Untitled) : caption();
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
@@ -157,12 +157,12 @@ void TSub::FormCloseQuery(bool &canClose)
         canClose = false;
 }
 
-QString TSub::caption() const
+QString PageWindow::caption() const
 {
     return nameIn(windowTitle());
 }
 
-void TSub::FormClose()
+void PageWindow::FormClose()
 {
     // Empty on purpose: the handler the window's close names, with nothing left to do, since the
     // frame destroys a closed page window itself (its sub-window deletes itself on close).

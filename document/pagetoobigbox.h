@@ -1,16 +1,16 @@
 #pragma once
 
 #include "platform/fixeddialog.h"
-#include "ui_TError32kb.h"
+#include "ui_PageTooBigBox.h"
 
 // The file-too-big box, "File to big": shown without blocking, owned by the window whose file failed
 // the size test; closing it only hides it.
-class TError32kb : public FixedDialog, public Ui_TError32kb
+class PageTooBigBox : public FixedDialog, public Ui_PageTooBigBox
 {
     Q_OBJECT
 
 public:
-    explicit TError32kb(QWidget *owner);
+    explicit PageTooBigBox(QWidget *owner);
 
     void OKBtnClick();
 };

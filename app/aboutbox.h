@@ -1,15 +1,15 @@
 #pragma once
 
 #include "platform/fixeddialog.h"
-#include "ui_TAboutBox.h"
+#include "ui_AboutBox.h"
 
 // The About box: modeless, topmost, centred on the screen each time it shows; OK only hides it.
-class TAboutBox : public FixedDialog, public Ui_TAboutBox
+class AboutBox : public FixedDialog, public Ui_AboutBox
 {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget *owner);
+    explicit AboutBox(QWidget *owner);
 
     void OKButtonClick();
 };

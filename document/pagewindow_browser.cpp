@@ -1,4 +1,4 @@
-#include "document/tsub.h"
+#include "document/pagewindow.h"
 
 #include "document/browsercopies.h"
 #include "markup/pagetags.h"
@@ -9,7 +9,7 @@
 
 // Options, View in browser.
 
-QUrl TSub::folderAddress() const
+QUrl PageWindow::folderAddress() const
 {
     QString folder = PathName.isEmpty() ? QDir::currentPath() : QFileInfo(PathName).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
@@ -17,23 +17,24 @@ QUrl TSub::folderAddress() const
     return QUrl::fromLocalFile(folder);
 }
 
-bool TSub::fileHoldsPage() const
+bool PageWindow::fileHoldsPage() const
 {
-    if (PathName.isEmpty() || Memo1->Modified() || m_onDisk.path != PathName || !QFileInfo(PathName).isFile())
+    if (PathName.isEmpty() || editor->Modified() || m_onDisk.path != PathName
+        || !QFileInfo(PathName).isFile())
         return false;
     // Asked on a copy: the window's own record of the file changes only when it reads or writes it.
     PageFile::FileVersion version = m_onDisk.version;
     return version.existed && !PageFile::changedSince(PathName, version);
 }
 
-void TSub::Viewinbrowser1Click()
+void PageWindow::Viewinbrowser1Click()
 {
     if (fileHoldsPage()) {
         WebBrowser::current().open(QUrl::fromLocalFile(QFileInfo(PathName).absoluteFilePath()));
         return;
     }
     const QString base = QString::fromLatin1(folderAddress().toEncoded());
-    const QByteArray bytes = Memo1->encoding().encode(PageTags::withBase(Memo1->text(), base));
+    const QByteArray bytes = editor->encoding().encode(PageTags::withBase(editor->text(), base));
     const QString copy = BrowserCopies::write(BrowserCopies::folder(), PathName, bytes);
     WebBrowser::current().open(QUrl::fromLocalFile(copy));
 }
