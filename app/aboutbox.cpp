@@ -6,11 +6,11 @@ AboutBox::AboutBox(QWidget *owner)
     : FixedDialog(owner, StaysOnTop)
 {
     setupUi(this);
-    setOkButton(OKButton);
-    connect(OKButton, &QPushButton::clicked, this, guarded([this] { OKButtonClick(); }));
+    setOkButton(okButton);
+    connect(okButton, &QPushButton::clicked, this, guarded([this] { hideBox(); }));
 }
 
-void AboutBox::OKButtonClick()
+void AboutBox::hideBox()
 {
     close();
 }

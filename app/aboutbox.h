@@ -11,5 +11,5 @@ class AboutBox : public FixedDialog, public Ui_AboutBox
 public:
     explicit AboutBox(QWidget *owner);
 
-    void OKButtonClick();
+    void hideBox();
 };

@@ -55,8 +55,8 @@ MainFrame::MainFrame(QWidget *parent)
     : MdiFrame(parent)
     , previewDock([this] { return pagePreview->dock(); })
     , previewView([this] { return pagePreview->view(); })
-    , TagCheckDock([this] { return tagCheck->dock(); })
-    , TagCheckList([this] { return tagCheck->list(); })
+    , tagCheckDock([this] { return tagCheck->dock(); })
+    , tagCheckList([this] { return tagCheck->list(); })
 {
     setupUi(this);
     mdiClient->setBackground(Qt::white);
@@ -70,19 +70,18 @@ MainFrame::MainFrame(QWidget *parent)
     pagePreview = new PagePreview(this);
     connect(this, &MdiFrame::closed, pagePreview, &PagePreview::saveState);
 
-    OpenFileDialoog.Filter
-        = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
+    openDialog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
 
-    bindHandler(Nieuw1, this, &MainFrame::Nieuw1Click);
-    bindHandler(Openen1, this, &MainFrame::Openen1Click);
-    bindHandler(Afsluiten1, this, &MainFrame::Afsluiten1Click);
-    bindHandler(Vertical1, this, &MainFrame::Vertical1Click);
-    bindHandler(Horizontal1, this, &MainFrame::Horizontal1Click);
-    bindHandler(Help1, this, &MainFrame::Help1Click);
-    bindHandler(About1, this, &MainFrame::About1Click);
-    bindHandler(SpeedButton1, &QToolButton::clicked, this, &MainFrame::Openen1Click);
-    bindHandler(SpeedButton2, &QToolButton::clicked, this, &MainFrame::Nieuw1Click);
-    bindHandler(SpeedButton4, &QToolButton::clicked, this, &MainFrame::SpeedButton4Click);
+    bindHandler(newAction, this, &MainFrame::newPage);
+    bindHandler(openAction, this, &MainFrame::openPage);
+    bindHandler(exitAction, this, &MainFrame::exit);
+    bindHandler(cascadeAction, this, &MainFrame::cascadePages);
+    bindHandler(tileAction, this, &MainFrame::tilePages);
+    bindHandler(helpAction, this, &MainFrame::showHelp);
+    bindHandler(aboutAction, this, &MainFrame::showAbout);
+    bindHandler(openButton, &QToolButton::clicked, this, &MainFrame::openPage);
+    bindHandler(newButton, &QToolButton::clicked, this, &MainFrame::newPage);
+    bindHandler(wizardButton, &QToolButton::clicked, this, &MainFrame::openPageWizard);
 }
 
 MainFrame::~MainFrame()
@@ -92,7 +91,7 @@ MainFrame::~MainFrame()
     delete pagePreview;
 }
 
-void MainFrame::Nieuw1Click()
+void MainFrame::newPage()
 {
     auto *sub = new PageWindow(this);
     sub->editor->Lines.Add(pageSkeleton());
@@ -118,12 +117,12 @@ int MainFrame::placeholderPosition()
     return position;
 }
 
-void MainFrame::Openen1Click()
+void MainFrame::openPage()
 {
-    if (!OpenFileDialoog.Execute())
+    if (!openDialog.Execute())
         return;
     auto *sub = new PageWindow(this);
-    sub->OpenFile(OpenFileDialoog.FileName);
+    sub->OpenFile(openDialog.FileName);
 }
 
 void MainFrame::openFiles(const QStringList &paths)
@@ -188,33 +187,33 @@ PageWindow *MainFrame::pageFor(const QString &path) const
     return nullptr;
 }
 
-void MainFrame::Afsluiten1Click()
+void MainFrame::exit()
 {
     close();
 }
 
-void MainFrame::Vertical1Click()
+void MainFrame::cascadePages()
 {
     cascade();
 }
 
-void MainFrame::Horizontal1Click()
+void MainFrame::tilePages()
 {
     tileHorizontal();
 }
 
-void MainFrame::Help1Click()
+void MainFrame::showHelp()
 {
     // ?, Help is in the menu and does nothing, on purpose.
 }
 
-void MainFrame::About1Click()
+void MainFrame::showAbout()
 {
     auto *box = new AboutBox(this);
     box->show();
 }
 
-void MainFrame::SpeedButton4Click()
+void MainFrame::openPageWizard()
 {
     // A new wizard for every press; earlier ones stay as they are.
     auto *wizard = new PageWizard(this);

@@ -27,19 +27,19 @@ public:
     ~MainFrame() override;
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
-    void Nieuw1Click();
+    void newPage();
     // File, Open.
-    void Openen1Click();
+    void openPage();
     // File, Exit.
-    void Afsluiten1Click();
+    void exit();
     // Window, Cascade.
-    void Vertical1Click();
+    void cascadePages();
     // Window, Tile.
-    void Horizontal1Click();
-    void Help1Click();
-    void About1Click();
+    void tilePages();
+    void showHelp();
+    void showAbout();
     // The speed bar's page wizard button.
-    void SpeedButton4Click();
+    void openPageWizard();
 
     // Opens each file in a page window of its own, in order, as File, Open does, except that a name
     // that does not exist yet opens as an empty page bound to it. Each file's error is reported on
@@ -55,15 +55,15 @@ public:
     static const QStringList &pageSkeleton();
     static int placeholderPosition();
 
-    OpenDialog OpenFileDialoog { this };
+    OpenDialog openDialog { this };
     PageStatus *pageStatus = nullptr;
     TagCheckPanel *tagCheck = nullptr;
     PagePreview *pagePreview = nullptr;
     // The docks and their widgets, made when first shown (or used).
     MadeOnUse<QDockWidget> previewDock;
     MadeOnUse<PreviewView> previewView;
-    MadeOnUse<QDockWidget> TagCheckDock;
-    MadeOnUse<QListWidget> TagCheckList;
+    MadeOnUse<QDockWidget> tagCheckDock;
+    MadeOnUse<QListWidget> tagCheckList;
 
     // The speed bar is always there and the preview has its own item: no menu to hide them.
     QMenu *createPopupMenu() override { return nullptr; }

@@ -121,7 +121,7 @@ void PagePreview::setShown(bool shown)
 void PagePreview::showCheckMark()
 {
     if (m_page)
-        m_page->Preview1->setChecked(isShown());
+        m_page->previewAction->setChecked(isShown());
 }
 
 void PagePreview::follow()
@@ -131,7 +131,7 @@ void PagePreview::follow()
         return;
     if (m_page) {
         disconnect(m_page->editor, nullptr, this, nullptr);
-        disconnect(m_page->Preview1, nullptr, this, nullptr);
+        disconnect(m_page->previewAction, nullptr, this, nullptr);
         disconnect(m_page, nullptr, this, nullptr);
         m_page->editor->removeEventFilter(this);
     }
@@ -143,8 +143,8 @@ void PagePreview::follow()
         connect(page, &QWidget::windowTitleChanged, this, &PagePreview::schedule);
         // The last page closing leaves nothing to show.
         connect(page->editor, &QObject::destroyed, this, guarded([this] { follow(); }), Qt::QueuedConnection);
-        connect(page->Preview1, &QAction::triggered, this,
-            guarded([this, page] { setShown(page->Preview1->isChecked()); }));
+        connect(page->previewAction, &QAction::triggered, this,
+            guarded([this, page] { setShown(page->previewAction->isChecked()); }));
         page->editor->installEventFilter(this);
         showCheckMark();
     }

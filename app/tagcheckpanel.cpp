@@ -82,7 +82,7 @@ void TagCheckPanel::makeDock()
     m_dock = new QDockWidget(m_frame);
     Ui_TagCheckDock form;
     form.setupUi(m_dock);
-    m_list = form.TagCheckList;
+    m_list = form.tagCheckList;
     m_dock->hide();
     m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
     connect(m_list, &QListWidget::itemClicked, this, &TagCheckPanel::goTo);
@@ -103,14 +103,14 @@ void TagCheckPanel::follow()
     if (page == m_page)
         return;
     if (m_page) {
-        disconnect(m_page->Checktags1, nullptr, this, nullptr);
+        disconnect(m_page->checkTagsAction, nullptr, this, nullptr);
         disconnect(m_page, nullptr, this, nullptr);
     }
     if (m_list)
         m_list->clear();
     m_page = page;
     if (page) {
-        bindHandler(page->Checktags1, this, &TagCheckPanel::Checktags1Click);
+        bindHandler(page->checkTagsAction, this, &TagCheckPanel::checkTags);
         // A page closing takes its list with it.
         connect(page, &QObject::destroyed, this, [this] {
             if (m_list)
@@ -119,7 +119,7 @@ void TagCheckPanel::follow()
     }
 }
 
-void TagCheckPanel::Checktags1Click()
+void TagCheckPanel::checkTags()
 {
     follow();
     if (!m_page)

@@ -28,7 +28,7 @@ public:
     QListWidget *list();
 
     // Options, Check tags: the active page's list, made afresh, in the shown dock.
-    void Checktags1Click();
+    void checkTags();
 
     // What the list shows of a page with nothing to report.
     static QString cleanText();

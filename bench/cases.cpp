@@ -289,17 +289,17 @@ Measured markup(Workbench &w, PageKind page, const char *component, int selected
 
 Measured wrapping(Workbench &w, PageKind page)
 {
-    return markup(w, page, "Bold1", 20 * 1024);
+    return markup(w, page, "boldAction", 20 * 1024);
 }
 
 Measured link(Workbench &w, PageKind page)
 {
-    return markup(w, page, "httpurl1", 10 * 1024);
+    return markup(w, page, "linkAction", 10 * 1024);
 }
 
 Measured fixedAtTheEnd(Workbench &w, PageKind page)
 {
-    return markup(w, page, "Return1", 0);
+    return markup(w, page, "returnAction", 0);
 }
 
 Measured selectAll(Workbench &w, PageKind page)
@@ -308,7 +308,7 @@ Measured selectAll(Workbench &w, PageKind page)
     PageMemo *memo = ours->editor;
     return {
         timed(
-            memo, [memo] { caretTo(memo, false); }, [ours = ours] { ours->Selectall1->trigger(); }),
+            memo, [memo] { caretTo(memo, false); }, [ours = ours] { ours->selectAllAction->trigger(); }),
         timed(
             bare, [bare = bare] { caretTo(bare, false); }, [bare = bare] { bare->selectAll(); }),
     };
@@ -320,7 +320,7 @@ Measured cut(Workbench &w, PageKind page)
     PageMemo *memo = ours->editor;
     return {
         timed(
-            memo, [memo] { memo->selectAll(); }, [ours = ours] { ours->Cut1->trigger(); },
+            memo, [memo] { memo->selectAll(); }, [ours = ours] { ours->cutAction->trigger(); },
             [memo] { undoChange(memo); }),
         timed(
             bare, [bare = bare] { bare->selectAll(); }, [bare = bare] { bare->cut(); },
@@ -342,7 +342,7 @@ Measured paste(Workbench &w, PageKind page)
     };
     return {
         timed(
-            memo, fill, [ours = ours] { ours->Paste1->trigger(); }, [memo] { undoChange(memo); }),
+            memo, fill, [ours = ours] { ours->pasteAction->trigger(); }, [memo] { undoChange(memo); }),
         timed(
             bare, fill, [bare = bare] { bare->paste(); }, [bare = bare] { undoChange(bare); }),
     };
@@ -353,8 +353,8 @@ Measured wordWrap(Workbench &w, PageKind page, bool on)
 {
     auto [ours, bare] = w.open(page);
     const auto wrapOurs = [ours = ours](bool wrap) {
-        if (ours->WordWrap1->isChecked() != wrap)
-            ours->WordWrap1->trigger();
+        if (ours->wordWrapAction->isChecked() != wrap)
+            ours->wordWrapAction->trigger();
     };
     const auto wrapBare = [bare = bare](bool wrap) {
         bare->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -386,7 +386,7 @@ Measured openCommand(Workbench &w, PageKind page)
     const BareWindow opened;
     return {
         timed(
-            w.frame, [&w, path] { w.dialogs.file = path; }, [&w] { w.frame->Openen1->trigger(); },
+            w.frame, [&w, path] { w.dialogs.file = path; }, [&w] { w.frame->openAction->trigger(); },
             [&w] { closeActivePage(w); }),
         timed(
             &w.bare, {},
@@ -431,7 +431,7 @@ Measured saving(Workbench &w, PageKind page, bool syncFolder)
     const bool utf8 = page == PageKind::Utf8ShortLines;
     return {
         timed(
-            memo, [memo] { memo->setModified(true); }, [ours = ours] { ours->Save1->trigger(); },
+            memo, [memo] { memo->setModified(true); }, [ours = ours] { ours->saveAction->trigger(); },
             // The folder's sync, which follows in the background, is not left to slow the next
             // round down.
             [] { PageFile::waitForFolderSyncs(); }),
@@ -455,15 +455,15 @@ Measured saveSyncingTheFolder(Workbench &w, PageKind page)
 // page the wizard makes, in a new window.
 Measured wizard(Workbench &w, PageKind page)
 {
-    w.frame->SpeedButton4->click();
+    w.frame->wizardButton->click();
     const QList<PageWizard *> wizards = w.frame->findChildren<PageWizard *>();
     PageWizard *dialog = wizards.last();
-    dialog->Edit3->setText(QStringLiteral("Caf\u00e9 cr\u00e8me"));
-    dialog->Edit4->setText(QStringLiteral("Br\u00fbl\u00e9e"));
+    dialog->titleEdit->setText(QStringLiteral("Caf\u00e9 cr\u00e8me"));
+    dialog->headerEdit->setText(QStringLiteral("Br\u00fbl\u00e9e"));
     const auto importing = [&](int bytes) {
         w.dialogs.file
             = w.writeFile(QStringLiteral("import.txt"), pageFile(page, int(PageFile::TextLimit) - bytes));
-        dialog->BitBtn2Click();
+        dialog->pickImportFile();
         return PageGenerator::lines(dialog->inputs());
     };
     // Each line goes into the page with its CR LF.
@@ -479,7 +479,7 @@ Measured wizard(Workbench &w, PageKind page)
     const BareWindow made;
     return {
         timed(
-            dialog->OKBtn, {}, [dialog] { dialog->OKBtn->click(); }, [&w] { closeActivePage(w); }),
+            dialog->okButton, {}, [dialog] { dialog->okButton->click(); }, [&w] { closeActivePage(w); }),
         timed(
             &w.bare, {}, [&w, text, made] { made.open(w, text); }, [made] { made.close(); }),
         QStringLiteral("ms"),
@@ -494,7 +494,7 @@ Measured print(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     return {
-        timed(ours->editor, {}, [ours = ours] { ours->Printpage1->trigger(); }),
+        timed(ours->editor, {}, [ours = ours] { ours->printAction->trigger(); }),
         timed(bare, {}, [&w, bare = bare] { bare->print(&w.barePrinter); }),
     };
 }
@@ -580,8 +580,8 @@ Measured checkTagsCommand(Workbench &w, PageKind page)
     auto [ours, bare] = w.open(page);
     closeBare(bare);
     MainFrame *frame = w.frame;
-    return { timed(ours->editor, {}, [frame] { frame->tagCheck->Checktags1Click(); }), {},
-        QStringLiteral("ms"), {}, [frame] { frame->TagCheckDock->hide(); } };
+    return { timed(ours->editor, {}, [frame] { frame->tagCheck->checkTags(); }), {}, QStringLiteral("ms"), {},
+        [frame] { frame->tagCheckDock->hide(); } };
 }
 
 // The preview's render of the page and the paint of what its dock shows.

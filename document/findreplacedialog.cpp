@@ -25,11 +25,11 @@ FindReplaceDialog::FindReplaceDialog(MdiFrame *frame)
         | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
 
-    bindHandler(FindNextBtn, &QPushButton::clicked, this, &FindReplaceDialog::FindNextBtnClick);
-    bindHandler(FindPreviousBtn, &QPushButton::clicked, this, &FindReplaceDialog::FindPreviousBtnClick);
-    bindHandler(ReplaceBtn, &QPushButton::clicked, this, &FindReplaceDialog::ReplaceBtnClick);
-    bindHandler(ReplaceAllBtn, &QPushButton::clicked, this, &FindReplaceDialog::ReplaceAllBtnClick);
-    bindHandler(CloseBtn, &QPushButton::clicked, this, &FindReplaceDialog::CloseBtnClick);
+    bindHandler(findNextButton, &QPushButton::clicked, this, &FindReplaceDialog::findNextPressed);
+    bindHandler(findPreviousButton, &QPushButton::clicked, this, &FindReplaceDialog::findPreviousPressed);
+    bindHandler(replaceButton, &QPushButton::clicked, this, &FindReplaceDialog::replacePressed);
+    bindHandler(replaceAllButton, &QPushButton::clicked, this, &FindReplaceDialog::replaceAllPressed);
+    bindHandler(closeButton, &QPushButton::clicked, this, &FindReplaceDialog::closePressed);
 
     // The page menu's keys for going on, while the dialog has them.
     auto *next = new QAction(this);
@@ -43,12 +43,12 @@ FindReplaceDialog::FindReplaceDialog(MdiFrame *frame)
 
     // What the status line says is about the last search on the page it was made on.
     const auto forget = [this] {
-        Status->clear();
+        resultLabel->clear();
         updateButtons();
     };
-    connect(FindText, &QLineEdit::textChanged, this, forget);
-    connect(MatchCase, &QCheckBox::toggled, this, forget);
-    connect(WholeWords, &QCheckBox::toggled, this, forget);
+    connect(findEdit, &QLineEdit::textChanged, this, forget);
+    connect(matchCaseBox, &QCheckBox::toggled, this, forget);
+    connect(wholeWordsBox, &QCheckBox::toggled, this, forget);
     // Made the frame's own connection, which the frame cuts as it starts to go: its client area still
     // reports activations while the frame is half destroyed.
     m_followsPages = connect(m_frame->clientArea(), &QMdiArea::subWindowActivated, m_frame, forget);
@@ -65,18 +65,18 @@ void FindReplaceDialog::showFor(Mode mode, const QString &seed)
     m_mode = mode;
     const bool replacing = mode == Mode::Replace;
     setWindowTitle(replacing ? QStringLiteral("Replace") : QStringLiteral("Find"));
-    for (QWidget *part : { static_cast<QWidget *>(ReplaceLabel), static_cast<QWidget *>(ReplaceText),
-             static_cast<QWidget *>(ReplaceBtn), static_cast<QWidget *>(ReplaceAllBtn) })
+    for (QWidget *part : { static_cast<QWidget *>(replaceLabel), static_cast<QWidget *>(replaceEdit),
+             static_cast<QWidget *>(replaceButton), static_cast<QWidget *>(replaceAllButton) })
         part->setVisible(replacing);
     if (!seed.isEmpty())
-        FindText->setText(seed);
-    Status->clear();
+        findEdit->setText(seed);
+    resultLabel->clear();
     updateButtons();
     show();
     raise();
     activateWindow();
-    FindText->setFocus(Qt::OtherFocusReason);
-    FindText->selectAll();
+    findEdit->setFocus(Qt::OtherFocusReason);
+    findEdit->selectAll();
 }
 
 PageWindow *FindReplaceDialog::activePage() const
@@ -86,13 +86,13 @@ PageWindow *FindReplaceDialog::activePage() const
 
 TextSearch::Query FindReplaceDialog::query() const
 {
-    return { FindText->text(), MatchCase->isChecked(), WholeWords->isChecked() };
+    return { findEdit->text(), matchCaseBox->isChecked(), wholeWordsBox->isChecked() };
 }
 
 void FindReplaceDialog::updateButtons()
 {
-    const bool canSearch = !FindText->text().isEmpty() && activePage();
-    for (QPushButton *button : { FindNextBtn, FindPreviousBtn, ReplaceBtn, ReplaceAllBtn })
+    const bool canSearch = !findEdit->text().isEmpty() && activePage();
+    for (QPushButton *button : { findNextButton, findPreviousButton, replaceButton, replaceAllButton })
         button->setEnabled(canSearch);
 }
 
@@ -108,7 +108,7 @@ void FindReplaceDialog::findPrevious()
 
 void FindReplaceDialog::find(TextSearch::Direction direction)
 {
-    if (FindText->text().isEmpty()) {
+    if (findEdit->text().isEmpty()) {
         showFor(m_mode, QString());
         return;
     }
@@ -119,55 +119,55 @@ void FindReplaceDialog::find(TextSearch::Direction direction)
 void FindReplaceDialog::report(const TextSearch::Match &match, TextSearch::Direction direction)
 {
     if (!match.found()) {
-        Status->setText(QStringLiteral("Not found"));
+        resultLabel->setText(QStringLiteral("Not found"));
         if (!isVisible())
             QApplication::beep();
     } else if (match.wrapped) {
-        Status->setText(direction == TextSearch::Direction::Forward
+        resultLabel->setText(direction == TextSearch::Direction::Forward
                 ? QStringLiteral("Passed the end; continued from the top")
                 : QStringLiteral("Passed the top; continued from the end"));
     } else {
-        Status->clear();
+        resultLabel->clear();
     }
 }
 
-void FindReplaceDialog::FindNextBtnClick()
+void FindReplaceDialog::findNextPressed()
 {
     findNext();
 }
 
-void FindReplaceDialog::FindPreviousBtnClick()
+void FindReplaceDialog::findPreviousPressed()
 {
     findPrevious();
 }
 
-void FindReplaceDialog::ReplaceBtnClick()
+void FindReplaceDialog::replacePressed()
 {
     PageWindow *page = activePage();
-    if (!page || FindText->text().isEmpty())
+    if (!page || findEdit->text().isEmpty())
         return;
-    if (const auto next = page->replaceText(query(), ReplaceText->text()))
+    if (const auto next = page->replaceText(query(), replaceEdit->text()))
         report(*next, TextSearch::Direction::Forward);
     else
-        Status->setText(QStringLiteral("Too long for the page; nothing was replaced"));
+        resultLabel->setText(QStringLiteral("Too long for the page; nothing was replaced"));
 }
 
-void FindReplaceDialog::ReplaceAllBtnClick()
+void FindReplaceDialog::replaceAllPressed()
 {
     PageWindow *page = activePage();
-    if (!page || FindText->text().isEmpty())
+    if (!page || findEdit->text().isEmpty())
         return;
-    const std::optional<int> replaced = page->replaceAllText(query(), ReplaceText->text());
+    const std::optional<int> replaced = page->replaceAllText(query(), replaceEdit->text());
     if (!replaced)
-        Status->setText(QStringLiteral("Too long for the page; nothing was replaced"));
+        resultLabel->setText(QStringLiteral("Too long for the page; nothing was replaced"));
     else if (*replaced == 0)
-        Status->setText(QStringLiteral("Not found"));
+        resultLabel->setText(QStringLiteral("Not found"));
     else
-        Status->setText(*replaced == 1 ? QStringLiteral("Replaced once")
-                                       : QStringLiteral("Replaced %1 times").arg(*replaced));
+        resultLabel->setText(*replaced == 1 ? QStringLiteral("Replaced once")
+                                            : QStringLiteral("Replaced %1 times").arg(*replaced));
 }
 
-void FindReplaceDialog::CloseBtnClick()
+void FindReplaceDialog::closePressed()
 {
     reject();
 }

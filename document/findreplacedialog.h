@@ -33,11 +33,11 @@ public:
     void findPrevious();
 
     // The buttons.
-    void FindNextBtnClick();
-    void FindPreviousBtnClick();
-    void ReplaceBtnClick();
-    void ReplaceAllBtnClick();
-    void CloseBtnClick();
+    void findNextPressed();
+    void findPreviousPressed();
+    void replacePressed();
+    void replaceAllPressed();
+    void closePressed();
 
 protected:
     // Closing, by its button, Esc or the close box, gives the keys back to the frame's page.

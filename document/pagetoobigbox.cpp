@@ -6,11 +6,11 @@ PageTooBigBox::PageTooBigBox(QWidget *owner)
     : FixedDialog(owner)
 {
     setupUi(this);
-    setOkButton(OKBtn);
-    connect(OKBtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
+    setOkButton(okButton);
+    connect(okButton, &QPushButton::clicked, this, guarded([this] { hideBox(); }));
 }
 
-void PageTooBigBox::OKBtnClick()
+void PageTooBigBox::hideBox()
 {
     close();
 }

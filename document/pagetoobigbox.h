@@ -12,5 +12,5 @@ class PageTooBigBox : public FixedDialog, public Ui_PageTooBigBox
 public:
     explicit PageTooBigBox(QWidget *owner);
 
-    void OKBtnClick();
+    void hideBox();
 };

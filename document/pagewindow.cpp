@@ -38,10 +38,10 @@ PageWindow::PageWindow(QObject *owner)
 {
     setupUi(this);
 
-    SaveSubDialoog.Filter = QStringLiteral("HTML-files|*.HTM");
-    SaveSubDialoog.OverwritePrompt = true;
-    OpenSubDialoog.Filter = QStringLiteral("Text-files|*.txt|Image-files|*.gif; *.jpg|All files|*.*");
-    OpenSubDialoog.OverwritePrompt = true;
+    saveDialog.Filter = QStringLiteral("HTML-files|*.HTM");
+    saveDialog.OverwritePrompt = true;
+    pictureDialog.Filter = QStringLiteral("Text-files|*.txt|Image-files|*.gif; *.jpg|All files|*.*");
+    pictureDialog.OverwritePrompt = true;
 
     connectCommands();
     setTagColours(tagColoursChosen());
@@ -61,9 +61,9 @@ PageWindow::PageWindow(QObject *owner)
 
 void PageWindow::connectCommands()
 {
-    bindHandler(Save1, this, &PageWindow::Save1Click);
-    bindHandler(Saveas1, this, &PageWindow::Saveas1Click);
-    bindHandler(Close1, this, &PageWindow::Close1Click);
+    bindHandler(saveAction, this, &PageWindow::saveCommand);
+    bindHandler(saveAsAction, this, &PageWindow::saveAsCommand);
+    bindHandler(closeAction, this, &PageWindow::closePage);
     connectMarkupCommands();
     connectEditingCommands();
     connectSearchCommands();
@@ -76,9 +76,9 @@ void PageWindow::OpenFile(const QString &name)
     PageFile::FileVersion read;
     editor->Lines.LoadFromFile(name, &read);
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
-    PathName = name;
-    m_onDisk = { PathName, read };
-    setWindowTitle(titleFor(ExtractFileName(PathName)));
+    m_path = name;
+    m_onDisk = { m_path, read };
+    setWindowTitle(titleFor(ExtractFileName(m_path)));
     editor->setSelStart(0);
     editor->ensureCursorVisible();
     editor->setModified(false);
@@ -92,53 +92,53 @@ void PageWindow::openOrBindNewFile(const QString &name)
         OpenFile(name);
         return;
     }
-    PathName = name;
+    m_path = name;
     // Not there yet: a file another program makes there meanwhile is not overwritten unasked.
-    m_onDisk = { PathName, PageFile::FileVersion::absent() };
-    setWindowTitle(titleFor(ExtractFileName(PathName)));
+    m_onDisk = { m_path, PageFile::FileVersion::absent() };
+    setWindowTitle(titleFor(ExtractFileName(m_path)));
 }
 
-void PageWindow::Save1Click()
+void PageWindow::saveCommand()
 {
     save();
 }
 
-void PageWindow::Saveas1Click()
+void PageWindow::saveAsCommand()
 {
     saveAs();
 }
 
-void PageWindow::Close1Click()
+void PageWindow::closePage()
 {
     requestClose();
 }
 
 bool PageWindow::save()
 {
-    if (PathName.isEmpty())
+    if (m_path.isEmpty())
         return saveAs();
-    if (m_onDisk.path == PathName && PageFile::changedSince(PathName, m_onDisk.version)) {
+    if (m_onDisk.path == m_path && PageFile::changedSince(m_path, m_onDisk.version)) {
         const QString question
             = QStringLiteral("The file %1 was changed by another program since it was opened. "
                              "Overwrite it?")
-                  .arg(ExtractFileName(PathName));
+                  .arg(ExtractFileName(m_path));
         if (MessageDlg(
                 question, MsgDlgType::Confirmation, { MsgDlgBtn::Yes, MsgDlgBtn::No }, this, MsgDlgBtn::No)
             != MsgDlgBtn::Yes)
             return false;
     }
-    m_onDisk = { PathName, editor->Lines.SaveToFile(PathName) };
+    m_onDisk = { m_path, editor->Lines.SaveToFile(m_path) };
     editor->setModified(false);
     return true;
 }
 
 bool PageWindow::saveAs()
 {
-    SaveSubDialoog.FileName = PathName;
-    if (!SaveSubDialoog.Execute())
+    saveDialog.FileName = m_path;
+    if (!saveDialog.Execute())
         return false;
-    PathName = SaveSubDialoog.FileName;
-    setWindowTitle(titleFor(ExtractFileName(PathName)));
+    m_path = saveDialog.FileName;
+    setWindowTitle(titleFor(ExtractFileName(m_path)));
     return save();
 }
 

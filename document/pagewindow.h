@@ -27,26 +27,26 @@ public:
     // file: the way files named on the command line open.
     void openOrBindNewFile(const QString &name);
 
-    const QString &pathName() const { return PathName; }
+    const QString &pathName() const { return m_path; }
     // The name the window shows: its file's name, or "untitled"; a changed page also shows "*".
     QString caption() const;
     // Moves on with every edit of the page's text.
     quint64 changeCount() const override { return m_changes; }
 
     // Page menu
-    void Cut1Click();
-    void Paste1Click();
-    void Clear1Click();
-    void Selectall1Click();
-    void Save1Click();
-    void Saveas1Click();
-    void Close1Click();
+    void cut();
+    void paste();
+    void deleteSelection();
+    void selectAll();
+    void saveCommand();
+    void saveAsCommand();
+    void closePage();
     // Page, Find and Replace: the frame's find dialog, filled with the selection; Find next and
     // Find previous go on with what it seeks.
-    void Find1Click();
-    void Findnext1Click();
-    void Findprevious1Click();
-    void Replace1Click();
+    void find();
+    void findNext();
+    void findPrevious();
+    void replace();
 
     // Find and replace on this page, for the find dialog. The query is as the user typed it; it is
     // sought as the page would hold it (line breaks as line breaks, in a Windows-1252 page a
@@ -62,18 +62,18 @@ public:
 
     // Insert and Text menus: every command of the markup table runs from its menu item.
     void runMarkupCommand(const Markup::Command &command);
-    void Textfileascii1Click();
+    void insertTextFile();
 
     // Options menu
-    void WordWrap1Click();
-    void Editfont1Click();
-    void Printpage1Click();
-    void Setupprinter1Click();
+    void toggleWordWrap();
+    void chooseFont();
+    void printPage();
+    void setUpPrinter();
     // Options, Encoding: the page in another encoding.
-    void Windows12521Click();
-    void UTF81Click();
+    void convertToWindows1252();
+    void convertToUtf8();
     // Options, Colour tags: the choice is remembered for new pages, and every open page follows it.
-    void Colourtags1Click();
+    void toggleTagColours();
     // Options, Check tags has no handler here: the frame runs it on the active page and lists what it
     // finds in a dock of its own.
 
@@ -86,17 +86,17 @@ public:
     // Options, View in browser: the page in the desktop's web browser. A named page that holds what
     // its file holds opens as that file; any other as a copy in the page's encoding that finds its
     // pictures and links from folderAddress().
-    void Viewinbrowser1Click();
+    void viewInBrowser();
 
     // The address of the folder the page's pictures and links are found from, ending in '/': its
     // file's folder, or the working folder for a page without a name.
     QUrl folderAddress() const;
 
-    SaveDialog SaveSubDialoog { this };
-    OpenDialog OpenSubDialoog { this };
-    FontDialog FontDialog1 { this };
-    PrintDialog PrintDialog1 { this };
-    PrinterSetupDialog PrinterSetupDialog1 { this };
+    SaveDialog saveDialog { this };
+    OpenDialog pictureDialog { this };
+    FontDialog fontDialog { this };
+    PrintDialog printDialog { this };
+    PrinterSetupDialog printerSetupDialog { this };
 
 protected:
     void FormCloseQuery(bool &canClose) override;
@@ -115,7 +115,7 @@ private:
     // True when the page's file on disk holds what the page holds.
     bool fileHoldsPage() const;
 
-    QString PathName;
+    QString m_path;
     TagHighlighter *m_tagColours = nullptr;
     quint64 m_changes = 0;
     // The file this window last read or wrote, as it was then.

@@ -59,101 +59,101 @@ QStringList memoLines(const PageMemo &memo)
 
 void PageWindow::connectEditingCommands()
 {
-    bindHandler(Cut1, this, &PageWindow::Cut1Click);
-    bindHandler(Paste1, this, &PageWindow::Paste1Click);
-    bindHandler(Clear1, this, &PageWindow::Clear1Click);
-    bindHandler(Selectall1, this, &PageWindow::Selectall1Click);
-    bindHandler(WordWrap1, this, &PageWindow::WordWrap1Click);
-    bindHandler(Editfont1, this, &PageWindow::Editfont1Click);
-    bindHandler(Printpage1, this, &PageWindow::Printpage1Click);
-    bindHandler(Setupprinter1, this, &PageWindow::Setupprinter1Click);
-    bindHandler(Colourtags1, this, &PageWindow::Colourtags1Click);
-    bindHandler(Viewinbrowser1, this, &PageWindow::Viewinbrowser1Click);
+    bindHandler(cutAction, this, &PageWindow::cut);
+    bindHandler(pasteAction, this, &PageWindow::paste);
+    bindHandler(deleteAction, this, &PageWindow::deleteSelection);
+    bindHandler(selectAllAction, this, &PageWindow::selectAll);
+    bindHandler(wordWrapAction, this, &PageWindow::toggleWordWrap);
+    bindHandler(fontAction, this, &PageWindow::chooseFont);
+    bindHandler(printAction, this, &PageWindow::printPage);
+    bindHandler(printerSetupAction, this, &PageWindow::setUpPrinter);
+    bindHandler(colourTagsAction, this, &PageWindow::toggleTagColours);
+    bindHandler(viewInBrowserAction, this, &PageWindow::viewInBrowser);
 
     // The two encodings are radio items that show the page's own, whatever changed it.
     auto *encodings = new QActionGroup(this);
-    encodings->addAction(Windows12521);
-    encodings->addAction(UTF81);
-    bindHandler(Windows12521, this, &PageWindow::Windows12521Click);
-    bindHandler(UTF81, this, &PageWindow::UTF81Click);
+    encodings->addAction(windows1252Action);
+    encodings->addAction(utf8Action);
+    bindHandler(windows1252Action, this, &PageWindow::convertToWindows1252);
+    bindHandler(utf8Action, this, &PageWindow::convertToUtf8);
     const auto showEncoding = [this] {
         const bool utf8 = editor->encoding().kind() == Encoding::Utf8;
-        UTF81->setChecked(utf8);
-        Windows12521->setChecked(!utf8);
+        utf8Action->setChecked(utf8);
+        windows1252Action->setChecked(!utf8);
     };
     connect(editor, &PageMemo::encodingChanged, this, showEncoding);
     // A refused conversion leaves the page, and so the check mark, as it was.
     connect(encodings, &QActionGroup::triggered, this, showEncoding);
 }
 
-void PageWindow::Cut1Click()
+void PageWindow::cut()
 {
     editor->cut();
 }
 
-void PageWindow::Paste1Click()
+void PageWindow::paste()
 {
     editor->paste();
 }
 
-void PageWindow::Clear1Click()
+void PageWindow::deleteSelection()
 {
     if (editor->textCursor().hasSelection())
         editor->setSelText(QString());
 }
 
-void PageWindow::Selectall1Click()
+void PageWindow::selectAll()
 {
     // Qt's own Select All leaves the view where it is; selecting through setTextCursor() would
     // scroll to the end, lay it out and paint it, and only then scroll back.
     editor->selectAll();
 }
 
-void PageWindow::WordWrap1Click()
+void PageWindow::toggleWordWrap()
 {
     // Qt re-lays the text out in place: text, caret, selection and modified flag all stay.
     const bool wrap = editor->lineWrapMode() == QPlainTextEdit::NoWrap;
     editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     editor->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    WordWrap1->setChecked(wrap);
+    wordWrapAction->setChecked(wrap);
 }
 
-void PageWindow::Editfont1Click()
+void PageWindow::chooseFont()
 {
-    FontDialog1.Font = editor->font();
-    if (FontDialog1.Execute())
-        editor->setFont(FontDialog1.Font);
+    fontDialog.Font = editor->font();
+    if (fontDialog.Execute())
+        editor->setFont(fontDialog.Font);
 }
 
-void PageWindow::Printpage1Click()
+void PageWindow::printPage()
 {
     // Refused before the dialog: it would change the printer under the running job.
     PrintJob::refuseWhileRunning();
-    if (!PrintDialog1.Execute())
+    if (!printDialog.Execute())
         return;
     PrintJob::printLines(editor->font(), memoLines(*editor));
 }
 
-void PageWindow::Windows12521Click()
+void PageWindow::convertToWindows1252()
 {
     editor->convertTo(Encoding::windows1252());
 }
 
-void PageWindow::UTF81Click()
+void PageWindow::convertToUtf8()
 {
     editor->convertTo(Encoding::utf8());
 }
 
-void PageWindow::Setupprinter1Click()
+void PageWindow::setUpPrinter()
 {
     PrintJob::refuseWhileRunning();
-    PrinterSetupDialog1.Execute();
+    printerSetupDialog.Execute();
 }
 
-void PageWindow::Colourtags1Click()
+void PageWindow::toggleTagColours()
 {
-    const bool on = Colourtags1->isChecked();
+    const bool on = colourTagsAction->isChecked();
     QSettings().setValue(ColourTagsKey, on);
     for (MdiChild *child : MdiFrame::instance()->children()) {
         if (auto *page = qobject_cast<PageWindow *>(child))
@@ -168,7 +168,7 @@ bool PageWindow::tagColoursChosen()
 
 void PageWindow::setTagColours(bool on)
 {
-    Colourtags1->setChecked(on);
+    colourTagsAction->setChecked(on);
     if (on == tagColours())
         return;
     if (on) {

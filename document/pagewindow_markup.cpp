@@ -13,7 +13,7 @@ void PageWindow::connectMarkupCommands()
         Q_ASSERT_X(item, "PageWindow", "a markup command without its menu item");
         connect(item, &QAction::triggered, this, guarded([this, &command] { runMarkupCommand(command); }));
     }
-    bindHandler(Textfileascii1, this, &PageWindow::Textfileascii1Click);
+    bindHandler(textFileAction, this, &PageWindow::insertTextFile);
     connect(editor, &PageMemo::filesDropped, this, [this](const QStringList &paths, int position) {
         runGuarded([&] { filesDropped(paths, position); });
     });
@@ -24,10 +24,10 @@ void PageWindow::runMarkupCommand(const Markup::Command &command)
     if (command.family == Markup::Family::FileTag) {
         // Image and Background Image share the window's dialog. Only a file confirmed now goes
         // in: a cancel changes nothing, even when the dialog remembers an earlier pick.
-        OpenSubDialoog.FilterIndex = 1;
-        if (!OpenSubDialoog.Execute())
+        pictureDialog.FilterIndex = 1;
+        if (!pictureDialog.Execute())
             return;
-        editor->setSelText(command.build(Markup::referenceName(OpenSubDialoog.FileName, PathName)));
+        editor->setSelText(command.build(Markup::referenceName(pictureDialog.FileName, m_path)));
         return;
     }
     // The selection, read once, goes into the fragment that replaces it. A fragment that would
@@ -35,7 +35,7 @@ void PageWindow::runMarkupCommand(const Markup::Command &command)
     editor->setSelText(command.build(command.readsSelection() ? editor->SelText() : QString()));
 }
 
-void PageWindow::Textfileascii1Click()
+void PageWindow::insertTextFile()
 {
     // Insert, Textfile (ascii) is in the menu and does nothing, on purpose.
 }
@@ -54,7 +54,7 @@ void PageWindow::filesDropped(const QStringList &paths, int position)
         }
         editor->setTextCursor(at);
         if (editor->setSelText(
-                Markup::command(QLatin1String("Image1")).build(Markup::referenceName(path, PathName))))
+                Markup::command(QLatin1String("imageAction")).build(Markup::referenceName(path, m_path))))
             at = editor->textCursor();
     }
     if (!pages.isEmpty()) {

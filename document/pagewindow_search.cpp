@@ -25,28 +25,28 @@ FindReplaceDialog *findDialog()
 
 void PageWindow::connectSearchCommands()
 {
-    bindHandler(Find1, this, &PageWindow::Find1Click);
-    bindHandler(Findnext1, this, &PageWindow::Findnext1Click);
-    bindHandler(Findprevious1, this, &PageWindow::Findprevious1Click);
-    bindHandler(Replace1, this, &PageWindow::Replace1Click);
+    bindHandler(findAction, this, &PageWindow::find);
+    bindHandler(findNextAction, this, &PageWindow::findNext);
+    bindHandler(findPreviousAction, this, &PageWindow::findPrevious);
+    bindHandler(replaceAction, this, &PageWindow::replace);
 }
 
-void PageWindow::Find1Click()
+void PageWindow::find()
 {
     findDialog()->showFor(FindReplaceDialog::Mode::Find, LineBreaks::toLineFeeds(editor->SelText()));
 }
 
-void PageWindow::Findnext1Click()
+void PageWindow::findNext()
 {
     findDialog()->findNext();
 }
 
-void PageWindow::Findprevious1Click()
+void PageWindow::findPrevious()
 {
     findDialog()->findPrevious();
 }
 
-void PageWindow::Replace1Click()
+void PageWindow::replace()
 {
     findDialog()->showFor(FindReplaceDialog::Mode::Replace, LineBreaks::toLineFeeds(editor->SelText()));
 }

@@ -122,7 +122,7 @@ private slots:
         fixture.frame->clientArea()->setActiveSubWindow(created->subWindow());
         QTest::keyClicks(created->editor, QStringLiteral("<p>new</p>"));
         QVERIFY(created->editor->Modified());
-        created->Save1->trigger();
+        created->saveAction->trigger();
         QCOMPARE(readFile(missing), QByteArray("<p>new</p>"));
         QVERIFY(!created->editor->Modified());
         QCOMPARE(dialogs.pending(), 0);

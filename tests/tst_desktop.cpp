@@ -170,7 +170,7 @@ private slots:
         for (const auto mode : { FindReplaceDialog::Mode::Replace, FindReplaceDialog::Mode::Find }) {
             dialog->showFor(mode, QStringLiteral("sought"));
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            dialog->Status->setText(QStringLiteral("Too long for the page; nothing was replaced"));
+            dialog->resultLabel->setText(QStringLiteral("Too long for the page; nothing was replaced"));
             dialog->layout()->activate();
             verifyLayoutHolds(dialog);
             verifyDistinctAccessLetters(dialog);
@@ -186,8 +186,8 @@ private slots:
         QVERIFY(w);
         QTRY_VERIFY(w->isMaximized());
         for (int page : { 1, 0 }) {
-            w->TabbedNotebook1->setCurrentIndex(page);
-            QTRY_VERIFY(w->TabbedNotebook1->currentWidget()->isVisible());
+            w->wizardPages->setCurrentIndex(page);
+            QTRY_VERIFY(w->wizardPages->currentWidget()->isVisible());
             verifyLayoutHolds(w);
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(QStringLiteral("on page %1").arg(page)));
@@ -200,25 +200,26 @@ private slots:
         PageWizard *w = openWizard();
         QVERIFY(w);
         const QList<std::pair<QWidget *, QString>> names = {
-            { w->BitBtn1, QStringLiteral("Add Image") },
-            { w->BitBtn2, QStringLiteral("Import text") },
-            { w->OKBtn, QStringLiteral("OK") },
-            { w->CancelBtn, QStringLiteral("Cancel") },
-            { w->Edit1, QStringLiteral("Page contents (short description)") },
-            { w->Edit2,
+            { w->imageButton, QStringLiteral("Add Image") },
+            { w->importButton, QStringLiteral("Import text") },
+            { w->okButton, QStringLiteral("OK") },
+            { w->cancelButton, QStringLiteral("Cancel") },
+            { w->descriptionEdit, QStringLiteral("Page contents (short description)") },
+            { w->keywordsEdit,
                 QStringLiteral("Keywords (meta-file) - this will be read by search-engines, use a comma as a "
                                "delimeter.") },
-            { w->Edit3, QStringLiteral("Page Title (caption)") },
-            { w->Edit4, QStringLiteral("Page header (first visable line in document)") },
-            { w->Author, QStringLiteral("Name of autthor?") },
-            { w->email, QStringLiteral("Email-adress") },
-            { w->Black, QStringLiteral("Black") },
-            { w->Yellow, QStringLiteral("Yellow") },
+            { w->titleEdit, QStringLiteral("Page Title (caption)") },
+            { w->headerEdit, QStringLiteral("Page header (first visable line in document)") },
+            { w->authorEdit, QStringLiteral("Name of autthor?") },
+            { w->emailEdit, QStringLiteral("Email-adress") },
+            { w->blackButton, QStringLiteral("Black") },
+            { w->yellowButton, QStringLiteral("Yellow") },
         };
         for (const auto &[control, name] : names)
             QCOMPARE(accessibleName(control), name);
         // A picker opens on the focus alone: the screen reader says so before the dialog comes.
-        for (QWidget *picker : { static_cast<QWidget *>(w->BitBtn1), static_cast<QWidget *>(w->BitBtn2) })
+        for (QWidget *picker :
+            { static_cast<QWidget *>(w->imageButton), static_cast<QWidget *>(w->importButton) })
             QVERIFY(!picker->accessibleDescription().isEmpty());
     }
 
@@ -227,12 +228,12 @@ private slots:
     {
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        frame->SpeedButton1->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), frame->SpeedButton1);
-        for (int i = 0; i < 5 && QApplication::focusWidget() != frame->SpeedButton4; ++i)
+        frame->openButton->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), frame->openButton);
+        for (int i = 0; i < 5 && QApplication::focusWidget() != frame->wizardButton; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), frame->SpeedButton4);
-        QTest::keyClick(frame->SpeedButton4, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), frame->wizardButton);
+        QTest::keyClick(frame->wizardButton, Qt::Key_Space);
         const QList<PageWizard *> wizards = frame->findChildren<PageWizard *>();
         QCOMPARE(wizards.size(), 1);
         QVERIFY(wizards.first()->isVisible());
@@ -245,7 +246,7 @@ private slots:
         ScriptedDialogs dialogs;
         PageWizard *w = openWizard();
         QVERIFY(w);
-        QTabWidget *notebook = w->TabbedNotebook1;
+        QTabWidget *notebook = w->wizardPages;
         QTabBar *tabs = notebook->tabBar();
         const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
@@ -262,11 +263,11 @@ private slots:
         key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(notebook->currentIndex(), 0);
 
-        const QList<QWidget *> standard
-            = { w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->OKBtn, w->CancelBtn, tabs };
+        const QList<QWidget *> standard = { w->descriptionEdit, w->keywordsEdit, w->titleEdit, w->headerEdit,
+            w->okButton, w->cancelButton, tabs };
         // The colours are one stop, as a group of radio buttons is: the arrow keys move among them.
-        const QList<QWidget *> advanced
-            = { w->Author, w->email, w->Black, w->BitBtn1, w->BitBtn2, w->OKBtn, w->CancelBtn, tabs };
+        const QList<QWidget *> advanced = { w->authorEdit, w->emailEdit, w->blackButton, w->imageButton,
+            w->importButton, w->okButton, w->cancelButton, tabs };
         for (QWidget *next : standard) {
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -275,29 +276,30 @@ private slots:
         key(Qt::Key_Right);
         QCOMPARE(notebook->currentIndex(), 1);
         for (QWidget *next : advanced) {
-            if (next == w->BitBtn1 || next == w->BitBtn2)
+            if (next == w->imageButton || next == w->importButton)
                 dialogs.answerFile(std::nullopt);
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
             QTRY_COMPARE(dialogs.pending(), 0);
-            if (next != w->Black)
+            if (next != w->blackButton)
                 continue;
             // Moving among the colours chooses none; Space chooses the one with the focus.
-            for (QRadioButton *colour : { w->Blue, w->Red, w->White, w->Yellow }) {
+            for (QRadioButton *colour : { w->blueButton, w->redButton, w->whiteButton, w->yellowButton }) {
                 key(Qt::Key_Right);
                 QCOMPARE(QApplication::focusWidget(), colour);
             }
-            for (QRadioButton *colour : { w->Black, w->Blue, w->Red, w->White, w->Yellow })
+            for (QRadioButton *colour :
+                { w->blackButton, w->blueButton, w->redButton, w->whiteButton, w->yellowButton })
                 QVERIFY(!colour->isChecked());
             key(Qt::Key_Space);
-            QVERIFY(w->Yellow->isChecked());
+            QVERIFY(w->yellowButton->isChecked());
         }
         QCOMPARE(dialogs.files.size(), 2);
         QCOMPARE(dialogs.files[0].nameFilters, toQtNameFilters(QStringLiteral("GIF|*.GIF|JPG|*.JPG")));
         QCOMPARE(
             dialogs.files[1].nameFilters, toQtNameFilters(QStringLiteral("Text-files|*.TXT|All files|*.*")));
         // The form's own buttons turn the pages as well.
-        w->OKBtn->setFocus();
+        w->okButton->setFocus();
         key(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(notebook->currentIndex(), 0);
         key(Qt::Key_PageUp, Qt::ControlModifier);
@@ -318,21 +320,21 @@ private slots:
                 QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
         };
         verifyDistinctAccessLetters(w);
-        const QList<std::pair<char, QWidget *>> standard
-            = { { 'k', w->Edit2 }, { 't', w->Edit3 }, { 'h', w->Edit4 }, { 'c', w->Edit1 } };
+        const QList<std::pair<char, QWidget *>> standard = { { 'k', w->keywordsEdit }, { 't', w->titleEdit },
+            { 'h', w->headerEdit }, { 'c', w->descriptionEdit } };
         for (const auto &[letter, edit] : standard) {
             alt(letter);
             QCOMPARE(QApplication::focusWidget(), edit);
         }
 
-        w->TabbedNotebook1->setCurrentIndex(1);
+        w->wizardPages->setCurrentIndex(1);
         verifyDistinctAccessLetters(w);
         alt('e');
-        QCOMPARE(QApplication::focusWidget(), w->email);
+        QCOMPARE(QApplication::focusWidget(), w->emailEdit);
         alt('n');
-        QCOMPARE(QApplication::focusWidget(), w->Author);
+        QCOMPARE(QApplication::focusWidget(), w->authorEdit);
         alt('u');
-        QTRY_VERIFY(w->Blue->isChecked());
+        QTRY_VERIFY(w->blueButton->isChecked());
         dialogs.answerFile(QStringLiteral("C:\\PICS\\LOGO.GIF"));
         alt('a');
         QTRY_COMPARE(w->imageName(), QStringLiteral("C:\\PICS\\LOGO.GIF"));
@@ -343,11 +345,11 @@ private slots:
 
     void speedButtonsAreNamedByTheirHints()
     {
-        for (QToolButton *button : { frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4 }) {
+        for (QToolButton *button : { frame->openButton, frame->newButton, frame->wizardButton }) {
             QVERIFY(!button->toolTip().isEmpty());
             QCOMPARE(accessibleName(button), button->toolTip());
-            QVERIFY2(
-                frame->Panel1->contentsRect().intersects(button->geometry()), qPrintable(describe(button)));
+            QVERIFY2(frame->speedPanel->contentsRect().intersects(button->geometry()),
+                qPrintable(describe(button)));
         }
     }
 
@@ -357,24 +359,24 @@ private slots:
         auto *dialog = new PageTooBigBox(frame);
         box->show();
         dialog->show();
-        QCOMPARE(accessibleName(box->OKButton), QStringLiteral("OK"));
-        QCOMPARE(accessibleName(dialog->OKBtn), QStringLiteral("OK"));
-        QVERIFY(!accessibleName(box->Image1).isEmpty());
-        QCOMPARE(accessibleName(box->ProductName), QStringLiteral("Corvane HTML Editor"));
-        QCOMPARE(accessibleName(dialog->error32k), QStringLiteral("File to big (greater than 32 Kb) !"));
+        QCOMPARE(accessibleName(box->okButton), QStringLiteral("OK"));
+        QCOMPARE(accessibleName(dialog->okButton), QStringLiteral("OK"));
+        QVERIFY(!accessibleName(box->aboutPicture).isEmpty());
+        QCOMPARE(accessibleName(box->productNameLabel), QStringLiteral("Corvane HTML Editor"));
+        QCOMPARE(accessibleName(dialog->messageLabel), QStringLiteral("File to big (greater than 32 Kb) !"));
     }
 
     void menuBarHasAccessLetters()
     {
         verifyDistinctAccessLetters(frame->menuBar());
-        frame->Nieuw1->trigger();
+        frame->newAction->trigger();
         QTRY_VERIFY(frame->activeChild());
         verifyDistinctAccessLetters(frame->menuBar());
         // The access letter really opens its menu.
         QTest::keyClick(frame, Qt::Key_F, Qt::AltModifier);
-        QTRY_VERIFY(frame->Bestand1->isVisible());
-        QTest::keyClick(frame->Bestand1, Qt::Key_Escape);
-        QTRY_VERIFY(!frame->Bestand1->isVisible());
+        QTRY_VERIFY(frame->fileMenu->isVisible());
+        QTest::keyClick(frame->fileMenu, Qt::Key_Escape);
+        QTRY_VERIFY(!frame->fileMenu->isVisible());
     }
 
     // The pictures compiled in keep the sizes the layouts were made for; the icon the title bars show is

@@ -113,7 +113,7 @@ private slots:
         if (named) {
             ScriptedDialogs dialogs;
             dialogs.answerFile(dir.filePath(QStringLiteral("index.htm")));
-            sub->Saveas1->trigger();
+            sub->saveAsAction->trigger();
         }
         const QString before = sub->editor->text();
         drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), filesDrag({ logo, text, photo }));

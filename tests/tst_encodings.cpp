@@ -119,8 +119,8 @@ private slots:
         QCOMPARE(sub->editor->text(), shown);
         QCOMPARE(sub->editor->encoding().name(), encoding);
         QCOMPARE(sub->editor->fileLength(), bytes.size());
-        QCOMPARE(sub->UTF81->isChecked(), encoding == QLatin1String("UTF-8"));
-        sub->Save1->trigger();
+        QCOMPARE(sub->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
+        sub->saveAction->trigger();
         QCOMPARE(readFile(path), bytes);
     }
 
@@ -132,7 +132,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
         QVERIFY(fixture.active()->editor->text().isEmpty());
     }
@@ -162,7 +162,7 @@ private slots:
         PageWindow *sub = fixture.openPage(path);
         QTest::keyClick(sub->editor, Qt::Key_End);
         typeText(sub->editor, typed);
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(readFile(path), before + saved);
     }
 
@@ -188,7 +188,7 @@ private slots:
         typeText(memo, QStringLiteral("y"));
         QCOMPARE(memo->fileLength(), 32758);
         QCOMPARE(memo->text(), full + QStringLiteral("y"));
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(QFileInfo(path).size(), 32758);
     }
 
@@ -284,7 +284,7 @@ private slots:
         }
         QCOMPARE(memo->text(), expected);
         QCOMPARE(memo->fileLength(), expected.toUtf8().size());
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(readFile(path), expected.toUtf8());
     }
 
@@ -298,27 +298,27 @@ private slots:
         PageMemo *memo = sub->editor;
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
 
-        sub->Windows12521->trigger();
+        sub->windows1252Action->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
-        QVERIFY(sub->Windows12521->isChecked());
+        QVERIFY(sub->windows1252Action->isChecked());
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
-        QVERIFY(sub->UTF81->isChecked());
+        QVERIFY(sub->utf8Action->isChecked());
         QCOMPARE(memo->text(), QStringLiteral("\u03A9\u03A9 \u00E9"));
         QVERIFY(!memo->Modified());
         memo->redo();
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xE9"));
 
         // Back to UTF-8: the text stays as it is, its bytes change.
-        sub->UTF81->trigger();
+        sub->utf8Action->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xC3\xA9"));
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
@@ -345,10 +345,10 @@ private slots:
         PageWindow *sub = fixture.openPage(path);
         const QString before = sub->editor->text();
         const QString encoding = sub->editor->encoding().name();
-        (toUtf8 ? sub->UTF81 : sub->Windows12521)->trigger();
+        (toUtf8 ? sub->utf8Action : sub->windows1252Action)->trigger();
         QCOMPARE(sub->editor->text(), before);
         QCOMPARE(sub->editor->encoding().name(), encoding);
-        QCOMPARE(sub->UTF81->isChecked(), encoding == QLatin1String("UTF-8"));
+        QCOMPARE(sub->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
         QVERIFY(!sub->editor->Modified());
         QVERIFY(!sub->editor->document()->isUndoAvailable());
     }
@@ -357,7 +357,7 @@ private slots:
     {
         PageWindow *page = fixture.newPage();
         QCOMPARE(page->editor->encoding().name(), QStringLiteral("Windows-1252"));
-        QVERIFY(page->Windows12521->isChecked());
+        QVERIFY(page->windows1252Action->isChecked());
     }
 
     // A UTF-8 text file imported into a wizard page: what Windows-1252 cannot hold becomes a reference.
@@ -371,8 +371,8 @@ private slots:
         ScriptedDialogs dialogs;
         PageWizard *wizard = fixture.newWizard(false);
         dialogs.answerFile(text);
-        wizard->BitBtn2->click();
-        wizard->OKBtn->click();
+        wizard->importButton->click();
+        wizard->okButton->click();
         PageWindow *page = fixture.active();
         QVERIFY(page);
         QVERIFY(page->editor->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
@@ -399,7 +399,7 @@ private slots:
         utf8->editor->setSelStart(4 + 3 * 1);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 3"));
         // Word Wrap shows rows; the line stays the page's own.
-        utf8->WordWrap1->trigger();
+        utf8->wordWrapAction->trigger();
         utf8->subWindow()->resize(120, 200);
         QTest::keyClick(utf8->editor, Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 47"));
@@ -417,7 +417,7 @@ private slots:
 
         for (PageWindow *page : { fresh, utf8 }) {
             page->editor->setModified(false);
-            page->Close1->trigger();
+            page->closeAction->trigger();
         }
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
     }

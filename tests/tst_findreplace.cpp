@@ -54,9 +54,9 @@ private slots:
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         QCOMPARE(dialog->mode(), FindReplaceDialog::Mode::Find);
-        QVERIFY(dialog->FindText->text().isEmpty());
-        QVERIFY(!dialog->FindNextBtn->isEnabled());
-        QTest::keyClick(dialog->FindText, Qt::Key_Escape);
+        QVERIFY(dialog->findEdit->text().isEmpty());
+        QVERIFY(!dialog->findNextButton->isEnabled());
+        QTest::keyClick(dialog->findEdit, Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
         QTRY_VERIFY(memo->hasFocus());
 
@@ -64,18 +64,18 @@ private slots:
         QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(dialog->isActiveWindow());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Find"));
-        QCOMPARE(dialog->FindText->text(), QStringLiteral("two\nthree"));
-        QCOMPARE(QApplication::focusWidget(), dialog->FindText);
-        QVERIFY(!dialog->ReplaceText->isVisible());
-        QVERIFY(!dialog->ReplaceAllBtn->isVisible());
+        QCOMPARE(dialog->findEdit->text(), QStringLiteral("two\nthree"));
+        QCOMPARE(QApplication::focusWidget(), dialog->findEdit);
+        QVERIFY(!dialog->replaceEdit->isVisible());
+        QVERIFY(!dialog->replaceAllButton->isVisible());
 
         // Enter in the field finds the next one, past the selection.
-        QTest::keyClick(dialog->FindText, Qt::Key_Return);
+        QTest::keyClick(dialog->findEdit, Qt::Key_Return);
         QCOMPARE(memo->SelStart(), 15);
         QCOMPARE(memo->SelLength(), 10);
-        QVERIFY(dialog->Status->text().isEmpty());
+        QVERIFY(dialog->resultLabel->text().isEmpty());
 
-        QTest::keyClick(dialog->FindText, Qt::Key_Escape);
+        QTest::keyClick(dialog->findEdit, Qt::Key_Escape);
         QTRY_VERIFY(memo->hasFocus());
         QTest::keyClick(memo, Qt::Key_F3);
         QCOMPARE(memo->SelStart(), 4);
@@ -88,10 +88,10 @@ private slots:
         QTest::keyClick(memo, Qt::Key_H, Qt::ControlModifier);
         QTRY_VERIFY(dialog->isActiveWindow());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Replace"));
-        QCOMPARE(dialog->FindText->text(), QStringLiteral("two\nthree"));
-        QVERIFY(dialog->ReplaceText->isVisible());
-        QVERIFY(dialog->ReplaceBtn->isVisible());
-        QVERIFY(dialog->ReplaceAllBtn->isVisible());
+        QCOMPARE(dialog->findEdit->text(), QStringLiteral("two\nthree"));
+        QVERIFY(dialog->replaceEdit->isVisible());
+        QVERIFY(dialog->replaceButton->isVisible());
+        QVERIFY(dialog->replaceAllButton->isVisible());
         QCOMPARE(fixture.frame->findChildren<FindReplaceDialog *>().size(), 1);
         QCOMPARE(memo->text(), QStringLiteral("one two\r\nthree two\r\nthree"));
     }
@@ -171,18 +171,18 @@ private slots:
         ScriptedDialogs dialogs; // answers nothing: a message box fails the test
         memo->setPlainText(page);
         memo->setModified(false);
-        sub->Find1->trigger();
+        sub->findAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
-        dialog->FindText->setText(sought);
-        dialog->MatchCase->setChecked(matchCase);
-        dialog->WholeWords->setChecked(wholeWords);
+        dialog->findEdit->setText(sought);
+        dialog->matchCaseBox->setChecked(matchCase);
+        dialog->wholeWordsBox->setChecked(wholeWords);
         memo->setSelection(fromStart, fromLength);
-        QTest::mouseClick(forward ? dialog->FindNextBtn : dialog->FindPreviousBtn, Qt::LeftButton);
+        QTest::mouseClick(forward ? dialog->findNextButton : dialog->findPreviousButton, Qt::LeftButton);
 
         QCOMPARE(memo->SelStart(), foundStart);
         QCOMPARE(memo->SelLength(), foundLength);
-        QCOMPARE(dialog->Status->text(), status);
+        QCOMPARE(dialog->resultLabel->text(), status);
         QVERIFY(!memo->Modified());
         QVERIFY(dialogs.asked.isEmpty());
     }
@@ -193,23 +193,23 @@ private slots:
     {
         memo->setPlainText(QStringLiteral("Cat cat\ndog cat"));
         memo->setSelStart(0);
-        sub->Replace1->trigger();
+        sub->replaceAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
-        dialog->FindText->setText(QStringLiteral("cat"));
-        dialog->MatchCase->setChecked(true);
-        dialog->ReplaceText->setText(QStringLiteral("c\u00F6w \u03A9"));
+        dialog->findEdit->setText(QStringLiteral("cat"));
+        dialog->matchCaseBox->setChecked(true);
+        dialog->replaceEdit->setText(QStringLiteral("c\u00F6w \u03A9"));
 
-        QTest::mouseClick(dialog->ReplaceBtn, Qt::LeftButton);
+        QTest::mouseClick(dialog->replaceButton, Qt::LeftButton);
         QCOMPARE(memo->text(), QStringLiteral("Cat cat\r\ndog cat"));
         QCOMPARE(memo->SelStart(), 4);
-        QTest::mouseClick(dialog->ReplaceBtn, Qt::LeftButton);
+        QTest::mouseClick(dialog->replaceButton, Qt::LeftButton);
         QCOMPARE(memo->text(), QStringLiteral("Cat c\u00F6w &#937;\r\ndog cat"));
         QCOMPARE(memo->SelStart(), 20);
         QCOMPARE(memo->SelLength(), 3);
-        QTest::mouseClick(dialog->ReplaceBtn, Qt::LeftButton);
+        QTest::mouseClick(dialog->replaceButton, Qt::LeftButton);
         QCOMPARE(memo->text(), QStringLiteral("Cat c\u00F6w &#937;\r\ndog c\u00F6w &#937;"));
-        QCOMPARE(dialog->Status->text(), NotFound);
+        QCOMPARE(dialog->resultLabel->text(), NotFound);
 
         // Each replacement is a step of its own.
         memo->undo();
@@ -224,18 +224,18 @@ private slots:
         memo->setSelStart(int(page.size()));
         QVERIFY(memo->setSelText(QStringLiteral("!")));
         memo->setSelStart(13); // before "y"
-        sub->Replace1->trigger();
+        sub->replaceAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
-        dialog->FindText->setText(QStringLiteral("b>"));
-        dialog->WholeWords->setChecked(true);
-        dialog->ReplaceText->setText(QStringLiteral("strong>\r\n"));
-        QTest::mouseClick(dialog->ReplaceAllBtn, Qt::LeftButton);
+        dialog->findEdit->setText(QStringLiteral("b>"));
+        dialog->wholeWordsBox->setChecked(true);
+        dialog->replaceEdit->setText(QStringLiteral("strong>\r\n"));
+        QTest::mouseClick(dialog->replaceAllButton, Qt::LeftButton);
 
         const QString replaced = QStringLiteral(
             "<strong>\r\nx</strong>\r\n\r\n<strong>\r\ny</strong>\r\n <sub>\r\n<strong>\r\n!");
         QCOMPARE(memo->text(), replaced);
-        QCOMPARE(dialog->Status->text(), QStringLiteral("Replaced 5 times"));
+        QCOMPARE(dialog->resultLabel->text(), QStringLiteral("Replaced 5 times"));
         QCOMPARE(memo->text().mid(memo->SelStart(), 1), QStringLiteral("y"));
         memo->undo();
         QCOMPARE(memo->text(), page + QLatin1Char('!'));
@@ -243,9 +243,9 @@ private slots:
         QCOMPARE(memo->text(), replaced);
 
         const int steps = memo->document()->availableUndoSteps();
-        dialog->FindText->setText(QStringLiteral("em>"));
-        QTest::mouseClick(dialog->ReplaceAllBtn, Qt::LeftButton);
-        QCOMPARE(dialog->Status->text(), NotFound);
+        dialog->findEdit->setText(QStringLiteral("em>"));
+        QTest::mouseClick(dialog->replaceAllButton, Qt::LeftButton);
+        QCOMPARE(dialog->resultLabel->text(), NotFound);
         QCOMPARE(memo->document()->availableUndoSteps(), steps);
     }
 
@@ -283,21 +283,21 @@ private slots:
         const QString page = memo->text();
         const int steps = memo->document()->availableUndoSteps();
 
-        sub->Replace1->trigger();
+        sub->replaceAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
-        dialog->FindText->setText(QStringLiteral("ab"));
-        dialog->ReplaceText->setText(replacement);
-        QTest::mouseClick(dialog->ReplaceAllBtn, Qt::LeftButton);
+        dialog->findEdit->setText(QStringLiteral("ab"));
+        dialog->replaceEdit->setText(replacement);
+        QTest::mouseClick(dialog->replaceAllButton, Qt::LeftButton);
 
         if (accepted) {
             QCOMPARE(memo->fileLength(), PageMemo::capacity());
-            QCOMPARE(dialog->Status->text(), QStringLiteral("Replaced 2 times"));
+            QCOMPARE(dialog->resultLabel->text(), QStringLiteral("Replaced 2 times"));
             memo->undo();
             QCOMPARE(memo->text(), page);
         } else {
             QCOMPARE(memo->text(), page);
-            QCOMPARE(dialog->Status->text(), TooLong);
+            QCOMPARE(dialog->resultLabel->text(), TooLong);
             QCOMPARE(memo->document()->availableUndoSteps(), steps);
         }
     }
@@ -310,26 +310,26 @@ private slots:
         PageWindow *second = fixture.newPage();
         second->editor->setPlainText(QStringLiteral("second page"));
         second->editor->setSelStart(0);
-        second->Find1->trigger();
+        second->findAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
-        dialog->FindText->setText(QStringLiteral("page"));
-        QTest::mouseClick(dialog->FindNextBtn, Qt::LeftButton);
+        dialog->findEdit->setText(QStringLiteral("page"));
+        QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
         QCOMPARE(second->editor->SelStart(), 7);
         QCOMPARE(memo->SelLength(), 0);
 
         fixture.frame->clientArea()->setActiveSubWindow(sub->subWindow());
-        QTest::mouseClick(dialog->FindNextBtn, Qt::LeftButton);
+        QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
         QCOMPARE(memo->SelStart(), 6);
         QCOMPARE(second->editor->SelStart(), 7);
 
         for (PageWindow *page : fixture.pages()) {
             page->editor->setModified(false);
-            page->Close1->trigger();
+            page->closeAction->trigger();
         }
         QTRY_VERIFY(fixture.pages().isEmpty());
-        QTRY_VERIFY(!dialog->FindNextBtn->isEnabled());
-        QVERIFY(!dialog->ReplaceAllBtn->isEnabled());
+        QTRY_VERIFY(!dialog->findNextButton->isEnabled());
+        QVERIFY(!dialog->replaceAllButton->isEnabled());
     }
 
 private:

@@ -58,9 +58,9 @@ private slots:
         MainFrame *frame = fixture.frame;
         const QStringList own { "&File", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), own);
-        QCOMPARE(itemCaptions(frame->Bestand1), QStringList({ "&New", "&Open", "-", "&Exit" }));
-        QCOMPARE(itemCaptions(frame->Window1), QStringList({ "Cascade", "Tile" }));
-        QCOMPARE(itemCaptions(frame->N3), QStringList({ "Help", "-", "About" }));
+        QCOMPARE(itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "-", "&Exit" }));
+        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "Cascade", "Tile" }));
+        QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "Help", "-", "About" }));
         // The keys every desktop program has, and no others.
         const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"),
                                                       QKeySequence(QStringLiteral("Ctrl+N")) },
@@ -72,22 +72,22 @@ private slots:
         PageWindow *first = fixture.newPage();
         const QStringList merged { "&File", "&Page", "&Insert", "&Text", "&Options", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), merged);
-        QCOMPARE(frame->menuBar()->actions().at(1), first->Page1->menuAction());
+        QCOMPARE(frame->menuBar()->actions().at(1), first->pageMenu->menuAction());
         QVERIFY(!first->menuBar()->isVisible());
 
         PageWindow *second = fixture.newPage();
-        QCOMPARE(frame->menuBar()->actions().at(1), second->Page1->menuAction());
+        QCOMPARE(frame->menuBar()->actions().at(1), second->pageMenu->menuAction());
         frame->clientArea()->setActiveSubWindow(first->subWindow());
-        QCOMPARE(frame->menuBar()->actions().at(1), first->Page1->menuAction());
+        QCOMPARE(frame->menuBar()->actions().at(1), first->pageMenu->menuAction());
 
         // Another top-level window taking the focus leaves the page's menus in the bar.
-        frame->About1->trigger();
+        frame->aboutAction->trigger();
         QCOMPARE(barCaptions(frame), merged);
 
         first->editor->setModified(false);
         second->editor->setModified(false);
         first->subWindow()->close();
-        QTRY_COMPARE(frame->menuBar()->actions().at(1), second->Page1->menuAction());
+        QTRY_COMPARE(frame->menuBar()->actions().at(1), second->pageMenu->menuAction());
         second->subWindow()->close();
         QTRY_COMPARE(barCaptions(frame), own);
     }
@@ -95,19 +95,19 @@ private slots:
     void pageMenusHoldEveryItem()
     {
         PageWindow *sub = fixture.newPage();
-        QCOMPARE(itemCaptions(sub->Page1),
+        QCOMPARE(itemCaptions(sub->pageMenu),
             QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close", "-",
                 "Find…", "Find next", "Find previous", "Replace…" }));
-        QCOMPARE(itemCaptions(sub->Insert1),
+        QCOMPARE(itemCaptions(sub->insertMenu),
             QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
                 "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
-        QCOMPARE(itemCaptions(sub->Options1), QStringList({ "Bold", "Center", "Italics", "Header" }));
-        QCOMPARE(itemCaptions(sub->Options2),
+        QCOMPARE(itemCaptions(sub->textMenu), QStringList({ "Bold", "Center", "Italics", "Header" }));
+        QCOMPARE(itemCaptions(sub->optionsMenu),
             QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
                 "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags" }));
-        QCOMPARE(itemCaptions(sub->Encoding1), QStringList({ "Windows-1252", "UTF-8" }));
-        QCOMPARE(sub->Options1->title(), QStringLiteral("&Text"));
-        QCOMPARE(sub->Options2->title(), QStringLiteral("&Options"));
+        QCOMPARE(itemCaptions(sub->encodingMenu), QStringList({ "Windows-1252", "UTF-8" }));
+        QCOMPARE(sub->textMenu->title(), QStringLiteral("&Text"));
+        QCOMPARE(sub->optionsMenu->title(), QStringLiteral("&Options"));
     }
 
     void newStartsFromTheSkeleton()
@@ -131,17 +131,17 @@ private slots:
         QCOMPARE(sub->editor->Lines[3], QStringLiteral("Hi Enter your text here..."));
 
         // The speed button does the same.
-        fixture.frame->SpeedButton2->click();
+        fixture.frame->newButton->click();
         QCOMPARE(fixture.pages().size(), 2);
     }
 
     void tileStacksFullWidthWindows()
     {
-        fixture.frame->Horizontal1->trigger(); // nothing to tile
-        fixture.frame->Vertical1->trigger();
+        fixture.frame->tileAction->trigger(); // nothing to tile
+        fixture.frame->cascadeAction->trigger();
         for (int i = 0; i < 3; ++i)
             fixture.newPage();
-        fixture.frame->Horizontal1->trigger();
+        fixture.frame->tileAction->trigger();
         const QRect area = fixture.frame->clientArea()->viewport()->rect();
         int top = 0;
         const QList<QMdiSubWindow *> windows
@@ -156,15 +156,15 @@ private slots:
         }
         QCOMPARE(top, area.height());
 
-        fixture.frame->Vertical1->trigger();
+        fixture.frame->cascadeAction->trigger();
         QVERIFY(windows.at(0)->geometry().topLeft() != windows.at(1)->geometry().topLeft());
     }
 
     void aboutMakesANewTopmostBoxEachTime()
     {
-        fixture.frame->Help1->trigger(); // does nothing
-        fixture.frame->About1->trigger();
-        fixture.frame->About1->trigger();
+        fixture.frame->helpAction->trigger(); // does nothing
+        fixture.frame->aboutAction->trigger();
+        fixture.frame->aboutAction->trigger();
         const auto boxes = fixture.frame->findChildren<AboutBox *>();
         QCOMPARE(boxes.size(), 2);
         const QPoint centre = boxes.first()->screen()->availableGeometry().center();
@@ -174,10 +174,10 @@ private slots:
             QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(box->windowTitle(), QStringLiteral("About"));
             QVERIFY((box->frameGeometry().center() - centre).manhattanLength() <= 4);
-            QCOMPARE(box->ProductName->text(), QStringLiteral("Corvane HTML Editor"));
-            QCOMPARE(box->Version->text(), QStringLiteral("Version 1.00"));
+            QCOMPARE(box->productNameLabel->text(), QStringLiteral("Corvane HTML Editor"));
+            QCOMPARE(box->versionLabel->text(), QStringLiteral("Version 1.00"));
         }
-        QTest::mouseClick(boxes.first()->OKButton, Qt::LeftButton);
+        QTest::mouseClick(boxes.first()->okButton, Qt::LeftButton);
         QVERIFY(!boxes.first()->isVisible());
         QCOMPARE(fixture.frame->findChildren<AboutBox *>().size(), 2);
     }
@@ -185,14 +185,14 @@ private slots:
     void speedBarHintsAndPlaces()
     {
         MainFrame *frame = fixture.frame;
-        QCOMPARE(frame->Panel1->toolTip(), QStringLiteral("Select one of the speed-buttons..."));
-        QCOMPARE(frame->Panel1->height(), 33);
-        QCOMPARE(frame->SpeedButton1->toolTip(), QStringLiteral("Open existing file"));
-        QCOMPARE(frame->SpeedButton2->toolTip(), QStringLiteral("Create new"));
-        QCOMPARE(frame->SpeedButton4->toolTip(), QStringLiteral("Page Wizzard"));
-        QCOMPARE(frame->SpeedButton1->geometry(), QRect(0, 0, 35, 33));
-        QCOMPARE(frame->SpeedButton2->geometry(), QRect(34, 0, 35, 33));
-        QCOMPARE(frame->SpeedButton4->geometry(), QRect(68, 0, 36, 33));
+        QCOMPARE(frame->speedPanel->toolTip(), QStringLiteral("Select one of the speed-buttons..."));
+        QCOMPARE(frame->speedPanel->height(), 33);
+        QCOMPARE(frame->openButton->toolTip(), QStringLiteral("Open existing file"));
+        QCOMPARE(frame->newButton->toolTip(), QStringLiteral("Create new"));
+        QCOMPARE(frame->wizardButton->toolTip(), QStringLiteral("Page Wizzard"));
+        QCOMPARE(frame->openButton->geometry(), QRect(0, 0, 35, 33));
+        QCOMPARE(frame->newButton->geometry(), QRect(34, 0, 35, 33));
+        QCOMPARE(frame->wizardButton->geometry(), QRect(68, 0, 36, 33));
         QCOMPARE(frame->windowTitle(), QStringLiteral("Corvane"));
     }
 
@@ -202,9 +202,9 @@ private slots:
         PageWindow *second = fixture.newPage();
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
-        QSignalSpy firstBold(first->Bold1, &QAction::triggered);
-        QSignalSpy secondBold(second->Bold1, &QAction::triggered);
-        QSignalSpy secondCenter(second->Center1, &QAction::triggered);
+        QSignalSpy firstBold(first->boldAction, &QAction::triggered);
+        QSignalSpy secondBold(second->boldAction, &QAction::triggered);
+        QSignalSpy secondCenter(second->centerAction, &QAction::triggered);
 
         QTRY_VERIFY(second->editor->hasFocus());
         QTest::keyClick(second->editor, Qt::Key_B, Qt::ControlModifier);
@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(fixture.pages().size(), 1);
         PageWindow *sub = fixture.active();
         QTRY_VERIFY(sub->editor->hasFocus());
-        QCOMPARE(sub->Save1->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QCOMPARE(sub->Saveas1->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QCOMPARE(sub->saveAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(sub->saveAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
         ScriptedDialogs dialogs;
         const QString first = dir.filePath(QStringLiteral("first.htm"));
@@ -323,7 +323,7 @@ private slots:
             QTest::keyClick(dialog, Qt::Key_Return);
             answered = true;
         });
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
         QVERIFY(answered);
         QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>from the real dialog</p>"));
         QCOMPARE(fixture.active()->caption(), QStringLiteral("real.HTM"));
@@ -350,7 +350,7 @@ private slots:
                 });
             }
         });
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
         QCOMPARE(text, QStringLiteral("File not found."));
         QCOMPARE(title, QStringLiteral("Corvane"));
         QCOMPARE(fixture.pages().size(), 1);
@@ -380,7 +380,7 @@ private slots:
                 || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
             message->escapeButton()->click();
         });
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
         QCOMPARE(text, QStringLiteral("Save \"<b>bold.htm\"?"));
         QVERIFY(!rendered);
     }

@@ -38,32 +38,32 @@ QString outline(const QMenu *menu)
 QString expectedFragment(const QString &component, const QString &s)
 {
     static const QHash<QString, std::pair<QString, QString>> wrapping {
-        { QStringLiteral("Bold1"), { QStringLiteral("<B>"), QStringLiteral("</B>") } },
-        { QStringLiteral("Center1"), { QStringLiteral("<center>"), QStringLiteral("</center>") } },
-        { QStringLiteral("Italics1"), { QStringLiteral("<I>"), QStringLiteral("</I>") } },
-        { QStringLiteral("Type11"), { QStringLiteral("<H1>"), QStringLiteral("</H1>") } },
-        { QStringLiteral("Type21"), { QStringLiteral("<H2>"), QStringLiteral("</H2>") } },
-        { QStringLiteral("Type31"), { QStringLiteral("<H3>"), QStringLiteral("</H3>") } },
-        { QStringLiteral("Type41"), { QStringLiteral("<H4>"), QStringLiteral("</H4>") } },
-        { QStringLiteral("Footnote1"), { QStringLiteral("<footnote>"), QStringLiteral("</footnote>") } },
+        { QStringLiteral("boldAction"), { QStringLiteral("<B>"), QStringLiteral("</B>") } },
+        { QStringLiteral("centerAction"), { QStringLiteral("<center>"), QStringLiteral("</center>") } },
+        { QStringLiteral("italicsAction"), { QStringLiteral("<I>"), QStringLiteral("</I>") } },
+        { QStringLiteral("heading1Action"), { QStringLiteral("<H1>"), QStringLiteral("</H1>") } },
+        { QStringLiteral("heading2Action"), { QStringLiteral("<H2>"), QStringLiteral("</H2>") } },
+        { QStringLiteral("heading3Action"), { QStringLiteral("<H3>"), QStringLiteral("</H3>") } },
+        { QStringLiteral("heading4Action"), { QStringLiteral("<H4>"), QStringLiteral("</H4>") } },
+        { QStringLiteral("footnoteAction"), { QStringLiteral("<footnote>"), QStringLiteral("</footnote>") } },
     };
     static const QHash<QString, QString> fixed {
-        { QStringLiteral("Return1"), QStringLiteral("<br>") },
-        { QStringLiteral("Paragraph1"), QStringLiteral("<p>") },
-        { QStringLiteral("Drawline1"), QStringLiteral("<hr>") },
-        { QStringLiteral("Black1"), QStringLiteral("<body text=\"#FFFFFF\" bgcolor=\"#000000\">") },
-        { QStringLiteral("Bluemagenta1"), QStringLiteral("<body bgcolor=\"#00FFFF\">") },
-        { QStringLiteral("Red1"), QStringLiteral("<body bgcolor=\"#FF0000\">") },
-        { QStringLiteral("White1"), QStringLiteral("<body bgcolor=\"#FFFFFF\">") },
-        { QStringLiteral("Yellow1"), QStringLiteral("<body bgcolor=\"#FFFF00\">") },
-        { QStringLiteral("Image1"), QStringLiteral("<IMG SRC=\"Logo.GIF\">") },
-        { QStringLiteral("BackgroundImage1"), QStringLiteral("<BODY BACKGROUND=\"Logo.GIF\">") },
+        { QStringLiteral("returnAction"), QStringLiteral("<br>") },
+        { QStringLiteral("paragraphAction"), QStringLiteral("<p>") },
+        { QStringLiteral("drawLineAction"), QStringLiteral("<hr>") },
+        { QStringLiteral("blackAction"), QStringLiteral("<body text=\"#FFFFFF\" bgcolor=\"#000000\">") },
+        { QStringLiteral("blueMagentaAction"), QStringLiteral("<body bgcolor=\"#00FFFF\">") },
+        { QStringLiteral("redAction"), QStringLiteral("<body bgcolor=\"#FF0000\">") },
+        { QStringLiteral("whiteAction"), QStringLiteral("<body bgcolor=\"#FFFFFF\">") },
+        { QStringLiteral("yellowAction"), QStringLiteral("<body bgcolor=\"#FFFF00\">") },
+        { QStringLiteral("imageAction"), QStringLiteral("<IMG SRC=\"Logo.GIF\">") },
+        { QStringLiteral("backgroundImageAction"), QStringLiteral("<BODY BACKGROUND=\"Logo.GIF\">") },
     };
     if (wrapping.contains(component))
         return wrapping[component].first + s + wrapping[component].second;
-    if (component == QLatin1String("Mailtoemail1"))
+    if (component == QLatin1String("emailAction"))
         return QStringLiteral("<a href=\"mailto:") + s + QStringLiteral("\">") + s + QStringLiteral("</a>");
-    if (component == QLatin1String("httpurl1"))
+    if (component == QLatin1String("linkAction"))
         return QStringLiteral("<A HREF=\"") + s + QStringLiteral("\">") + s + QStringLiteral("</A>");
     return fixed.value(component);
 }
@@ -111,46 +111,48 @@ private slots:
     {
         PageWindow *window = newPage();
         QVERIFY(window);
-        QCOMPARE(window->Insert1->title(), QStringLiteral("&Insert"));
-        QCOMPARE(window->Insert1->property(GroupIndexProperty).toInt(), 2);
-        QCOMPARE(outline(window->Insert1),
-            QStringLiteral(
-                "Return1 Paragraph1 Drawline1 - Mailtoemail1 httpurl1 Footnote1 - Textfileascii1 "
-                "Image1 BackgroundImage1 BackgroundColor1[Black1 Bluemagenta1 Red1 White1 Yellow1]"));
-        QCOMPARE(window->BackgroundColor1->title(), QStringLiteral("Background Color"));
-        QCOMPARE(window->Textfileascii1->text(), QStringLiteral("Textfile (ascii)"));
-        QCOMPARE(window->Options1->title(), QStringLiteral("&Text"));
-        QCOMPARE(window->Options1->property(GroupIndexProperty).toInt(), 3);
-        QCOMPARE(outline(window->Options1),
-            QStringLiteral("Bold1 Center1 Italics1 Header1[Type11 Type21 Type31 Type41]"));
-        QCOMPARE(window->Header1->title(), QStringLiteral("Header"));
+        QCOMPARE(window->insertMenu->title(), QStringLiteral("&Insert"));
+        QCOMPARE(window->insertMenu->property(GroupIndexProperty).toInt(), 2);
+        QCOMPARE(outline(window->insertMenu),
+            QStringLiteral("returnAction paragraphAction drawLineAction - emailAction linkAction "
+                           "footnoteAction - textFileAction "
+                           "imageAction backgroundImageAction backgroundColorMenu[blackAction "
+                           "blueMagentaAction redAction whiteAction yellowAction]"));
+        QCOMPARE(window->backgroundColorMenu->title(), QStringLiteral("Background Color"));
+        QCOMPARE(window->textFileAction->text(), QStringLiteral("Textfile (ascii)"));
+        QCOMPARE(window->textMenu->title(), QStringLiteral("&Text"));
+        QCOMPARE(window->textMenu->property(GroupIndexProperty).toInt(), 3);
+        QCOMPARE(outline(window->textMenu),
+            QStringLiteral("boldAction centerAction italicsAction headerMenu[heading1Action heading2Action "
+                           "heading3Action heading4Action]"));
+        QCOMPARE(window->headerMenu->title(), QStringLiteral("Header"));
 
         // Both menus stand in the frame's bar while the window is active.
-        QVERIFY(frame->menuBar()->actions().contains(window->Insert1->menuAction()));
-        QVERIFY(frame->menuBar()->actions().contains(window->Options1->menuAction()));
+        QVERIFY(frame->menuBar()->actions().contains(window->insertMenu->menuAction()));
+        QVERIFY(frame->menuBar()->actions().contains(window->textMenu->menuAction()));
 
         // Each item's caption and key, written out here apart from the form.
         const QList<std::tuple<const char *, const char *, const char *>> items {
-            { "Return1", "Return", "Ctrl+R" },
-            { "Paragraph1", "Paragraph", "Ctrl+P" },
-            { "Drawline1", "Draw line", "Ctrl+D" },
-            { "Mailtoemail1", "Email", "" },
-            { "httpurl1", "Link <url>", "Ctrl+L" },
-            { "Footnote1", "Footnote", "" },
-            { "Image1", "Image", "" },
-            { "BackgroundImage1", "Background Image", "" },
-            { "Black1", "Black", "" },
-            { "Bluemagenta1", "Blue (magenta)", "" },
-            { "Red1", "Red", "" },
-            { "White1", "White", "" },
-            { "Yellow1", "Yellow", "" },
-            { "Bold1", "Bold", "Ctrl+B" },
-            { "Center1", "Center", "Ctrl+C" },
-            { "Italics1", "Italics", "Ctrl+I" },
-            { "Type11", "Type 1", "" },
-            { "Type21", "Type 2", "" },
-            { "Type31", "Type 3", "" },
-            { "Type41", "Type 4", "" },
+            { "returnAction", "Return", "Ctrl+R" },
+            { "paragraphAction", "Paragraph", "Ctrl+P" },
+            { "drawLineAction", "Draw line", "Ctrl+D" },
+            { "emailAction", "Email", "" },
+            { "linkAction", "Link <url>", "Ctrl+L" },
+            { "footnoteAction", "Footnote", "" },
+            { "imageAction", "Image", "" },
+            { "backgroundImageAction", "Background Image", "" },
+            { "blackAction", "Black", "" },
+            { "blueMagentaAction", "Blue (magenta)", "" },
+            { "redAction", "Red", "" },
+            { "whiteAction", "White", "" },
+            { "yellowAction", "Yellow", "" },
+            { "boldAction", "Bold", "Ctrl+B" },
+            { "centerAction", "Center", "Ctrl+C" },
+            { "italicsAction", "Italics", "Ctrl+I" },
+            { "heading1Action", "Type 1", "" },
+            { "heading2Action", "Type 2", "" },
+            { "heading3Action", "Type 3", "" },
+            { "heading4Action", "Type 4", "" },
         };
         for (const auto &[component, caption, key] : items) {
             QAction *item = action(window, QString::fromLatin1(component));
@@ -174,10 +176,10 @@ private slots:
                     items << a->objectName();
             }
         };
-        collect(window->Insert1);
-        collect(window->Options1);
+        collect(window->insertMenu);
+        collect(window->textMenu);
         // Textfile (ascii) does nothing, on purpose.
-        items.removeOne(QStringLiteral("Textfileascii1"));
+        items.removeOne(QStringLiteral("textFileAction"));
         QStringList rows;
         for (const Markup::Command &command : Markup::commands())
             rows << QString(command.component);
@@ -222,8 +224,8 @@ private slots:
         QCOMPARE(memo->SelText(), s);
         memo->setModified(false);
 
-        const bool fileTag
-            = component == QLatin1String("Image1") || component == QLatin1String("BackgroundImage1");
+        const bool fileTag = component == QLatin1String("imageAction")
+            || component == QLatin1String("backgroundImageAction");
         if (fileTag)
             dialogs->answerFile(LogoPath);
         action(window, component)->trigger();
@@ -289,32 +291,32 @@ private slots:
 
         // A cancel before any pick changes nothing.
         dialogs->answerFile(std::nullopt);
-        window->Image1->trigger();
+        window->imageAction->trigger();
         QCOMPARE(memo->text(), page);
         QCOMPARE(memo->SelStart(), MainFrame::placeholderPosition());
-        QVERIFY(window->OpenSubDialoog.FileName.isEmpty());
+        QVERIFY(window->pictureDialog.FileName.isEmpty());
 
         dialogs->answerFile(LogoPath);
-        window->Image1->trigger();
+        window->imageAction->trigger();
         const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
         QCOMPARE(memo->text(),
             page.left(MainFrame::placeholderPosition()) + image + page.mid(MainFrame::placeholderPosition()));
 
         // A cancel after a pick inserts nothing, and the pick stays remembered.
         dialogs->answerFile(std::nullopt);
-        window->Image1->trigger();
+        window->imageAction->trigger();
         dialogs->answerFile(std::nullopt);
-        window->BackgroundImage1->trigger();
+        window->backgroundImageAction->trigger();
         QCOMPARE(memo->text(),
             page.left(MainFrame::placeholderPosition()) + image + page.mid(MainFrame::placeholderPosition()));
-        QCOMPARE(window->OpenSubDialoog.FileName, LogoPath);
+        QCOMPARE(window->pictureDialog.FileName, LogoPath);
 
         // The other file-tag command offers the same path, with the first filter entry selected
         // even when the dialog was left on another one.
-        window->OpenSubDialoog.FilterIndex = 3;
+        window->pictureDialog.FilterIndex = 3;
         const QString other = QStringLiteral("C:\\WEB\\Back.JPG");
         dialogs->answerFile(other);
-        window->BackgroundImage1->trigger();
+        window->backgroundImageAction->trigger();
         QCOMPARE(memo->text(),
             page.left(MainFrame::placeholderPosition()) + image
                 + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">")
@@ -339,13 +341,13 @@ private slots:
         const QString firstPick = QStringLiteral("C:\\ONE\\A.GIF");
         const QString secondPick = QStringLiteral("C:\\TWO\\B.GIF");
         dialogs->answerFile(firstPick);
-        first->Image1->trigger();
+        first->imageAction->trigger();
         dialogs->answerFile(secondPick);
-        second->Image1->trigger();
+        second->imageAction->trigger();
         dialogs->answerFile(std::nullopt);
-        first->BackgroundImage1->trigger();
+        first->backgroundImageAction->trigger();
         dialogs->answerFile(std::nullopt);
-        second->BackgroundImage1->trigger();
+        second->backgroundImageAction->trigger();
 
         QCOMPARE(dialogs->files.size(), 4);
         QCOMPARE(dialogs->files[0].parent, first);
@@ -361,10 +363,10 @@ private slots:
     void undoGivesThePageBack_data()
     {
         QTest::addColumn<QString>("component");
-        QTest::newRow("wrapping") << QStringLiteral("Type11");
-        QTest::newRow("link, selection read twice") << QStringLiteral("Mailtoemail1");
-        QTest::newRow("fixed over a selection") << QStringLiteral("Black1");
-        QTest::newRow("file tag") << QStringLiteral("Image1");
+        QTest::newRow("wrapping") << QStringLiteral("heading1Action");
+        QTest::newRow("link, selection read twice") << QStringLiteral("emailAction");
+        QTest::newRow("fixed over a selection") << QStringLiteral("blackAction");
+        QTest::newRow("file tag") << QStringLiteral("imageAction");
     }
     void undoGivesThePageBack()
     {
@@ -373,7 +375,7 @@ private slots:
         PageMemo *memo = window->editor;
         const QString page = memo->text();
         memo->setSelection(MainFrame::placeholderPosition(), 10); // "Enter your"
-        if (component == QLatin1String("Image1"))
+        if (component == QLatin1String("imageAction"))
             dialogs->answerFile(LogoPath);
         action(window, component)->trigger();
         QVERIFY(memo->text() != page);
@@ -395,7 +397,7 @@ private slots:
             memo->setPlainText(page);
             memo->setModified(false);
             memo->setSelection(0, 4);
-            window->Bold1->trigger();
+            window->boldAction->trigger();
             if (room == 6) {
                 QCOMPARE(memo->text(), page);
                 QVERIFY(!memo->Modified());

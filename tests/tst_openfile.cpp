@@ -94,7 +94,7 @@ private slots:
         dialogs.answerFile(path);
         if (!error.isEmpty())
             dialogs.answerError();
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
 
         QCOMPARE(dialogs.pending(), 0);
         if (!error.isEmpty()) {
@@ -119,7 +119,7 @@ private slots:
             QVERIFY(tooBigDialogs.first()->isVisible());
             QVERIFY(!tooBigDialogs.first()->isModal());
             QCOMPARE(tooBigDialogs.first()->windowTitle(), QStringLiteral("Error!"));
-            QCOMPARE(tooBigDialogs.first()->error32k->text(),
+            QCOMPARE(tooBigDialogs.first()->messageLabel->text(),
                 QStringLiteral("File to big (greater than 32 Kb) !"));
         }
     }
@@ -134,7 +134,7 @@ private slots:
         ScriptedDialogs dialogs;
         // Save asks for a name; cancelling writes nothing.
         dialogs.answerFile(std::nullopt);
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(QFileInfo(path).size(), 40000);
     }
@@ -148,7 +148,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
         QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>read only</p>"));
     }
 
@@ -166,7 +166,7 @@ private slots:
 
         sub->editor->setSelText(QStringLiteral("x"));
         dialogs.answerMessage(QMessageBox::No);
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().text, QStringLiteral("Save \"draft[*]2.htm\"?"));
     }
@@ -211,7 +211,7 @@ private slots:
         QTest::keyClick(sub->editor, Qt::Key_Backspace);
         const QString target = dir.filePath(QStringLiteral("copy.htm"));
         dialogs.answerFile(target);
-        sub->Saveas1->trigger();
+        sub->saveAsAction->trigger();
 
         QCOMPARE(readFile(target), bytes);
         QCOMPARE(sub->caption(), QStringLiteral("copy.htm"));
@@ -225,7 +225,7 @@ private slots:
             const QString path = dir.filePath(QString::fromLatin1(name));
             writeFile(path, QByteArray(32769, 'x'));
             dialogs.answerFile(path);
-            fixture.frame->Openen1->trigger();
+            fixture.frame->openAction->trigger();
         }
         const QList<PageWindow *> pages = fixture.pages();
         QCOMPARE(pages.size(), 2);
@@ -236,7 +236,7 @@ private slots:
         }
         // OK only hides a dialog.
         PageTooBigBox *first = pages.first()->findChild<PageTooBigBox *>();
-        QTest::mouseClick(first->OKBtn, Qt::LeftButton);
+        QTest::mouseClick(first->okButton, Qt::LeftButton);
         QVERIFY(!first->isVisible());
         QCOMPARE(pages.first()->findChildren<PageTooBigBox *>().size(), 1);
     }
@@ -249,9 +249,9 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
         dialogs.answerFile(std::nullopt);
-        fixture.frame->SpeedButton1->click();
+        fixture.frame->openButton->click();
 
         QCOMPARE(dialogs.files.size(), 2);
         const FileDialogRequest &first = dialogs.files.at(0);

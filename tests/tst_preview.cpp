@@ -75,17 +75,16 @@ private slots:
         QCOMPARE(frame->toolBarArea(frame->speedBar), Qt::TopToolBarArea);
         QVERIFY(!frame->speedBar->isMovable());
         QVERIFY(!frame->speedBar->isFloatable());
-        QTRY_COMPARE(frame->Panel1->width(), frame->width());
-        QCOMPARE(frame->Panel1->mapTo(frame, QPoint(0, 0)).x(), 0);
-        QCOMPARE(frame->Panel1->height(), 33);
-        const int barBottom = frame->Panel1->mapTo(frame, QPoint(0, frame->Panel1->height())).y();
+        QTRY_COMPARE(frame->speedPanel->width(), frame->width());
+        QCOMPARE(frame->speedPanel->mapTo(frame, QPoint(0, 0)).x(), 0);
+        QCOMPARE(frame->speedPanel->height(), 33);
+        const int barBottom = frame->speedPanel->mapTo(frame, QPoint(0, frame->speedPanel->height())).y();
         QVERIFY(frame->previewDock->geometry().top() >= barBottom);
         QVERIFY(frame->clientArea()->mapTo(frame, QPoint(0, 0)).y() >= barBottom);
         QVERIFY(frame->clientArea()->geometry().right() < frame->previewDock->geometry().left());
 
-        const QList<QToolButton *> buttons = frame->Panel1->findChildren<QToolButton *>();
-        QCOMPARE(
-            buttons, QList<QToolButton *>({ frame->SpeedButton1, frame->SpeedButton2, frame->SpeedButton4 }));
+        const QList<QToolButton *> buttons = frame->speedPanel->findChildren<QToolButton *>();
+        QCOMPARE(buttons, QList<QToolButton *>({ frame->openButton, frame->newButton, frame->wizardButton }));
         const QStringList hints { "Open existing file", "Create new", "Page Wizzard" };
         const QStringList pictures { ":/speedbar/open.png", ":/speedbar/new.png", ":/speedbar/wizard.png" };
         const QList<QRect> places { QRect(0, 0, 35, 33), QRect(34, 0, 35, 33), QRect(68, 0, 36, 33) };
@@ -116,8 +115,8 @@ private slots:
             "<IMG SRC=\"logo.png\"><p>Welcome, <B>friends</B>\r\n</BODY>\r\n</HTML>");
         PageWindow *page = fixture.openPage(path);
         QVERIFY(page);
-        page->Preview1->trigger();
-        QVERIFY(page->Preview1->isChecked());
+        page->previewAction->trigger();
+        QVERIFY(page->previewAction->isChecked());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Welcome, friends")));
 
         const QImage view = frame->previewView->viewport()->grab().toImage();
@@ -137,7 +136,7 @@ private slots:
     {
         PageWindow *page = fixture.newPage();
         page->editor->setFocus();
-        page->Preview1->trigger();
+        page->previewAction->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
         QVERIFY(!preview->renderPending());
 
@@ -160,7 +159,7 @@ private slots:
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello xEnter")));
         QCOMPARE(preview->renders(), renders + 1);
 
-        page->Preview1->trigger();
+        page->previewAction->trigger();
         QVERIFY(!frame->previewDock->isVisible());
         QTest::keyClicks(page->editor, QStringLiteral("unseen"));
         QVERIFY(!preview->renderPending());
@@ -175,7 +174,7 @@ private slots:
             lines << QStringLiteral("<p>Line %1").arg(i);
         page->editor->selectAll();
         QVERIFY(page->editor->setSelText(lines.join(QLatin1Char('\n'))));
-        page->Preview1->trigger();
+        page->previewAction->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Line 200")));
         QScrollBar *bar = frame->previewView->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -201,7 +200,7 @@ private slots:
             page += "<p>filler";
         page += "<p><a name=\"end\">End</a>";
         writeFile(path, page);
-        fixture.openPage(path)->Preview1->trigger();
+        fixture.openPage(path)->previewAction->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Other")));
 
         RecordingBrowser browser;
@@ -235,18 +234,18 @@ private slots:
         PageWindow *first = fixture.newPage();
         first->editor->selectAll();
         QVERIFY(first->editor->setSelText(QStringLiteral("<p>first page")));
-        first->Preview1->trigger();
+        first->previewAction->trigger();
         QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
         PageWindow *second = fixture.newPage();
-        QVERIFY(second->Preview1->isChecked());
+        QVERIFY(second->previewAction->isChecked());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
 
         // The dock's own close button takes the check mark off.
         frame->previewDock->close();
-        QVERIFY(!first->Preview1->isChecked());
-        first->Preview1->trigger();
+        QVERIFY(!first->previewAction->isChecked());
+        first->previewAction->trigger();
         QVERIFY(frame->previewDock->isVisible());
 
         for (PageWindow *page : { first, second }) {
@@ -260,7 +259,7 @@ private slots:
     void shownAndWidthAreRemembered()
     {
         PageWindow *page = fixture.newPage();
-        page->Preview1->trigger();
+        page->previewAction->trigger();
         frame->resizeDocks({ frame->previewDock }, { 321 }, Qt::Horizontal);
         QTRY_COMPARE(frame->previewDock->width(), 321);
         page->editor->setModified(false);
@@ -270,14 +269,14 @@ private slots:
         QVERIFY(frame->previewDock->isVisible());
         QTRY_COMPARE(frame->previewDock->width(), 321);
         page = fixture.newPage();
-        QVERIFY(page->Preview1->isChecked());
-        page->Preview1->trigger();
+        QVERIFY(page->previewAction->isChecked());
+        page->previewAction->trigger();
         page->editor->setModified(false);
         QVERIFY(frame->close());
 
         restart();
         QVERIFY(!frame->previewDock->isVisible());
-        QVERIFY(!fixture.newPage()->Preview1->isChecked());
+        QVERIFY(!fixture.newPage()->previewAction->isChecked());
     }
 
     // Colours as pages write them.

@@ -121,7 +121,7 @@ private slots:
             }
             printer->setCopyCount(copies);
         });
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QCOMPARE(dialogs.printers.size(), 1);
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Print);
         QVERIFY(dialogs.messages.isEmpty());
@@ -138,7 +138,7 @@ private slots:
         sub->editor->clear();
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QCOMPARE(sheetsOf(pdf), 1);
         QCOMPARE(printedLines(pdf), QStringList());
     }
@@ -152,7 +152,7 @@ private slots:
         sub->editor->setPlainText(QStringLiteral("before\n") + line + QStringLiteral("\n\tafter a tab"));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
 
         const QStringList printed = printedLines(pdf);
         QVERIFY2(printed.size() >= 4, qPrintable(printed.join(QLatin1Char('|')))); // the line was broken
@@ -165,7 +165,7 @@ private slots:
     {
         sub->editor->setPlainText(QStringLiteral("start ")
             + QStringLiteral("many words to wrap ").repeated(20) + QStringLiteral("\nlast"));
-        sub->WordWrap1->trigger();
+        sub->wordWrapAction->trigger();
         QStringList rows;
         for (QTextBlock b = sub->editor->document()->begin(); b.isValid(); b = b.next()) {
             sub->editor->document()->documentLayout()->blockBoundingRect(b);
@@ -178,7 +178,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QCOMPARE(printedLines(pdf), rows);
     }
 
@@ -188,11 +188,11 @@ private slots:
         sub->editor->setPlainText(
             QStringLiteral("<p class=\"note\">Some <b>bold</b> &amp; <!-- a comment --> text</p> ")
                 .repeated(8));
-        sub->WordWrap1->trigger();
-        QVERIFY(sub->Colourtags1->isChecked());
+        sub->wordWrapAction->trigger();
+        QVERIFY(sub->colourTagsAction->isChecked());
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         const QStringList coloured = printedLines(pdf);
         QVERIFY2(coloured.size() > 2, qPrintable(coloured.join(QLatin1Char('|'))));
         const QString sheet = dir->filePath(QStringLiteral("sheet"));
@@ -210,10 +210,10 @@ private slots:
         }
         QCOMPARE(colouredPixels, 0);
 
-        sub->Colourtags1->trigger();
-        QVERIFY(!sub->Colourtags1->isChecked());
+        sub->colourTagsAction->trigger();
+        QVERIFY(!sub->colourTagsAction->isChecked());
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QCOMPARE(printedLines(pdf), coloured);
     }
 
@@ -225,16 +225,16 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFont(std::nullopt);
         dialogs.answerFont(serif);
-        sub->Editfont1->trigger();
+        sub->fontAction->trigger();
         QCOMPARE(sub->editor->font(), before);
-        sub->Editfont1->trigger();
+        sub->fontAction->trigger();
         QCOMPARE(dialogs.fonts.size(), 2);
         QCOMPARE(dialogs.fonts[0].font, before);
         QCOMPARE(sub->editor->font().family(), QStringLiteral("DejaVu Serif"));
         QVERIFY(!sub->editor->Modified());
 
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QVERIFY(poppler(QStringLiteral("pdffonts"), { pdf }).contains(QLatin1String("DejaVuSerif-Bold")));
         // The same point size on paper: a 20 point face stands about 20 to 30 points tall.
         const QString boxes
@@ -252,7 +252,7 @@ private slots:
         toPdf(pdf)(&applicationPrinter());
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(false);
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QCOMPARE(dialogs.printers.size(), 1);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!QFileInfo::exists(pdf));
@@ -263,7 +263,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(dir->filePath(QStringLiteral("missing/page.pdf"))));
         dialogs.answerError();
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Printer selected is not valid.") });
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Corvane"));
         QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
@@ -283,12 +283,12 @@ private slots:
         // Runs when the job first yields, after its first sheet.
         QTimer::singleShot(0, this, [&] {
             ranDuringJob = PrintJob::running();
-            sub->Printpage1->trigger();
-            other->Printpage1->trigger();
+            sub->printAction->trigger();
+            other->printAction->trigger();
             // The printer stays as the job found it.
-            other->Setupprinter1->trigger();
+            other->printerSetupAction->trigger();
         });
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
 
         QVERIFY(ranDuringJob);
         QCOMPARE(dialogs.printers.size(), 1); // the refused commands ask no dialog
@@ -304,8 +304,8 @@ private slots:
         QPointer<PageWindow> window(sub);
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        QTimer::singleShot(0, this, [&] { window->Close1->trigger(); });
-        sub->Printpage1->trigger();
+        QTimer::singleShot(0, this, [&] { window->closeAction->trigger(); });
+        sub->printAction->trigger();
         QCOMPARE(printedLines(pdf), lines);
         QTRY_VERIFY(window.isNull());
     }
@@ -324,7 +324,7 @@ private slots:
                 }
             }
         });
-        sub->Printpage1->trigger();
+        sub->printAction->trigger();
         QVERIFY(stopped);
         QVERIFY(dialogs.messages.isEmpty());
         const QStringList printed = printedLines(pdf);
@@ -340,13 +340,13 @@ private slots:
             toPdf(pdf)(printer);
             printer->setPageSize(QPageSize(QPageSize::A5));
         });
-        sub->Setupprinter1->trigger();
+        sub->printerSetupAction->trigger();
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Setup);
 
         PageWindow *other = newPage();
         other->editor->setPlainText(QStringLiteral("from the other window"));
         dialogs.answerPrinter(true);
-        other->Printpage1->trigger();
+        other->printAction->trigger();
         QCOMPARE(dialogs.printers.size(), 2);
         QCOMPARE(dialogs.printers[1].printer, dialogs.printers[0].printer);
         QCOMPARE(printedLines(pdf), QStringList { QStringLiteral("from the other window") });
@@ -357,7 +357,7 @@ private slots:
 private:
     PageWindow *newPage()
     {
-        frame->Nieuw1->trigger();
+        frame->newAction->trigger();
         return qobject_cast<PageWindow *>(frame->clientArea()->activeSubWindow()->widget());
     }
 

@@ -117,7 +117,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerError();
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
         QCOMPARE(sub->editor->text(), QStringLiteral("new old page"));
         QVERIFY(sub->editor->Modified());
@@ -158,7 +158,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
-        sub->Saveas1->trigger();
+        sub->saveAsAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
         QVERIFY(sub->editor->Modified());
         QCOMPARE(statOf(path).st_mode & S_IFMT, specialFileType(kind));
@@ -191,7 +191,7 @@ private slots:
 
         PageWindow *sub = fixture.openPage(path);
         QTest::keyClicks(sub->editor, QStringLiteral("new "));
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QVERIFY(!sub->editor->Modified());
         QCOMPARE(readFile(path), QByteArray("new old"));
         const struct stat after = statOf(path);
@@ -217,7 +217,7 @@ private slots:
         writeFile(path, "old");
         PageWindow *sub = fixture.openPage(path);
         QTest::keyClicks(sub->editor, QStringLiteral("new "));
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QVERIFY(!sub->editor->Modified());
         QCOMPARE(readFile(path), QByteArray("new old"));
         QCOMPARE(namesIn(dir.path()), QStringList { name });
@@ -243,7 +243,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
-        fixture.frame->Openen1->trigger();
+        fixture.frame->openAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Invalid filename.") });
         QVERIFY(fixture.active()->editor->text().isEmpty());
         QVERIFY(fixture.active()->pathName().isEmpty());
@@ -251,7 +251,7 @@ private slots:
         PageWindow *sub = fixture.newPage();
         dialogs.answerFile(path);
         dialogs.answerError();
-        sub->Saveas1->trigger();
+        sub->saveAsAction->trigger();
         QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Invalid filename."));
         QVERIFY(sub->editor->Modified());
         QCOMPARE(bytesOf(other), QByteArray("other"));
@@ -306,14 +306,14 @@ private slots:
         } else if (change == QLatin1String("removed")) {
             QVERIFY(QFile::remove(path));
         } else if (change == QLatin1String("own save")) {
-            sub->Save1->trigger();
+            sub->saveAction->trigger();
             QTest::keyClicks(sub->editor, QStringLiteral("again "));
         }
 
         ScriptedDialogs dialogs;
         if (asks)
             dialogs.answerMessage(overwrite ? QMessageBox::Yes : QMessageBox::No);
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(dialogs.messages.size(), asks ? 1 : 0);
         if (asks) {
@@ -345,13 +345,13 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(readFile(path), QByteArray("theirs"));
         QVERIFY(sub->editor->Modified());
 
         dialogs.answerMessage(QMessageBox::Yes);
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("mine"));
         QVERIFY(!sub->editor->Modified());
     }

@@ -67,7 +67,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
-        sub->Save1->trigger(); // unnamed: Save asks for a name
+        sub->saveAction->trigger(); // unnamed: Save asks for a name
         QCOMPARE(readFile(path), bytes);
         QVERIFY(!sub->editor->Modified());
         QCOMPARE(sub->caption(), QStringLiteral("out.htm"));
@@ -103,7 +103,7 @@ private slots:
         PageWindow *sub = fixture.newPage();
         ScriptedDialogs dialogs;
         dialogs.answerFile(std::nullopt);
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
         QVERIFY(sub->editor->Modified());
         QVERIFY(sub->pathName().isEmpty());
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
@@ -125,7 +125,7 @@ private slots:
         sub->editor->setSelText(QStringLiteral("new"));
 
         dialogs.answerFile(newPath);
-        sub->Saveas1->trigger();
+        sub->saveAsAction->trigger();
         QCOMPARE(dialogs.files.last().fileName, oldPath);
         QCOMPARE(readFile(oldPath), QByteArray("old"));
         QCOMPARE(readFile(newPath), QByteArray("new"));
@@ -163,7 +163,7 @@ private slots:
         dialogs.answerError();
         {
             const FileSizeLimit limit(8192);
-            sub->Save1->trigger();
+            sub->saveAction->trigger();
         }
         QCOMPARE(dialogs.messageTexts(), QStringList { message.arg(path) });
         QCOMPARE(sub->editor->text(), QString(20000, QLatin1Char('n')));
@@ -192,7 +192,7 @@ private slots:
         PageWindow *sub = fixture.openPage(link);
         sub->editor->selectAll();
         sub->editor->setSelText(QStringLiteral("changed"));
-        sub->Save1->trigger();
+        sub->saveAction->trigger();
 
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(target), QByteArray("changed"));

@@ -31,7 +31,7 @@ private slots:
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
 
         QCOMPARE(dialogs.messages.size(), 1);
         const MessageRequest &prompt = dialogs.messages.first();
@@ -72,7 +72,7 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::StandardButton(answer));
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Save \"page.htm\"?") });
         if (closes) {
@@ -125,7 +125,7 @@ private slots:
                 }
             }
         });
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
         QVERIFY(asked);
         QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
         QCOMPARE(sub->editor->text(), before);
@@ -154,7 +154,7 @@ private slots:
         PageWindow *sub = fixture.openPage(path);
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs; // answers nothing: a question fails the test
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
         QTRY_VERIFY(window.isNull());
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -167,7 +167,7 @@ private slots:
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(dir.filePath(QStringLiteral("no/such/folder/page.htm")));
         dialogs.answerError();
-        sub->Close1->trigger();
+        sub->closeAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(dialogs.messages.last().text.startsWith(QStringLiteral("Cannot create file ")));
         QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
@@ -188,7 +188,7 @@ private slots:
         ScriptedDialogs dialogs;
         for (int i = 0; i < 3; ++i)
             dialogs.answerMessage(QMessageBox::No);
-        fixture.frame->Afsluiten1->trigger();
+        fixture.frame->exitAction->trigger();
         QCOMPARE(dialogs.messageTexts(),
             QStringList({ "Save \"second\"?", "Save \"third\"?", "Save \"first\"?" }));
         QCOMPARE(closed.size(), 1);
@@ -205,7 +205,7 @@ private slots:
             const QString path = dir.filePath(QString::fromLatin1(name));
             writeFile(path, "old");
             dialogs.answerFile(path);
-            fixture.frame->Openen1->trigger();
+            fixture.frame->openAction->trigger();
             pages << fixture.active();
             QTest::keyClicks(pages.last()->editor, QStringLiteral("new "));
         }
@@ -213,7 +213,7 @@ private slots:
         QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerMessage(QMessageBox::Cancel);
-        fixture.frame->Afsluiten1->trigger();
+        fixture.frame->exitAction->trigger();
 
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(dialogs.messageTexts(), QStringList({ "Save \"three.htm\"?", "Save \"two.htm\"?" }));

@@ -128,7 +128,7 @@ private:
     {
         for (PageWindow *sub : fixture.pages()) {
             QVERIFY(!sub->editor->Modified());
-            sub->Close1->trigger();
+            sub->closeAction->trigger();
         }
         deliverDeferredDeletes();
         QCOMPARE(frame->clientArea()->subWindowList().size(), 0);
@@ -152,7 +152,7 @@ private:
                 sub->editor->setModified(false);
             } else {
                 dialogs.answerFile(smallPage);
-                frame->Openen1->trigger();
+                frame->openAction->trigger();
                 QVERIFY(fixture.active());
                 QCOMPARE(fixture.active()->pathName(), smallPage);
             }
@@ -169,7 +169,7 @@ private:
         const Census before = Census::take(frame);
         ScriptedDialogs dialogs;
         for (int i = 0; i < pages; ++i)
-            QTest::mouseClick(wizard->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(wizard->okButton, Qt::LeftButton);
         QCOMPARE(frame->clientArea()->subWindowList().size(), pages);
         for (PageWindow *sub : fixture.pages()) {
             QVERIFY(sub->editor->text().contains(QStringLiteral("<TITLE>Soak</TITLE>")));
@@ -188,7 +188,7 @@ private:
         ScriptedDialogs dialogs;
         for (const QString &file : files) {
             dialogs.answerFile(file);
-            frame->Openen1->trigger();
+            frame->openAction->trigger();
         }
         QCOMPARE(dialogs.pending(), 0);
         const QList<PageWindow *> pages = fixture.pages();
@@ -198,7 +198,7 @@ private:
             QCOMPARE(tooBig.size(), 1);
             QVERIFY(tooBig.first()->isVisible());
             if (i % 2 == 0)
-                QTest::mouseClick(tooBig.first()->OKBtn, Qt::LeftButton);
+                QTest::mouseClick(tooBig.first()->okButton, Qt::LeftButton);
         }
         notePeak();
         closeAllPages(before);
@@ -225,11 +225,11 @@ private slots:
         QVERIFY(fixture.start());
         frame = fixture.frame;
 
-        frame->SpeedButton4->click();
+        frame->wizardButton->click();
         const QList<PageWizard *> wizards = frame->findChildren<PageWizard *>();
         QCOMPARE(wizards.size(), 1);
         wizard = wizards.first();
-        wizard->Edit3->setText(QStringLiteral("Soak"));
+        wizard->titleEdit->setText(QStringLiteral("Soak"));
 
         // One round of everything first, so fonts, styles and caches are in before measuring.
         documentRound(4);
@@ -261,7 +261,7 @@ private slots:
         Census expected = Census::take(frame);
         for (int round = 0; round < 20 && !QTest::currentTestFailed(); ++round)
             wizardRound(10);
-        QTest::mouseClick(wizard->CancelBtn, Qt::LeftButton);
+        QTest::mouseClick(wizard->cancelButton, Qt::LeftButton);
 
         // Cancel hides the wizard, which stays with all its parts while the frame lives.
         QVERIFY(wizard->isHidden());

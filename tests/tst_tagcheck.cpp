@@ -37,7 +37,7 @@ private slots:
         frame = fixture.frame;
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
-        list = frame->TagCheckList;
+        list = frame->tagCheckList;
     }
     void cleanup() { fixture.stop(); }
 
@@ -71,9 +71,9 @@ private slots:
         writeFile(path, page);
         PageWindow *sub = fixture.openPage(path);
         QVERIFY(sub);
-        QVERIFY(frame->TagCheckDock->isHidden());
-        sub->Checktags1->trigger();
-        QVERIFY(frame->TagCheckDock->isVisible());
+        QVERIFY(frame->tagCheckDock->isHidden());
+        sub->checkTagsAction->trigger();
+        QVERIFY(frame->tagCheckDock->isVisible());
         QCOMPARE(itemsOf(list), items);
         // Looking changes nothing of the page.
         QVERIFY(!sub->editor->Modified());
@@ -83,36 +83,36 @@ private slots:
     // New's skeleton and every page the wizard makes, with every option, check clean.
     void newAndWizardPagesCheckClean()
     {
-        fixture.newPage()->Checktags1->trigger();
+        fixture.newPage()->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
         writeFile(dir.filePath(QStringLiteral("body.txt")), "First line\r\n\r\na < b & c > d\r\n\r\nlast");
         ScriptedDialogs dialogs;
         PageWizard *w = fixture.newWizard();
         QVERIFY(w);
-        w->Edit1->setText(QStringLiteral("A page"));
-        w->Edit2->setText(QStringLiteral("page, test"));
-        w->Edit3->setText(QStringLiteral("The title"));
-        w->Edit4->setText(QStringLiteral("The header"));
-        w->Author->setText(QStringLiteral("A. Author"));
-        w->email->setText(QStringLiteral("author@example.org"));
+        w->descriptionEdit->setText(QStringLiteral("A page"));
+        w->keywordsEdit->setText(QStringLiteral("page, test"));
+        w->titleEdit->setText(QStringLiteral("The title"));
+        w->headerEdit->setText(QStringLiteral("The header"));
+        w->authorEdit->setText(QStringLiteral("A. authorEdit"));
+        w->emailEdit->setText(QStringLiteral("author@example.org"));
         dialogs.answerFile(dir.filePath(QStringLiteral("Logo.gif")));
-        w->BitBtn1->click();
+        w->imageButton->click();
         dialogs.answerFile(dir.filePath(QStringLiteral("body.txt")));
-        w->BitBtn2->click();
-        for (QRadioButton *colour :
-            { (QRadioButton *)nullptr, w->Black, w->Blue, w->Red, w->White, w->Yellow }) {
+        w->importButton->click();
+        for (QRadioButton *colour : { (QRadioButton *)nullptr, w->blackButton, w->blueButton, w->redButton,
+                 w->whiteButton, w->yellowButton }) {
             if (colour)
                 colour->setChecked(true);
             const QList<PageWindow *> before = fixture.pages();
-            w->OKBtn->click();
+            w->okButton->click();
             PageWindow *page = fixture.active();
             QVERIFY(page && !before.contains(page));
             QVERIFY(page->editor->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
             QVERIFY(page->editor->text().contains(QLatin1String("a < b & c > d")));
             QVERIFY(page->editor->text().contains(QLatin1String("mailto:author@example.org")));
             list->clear();
-            page->Checktags1->trigger();
+            page->checkTagsAction->trigger();
             QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
         }
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -126,7 +126,7 @@ private slots:
         writeFile(path, "<p>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
         PageWindow *sub = fixture.openPage(path);
         QCOMPARE(sub->editor->encoding().kind(), Encoding::Utf8);
-        sub->Checktags1->trigger();
+        sub->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list),
             (QStringList { "Line 2, Col 3: </i> has no open element to close",
                 "Line 3, Col 1: <center> is never closed" }));
@@ -163,25 +163,25 @@ private slots:
     {
         PageWindow *first = fixture.newPage();
         first->editor->setPlainText(QStringLiteral("<B>x"));
-        first->Checktags1->trigger();
+        first->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
         first->editor->setSelStart(4);
         first->editor->setSelText(QStringLiteral("</B>"));
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
-        first->Checktags1->trigger();
+        first->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
         PageWindow *second = fixture.newPage();
         QVERIFY(itemsOf(list).isEmpty());
         second->editor->setPlainText(QStringLiteral("</I>"));
-        second->Checktags1->trigger();
+        second->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: </I> has no open element to close" });
         // One dock for the frame, whichever page it lists.
-        QCOMPARE(frame->findChildren<QDockWidget *>(QStringLiteral("TagCheckDock")).size(), 1);
+        QCOMPARE(frame->findChildren<QDockWidget *>(QStringLiteral("tagCheckDock")).size(), 1);
 
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QVERIFY(itemsOf(list).isEmpty());
-        first->Checktags1->trigger();
+        first->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
         first->editor->setModified(false);
         second->editor->setModified(false);

@@ -219,7 +219,7 @@ private slots:
     void typingThatWrapsALineMovesTheLinesBelow()
     {
         memo->setPlainText(QStringLiteral("<p class=\"a\">one</p>\n<b>two</b>"));
-        sub->WordWrap1->trigger();
+        sub->wordWrapAction->trigger();
         QVERIFY(memo->lineWrapMode() != QPlainTextEdit::NoWrap);
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
@@ -247,8 +247,8 @@ private slots:
 
     void colourTagsIsRememberedAndEveryPageFollows()
     {
-        QVERIFY(sub->Colourtags1->isCheckable());
-        QVERIFY(sub->Colourtags1->isChecked());
+        QVERIFY(sub->colourTagsAction->isCheckable());
+        QVERIFY(sub->colourTagsAction->isChecked());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p class=x>text</p>");
@@ -256,9 +256,9 @@ private slots:
         const QString coloured = QStringLiteral("TTTNNNNNNVT....TTTT");
         QCOMPARE(partsShown(opened->editor), coloured);
 
-        opened->Colourtags1->trigger();
+        opened->colourTagsAction->trigger();
         for (PageWindow *page : { sub, opened }) {
-            QVERIFY(!page->Colourtags1->isChecked());
+            QVERIFY(!page->colourTagsAction->isChecked());
             QCOMPARE(partsShown(page->editor), plain(page->editor));
         }
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(false));
@@ -267,17 +267,17 @@ private slots:
         QVERIFY(!opened->editor->Modified());
         QVERIFY(!opened->editor->document()->isUndoAvailable());
         PageWindow *added = fixture.newPage();
-        QVERIFY(!added->Colourtags1->isChecked());
+        QVERIFY(!added->colourTagsAction->isChecked());
         QCOMPARE(partsShown(added->editor), plain(added->editor));
 
         // Remembered by the next start.
         fixture.stop();
         QVERIFY(fixture.start());
         opened = fixture.openPage(path);
-        QVERIFY(!opened->Colourtags1->isChecked());
+        QVERIFY(!opened->colourTagsAction->isChecked());
         QCOMPARE(partsShown(opened->editor), plain(opened->editor));
-        opened->Colourtags1->trigger();
-        QVERIFY(opened->Colourtags1->isChecked());
+        opened->colourTagsAction->trigger();
+        QVERIFY(opened->colourTagsAction->isChecked());
         QTRY_COMPARE(partsShown(opened->editor), coloured);
         QVERIFY(!opened->editor->Modified());
         QVERIFY(!opened->editor->document()->isUndoAvailable());

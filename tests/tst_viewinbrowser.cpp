@@ -91,7 +91,7 @@ private slots:
         const QString path = m_pages.filePath(QStringLiteral("index.htm"));
         writeFile(path, "<HTML><BODY><IMG SRC=\"logo.gif\"></BODY></HTML>");
         PageWindow *page = fixture.openPage(path);
-        page->Viewinbrowser1->trigger();
+        page->viewInBrowserAction->trigger();
         QCOMPARE(m_browser.opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
     }
 
@@ -141,7 +141,7 @@ private slots:
         } else if (change == QLatin1String("other program")) {
             writeFile(path, "<p>changed elsewhere");
         }
-        page->Viewinbrowser1->trigger();
+        page->viewInBrowserAction->trigger();
 
         QCOMPARE(m_browser.opened.size(), 1);
         const QString shown = m_browser.opened.first().toLocalFile();
@@ -156,8 +156,8 @@ private slots:
     void copiesOfOnePageAreKeptApart()
     {
         PageWindow *page = fixture.newPage();
-        page->Viewinbrowser1->trigger();
-        page->Viewinbrowser1->trigger();
+        page->viewInBrowserAction->trigger();
+        page->viewInBrowserAction->trigger();
         QCOMPARE(m_browser.opened.size(), 2);
         QVERIFY(m_browser.opened[0] != m_browser.opened[1]);
         QCOMPARE(readFile(m_browser.opened[0].toLocalFile()), readFile(m_browser.opened[1].toLocalFile()));

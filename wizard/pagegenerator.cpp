@@ -16,15 +16,15 @@ const char *colourCommand(Colour colour)
 {
     switch (colour) {
     case Colour::Black:
-        return "Black1";
+        return "blackAction";
     case Colour::Blue:
-        return "Bluemagenta1";
+        return "blueMagentaAction";
     case Colour::Red:
-        return "Red1";
+        return "redAction";
     case Colour::White:
-        return "White1";
+        return "whiteAction";
     case Colour::Yellow:
-        return "Yellow1";
+        return "yellowAction";
     case Colour::None:
         break;
     }
@@ -47,15 +47,16 @@ void generate(const PageInputs &in, const LineSink &add)
     if (in.colour != Colour::None)
         add(fragment(colourCommand(in.colour)));
     if (!in.imageName.isEmpty())
-        add(fragment("Image1", Markup::referenceName(in.imageName)));
+        add(fragment("imageAction", Markup::referenceName(in.imageName)));
     add(QStringLiteral("<H2>") + in.header + QStringLiteral("</H2>"));
-    add(fragment("Drawline1"));
+    add(fragment("drawLineAction"));
     add(QString());
     // The imported text's empty lines become paragraph marks; every other line goes in unchanged.
     if (!in.importName.isEmpty())
-        in.imported.lines([&](const QString &line) { add(line.isEmpty() ? fragment("Paragraph1") : line); });
+        in.imported.lines(
+            [&](const QString &line) { add(line.isEmpty() ? fragment("paragraphAction") : line); });
     add(QString());
-    add(fragment("Drawline1"));
+    add(fragment("drawLineAction"));
     if (!in.email.isEmpty() && !in.author.isEmpty())
         add(QStringLiteral(" &#169; <a href=\"mailto:") + in.email + QStringLiteral("\">") + in.author
             + QStringLiteral("</a>"));

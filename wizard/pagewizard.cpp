@@ -25,15 +25,15 @@ PageWizard::PageWizard(QWidget *owner)
 
     QFont tabFont(QStringLiteral("MS Sans Serif"));
     tabFont.setPointSize(9);
-    TabbedNotebook1->tabBar()->setFont(tabFont);
-    TabbedNotebook1->setCurrentIndex(0);
+    wizardPages->tabBar()->setFont(tabFont);
+    wizardPages->setCurrentIndex(0);
     // Labels size themselves to their caption: where the fonts here run wider than the layout's,
     // a caption must not be cut off.
-    for (QLabel *label : TabbedNotebook1->findChildren<QLabel *>())
+    for (QLabel *label : wizardPages->findChildren<QLabel *>())
         label->resize(label->size().expandedTo(label->sizeHint()));
     // The colour buttons in one row, likewise: a wider caption pushes the buttons after it along.
     int rowEnd = 0;
-    for (QRadioButton *button : { Black, Blue, Red, White, Yellow }) {
+    for (QRadioButton *button : { blackButton, blueButton, redButton, whiteButton, yellowButton }) {
         button->resize(button->size().expandedTo(button->sizeHint()));
         if (button->x() < rowEnd)
             button->move(rowEnd, button->y());
@@ -42,23 +42,23 @@ PageWizard::PageWizard(QWidget *owner)
 
     // The notebook comes first in the tab order and so holds the focus at the start, where Ctrl+Tab
     // turns its pages; without this a dialog gives it to its default button.
-    TabbedNotebook1->setFocus();
+    wizardPages->setFocus();
 
-    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    imageButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    importButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     // Over the notebook's lower right, where they stay whatever the window's size.
-    OKBtn->raise();
-    CancelBtn->raise();
+    okButton->raise();
+    cancelButton->raise();
 
-    OpenTabDlg.Filter = QStringLiteral("GIF|*.GIF|JPG|*.JPG");
-    OpenFileDlg.Filter = QStringLiteral("Text-files|*.TXT|All files|*.*");
+    imageDialog.Filter = QStringLiteral("GIF|*.GIF|JPG|*.JPG");
+    importDialog.Filter = QStringLiteral("Text-files|*.TXT|All files|*.*");
 
-    connect(OKBtn, &QPushButton::clicked, this, guarded([this] { OKBtnClick(); }));
-    connect(CancelBtn, &QPushButton::clicked, this, guarded([this] { CancelBtnClick(); }));
-    connect(BitBtn1, &PickerButton::picked, this, guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &PickerButton::picked, this, guarded([this] { BitBtn2Click(); }));
+    connect(okButton, &QPushButton::clicked, this, guarded([this] { makePage(); }));
+    connect(cancelButton, &QPushButton::clicked, this, guarded([this] { cancel(); }));
+    connect(imageButton, &PickerButton::picked, this, guarded([this] { pickImage(); }));
+    connect(importButton, &PickerButton::picked, this, guarded([this] { pickImportFile(); }));
 }
 
 void PageWizard::keyPressEvent(QKeyEvent *event)
@@ -75,8 +75,8 @@ void PageWizard::keyPressEvent(QKeyEvent *event)
         if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier))
             step = -1;
         if (step != 0) {
-            const int pages = TabbedNotebook1->count();
-            TabbedNotebook1->setCurrentIndex((TabbedNotebook1->currentIndex() + step + pages) % pages);
+            const int pages = wizardPages->count();
+            wizardPages->setCurrentIndex((wizardPages->currentIndex() + step + pages) % pages);
             return;
         }
     }
@@ -86,19 +86,19 @@ void PageWizard::keyPressEvent(QKeyEvent *event)
 PageInputs PageWizard::inputs() const
 {
     PageInputs in;
-    in.title = Edit3->text();
-    in.description = Edit1->text();
-    in.keywords = Edit2->text();
-    in.header = Edit4->text();
-    in.author = Author->text();
-    in.email = email->text();
+    in.title = titleEdit->text();
+    in.description = descriptionEdit->text();
+    in.keywords = keywordsEdit->text();
+    in.header = headerEdit->text();
+    in.author = authorEdit->text();
+    in.email = emailEdit->text();
     // The buttons in the order they are tested; the dialog lets at most one be checked.
     const std::pair<QRadioButton *, PageInputs::Colour> colours[] = {
-        { Black, PageInputs::Colour::Black },
-        { Blue, PageInputs::Colour::Blue },
-        { Red, PageInputs::Colour::Red },
-        { White, PageInputs::Colour::White },
-        { Yellow, PageInputs::Colour::Yellow },
+        { blackButton, PageInputs::Colour::Black },
+        { blueButton, PageInputs::Colour::Blue },
+        { redButton, PageInputs::Colour::Red },
+        { whiteButton, PageInputs::Colour::White },
+        { yellowButton, PageInputs::Colour::Yellow },
     };
     for (const auto &[button, colour] : colours) {
         if (button->isChecked()) {
@@ -106,20 +106,20 @@ PageInputs PageWizard::inputs() const
             break;
         }
     }
-    in.imageName = ImageName;
-    in.importName = ImportName;
-    if (!ImportName.isEmpty())
-        in.imported = ImportedText::read(ImportText);
+    in.imageName = m_imagePath;
+    in.importName = m_importName;
+    if (!m_importName.isEmpty())
+        in.imported = ImportedText::read(m_importPath);
     return in;
 }
 
-void PageWizard::OKBtnClick()
+void PageWizard::makePage()
 {
     // The text file is read before the window is made: one that grew past the size limit since
     // it was picked is refused as at the pick, and no page is made.
     const PageInputs in = inputs();
     if (in.imported.tooBig()) {
-        ImportName.clear();
+        m_importName.clear();
         showPicks();
         (new PageTooBigBox(this))->show();
         return;
@@ -140,28 +140,28 @@ void PageWizard::OKBtnClick()
         std::rethrow_exception(stopped);
 }
 
-void PageWizard::CancelBtnClick()
+void PageWizard::cancel()
 {
     close();
 }
 
-void PageWizard::BitBtn1Click()
+void PageWizard::pickImage()
 {
-    if (OpenTabDlg.Execute())
-        ImageName = OpenTabDlg.FileName;
+    if (imageDialog.Execute())
+        m_imagePath = imageDialog.FileName;
     showPicks();
 }
 
-void PageWizard::BitBtn2Click()
+void PageWizard::pickImportFile()
 {
     // Also when the size test fails: the name stays bound, and shown, as the generator will try it.
     const auto shown = qScopeGuard([this] { showPicks(); });
-    if (!OpenFileDlg.Execute())
+    if (!importDialog.Execute())
         return;
-    ImportText = OpenFileDlg.FileName;
-    ImportName = ExtractFileName(ImportText);
-    if (!SizeTest(this, ImportText))
-        ImportName.clear();
+    m_importPath = importDialog.FileName;
+    m_importName = ExtractFileName(m_importPath);
+    if (!SizeTest(this, m_importPath))
+        m_importName.clear();
 }
 
 void PageWizard::showPicks()
@@ -172,6 +172,6 @@ void PageWizard::showPicks()
         label->setText(label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->width()));
         label->setToolTip(path.isEmpty() ? QString() : QDir::toNativeSeparators(path));
     };
-    show(ImageFile, ImageName);
-    show(ImportFile, ImportName.isEmpty() ? QString() : ImportText);
+    show(imageFileLabel, m_imagePath);
+    show(importFileLabel, m_importName.isEmpty() ? QString() : m_importPath);
 }

@@ -16,23 +16,23 @@ class PageWizard : public QDialog, public Ui_PageWizard
 public:
     explicit PageWizard(QWidget *owner);
 
-    void OKBtnClick();
-    void CancelBtnClick();
+    void makePage();
+    void cancel();
     // The image picker.
-    void BitBtn1Click();
+    void pickImage();
     // The text picker: a file above the size limit is refused and leaves nothing to import.
-    void BitBtn2Click();
+    void pickImportFile();
 
-    OpenDialog OpenTabDlg { this };
-    OpenDialog OpenFileDlg { this };
+    OpenDialog imageDialog { this };
+    OpenDialog importDialog { this };
 
     // The dialog's inputs and picks, as the page generator takes them; the accepted text file is
     // read here, once.
     PageInputs inputs() const;
 
-    const QString &imageName() const { return ImageName; }
-    const QString &importName() const { return ImportName; }
-    const QString &importText() const { return ImportText; }
+    const QString &imageName() const { return m_imagePath; }
+    const QString &importName() const { return m_importName; }
+    const QString &importText() const { return m_importPath; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -41,8 +41,8 @@ private:
     // Shows the picked files' names beside their buttons.
     void showPicks();
 
-    QString ImageName;
-    QString ImportName;
+    QString m_imagePath;
+    QString m_importName;
     // The path the text file is bound to; its text is read only when OK is pressed.
-    QString ImportText;
+    QString m_importPath;
 };

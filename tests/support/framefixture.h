@@ -41,7 +41,7 @@ public:
 
     PageWindow *newPage()
     {
-        frame->Nieuw1->trigger();
+        frame->newAction->trigger();
         return active();
     }
 
@@ -50,7 +50,7 @@ public:
     {
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
-        frame->Openen1->trigger();
+        frame->openAction->trigger();
         return active();
     }
 
@@ -59,7 +59,7 @@ public:
     PageWizard *newWizard(bool active = true)
     {
         const QList<PageWizard *> before = frame->findChildren<PageWizard *>();
-        frame->SpeedButton4->click();
+        frame->wizardButton->click();
         PageWizard *made = nullptr;
         for (PageWizard *w : frame->findChildren<PageWizard *>()) {
             if (!before.contains(w))

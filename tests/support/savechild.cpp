@@ -66,13 +66,13 @@ int main(int argc, char *argv[])
 
     MainFrame frame;
     frame.show();
-    frame.Openen1->trigger();
+    frame.openAction->trigger();
     auto *sub = qobject_cast<PageWindow *>(frame.activeChild());
     if (!sub)
         return 3;
     sub->editor->selectAll();
     sub->editor->setSelText(args.at(2));
-    sub->Save1->trigger();
+    sub->saveAction->trigger();
     std::printf("%s\n", sub->editor->Modified() ? "modified" : "saved");
     DialogHandler::install(nullptr);
     return 0;
