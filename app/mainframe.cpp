@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/aboutbox.h"
+#include "app/pagecommands.h"
 #include "app/pagepreview.h"
 #include "app/pagestatus.h"
 #include "app/tagcheckpanel.h"
@@ -65,6 +66,9 @@ MainFrame::MainFrame(QWidget *parent)
     auto *flush = new FlushToolBarStyle;
     flush->setParent(speedBar);
     speedBar->setStyle(flush);
+    connect(this, &MdiFrame::activeChildChanged, this,
+        [this](MdiChild *child) { emit activePageChanged(qobject_cast<PageWindow *>(child)); });
+    pageCommands = new PageCommands(this);
     pageStatus = new PageStatus(this);
     tagCheck = new TagCheckPanel(this);
     pagePreview = new PagePreview(this);
@@ -91,11 +95,26 @@ MainFrame::~MainFrame()
     delete pagePreview;
 }
 
+PageWindow *MainFrame::activePage() const
+{
+    return qobject_cast<PageWindow *>(activeChild());
+}
+
+QList<PageWindow *> MainFrame::pages() const
+{
+    QList<PageWindow *> result;
+    for (MdiChild *child : children()) {
+        if (auto *page = qobject_cast<PageWindow *>(child))
+            result << page;
+    }
+    return result;
+}
+
 void MainFrame::newPage()
 {
-    auto *sub = new PageWindow(this);
-    sub->editor->Lines.Add(pageSkeleton());
-    sub->editor->setSelStart(placeholderPosition());
+    auto *page = new PageWindow(this);
+    page->editor()->Lines.Add(pageSkeleton());
+    page->editor()->setSelStart(placeholderPosition());
 }
 
 const QStringList &MainFrame::pageSkeleton()
@@ -179,10 +198,9 @@ void MainFrame::receiveFiles(const QStringList &paths)
 PageWindow *MainFrame::pageFor(const QString &path) const
 {
     const QString wanted = fileIdentity(path);
-    for (MdiChild *child : children()) {
-        auto *sub = qobject_cast<PageWindow *>(child);
-        if (sub && !sub->isClosing() && !sub->pathName().isEmpty() && fileIdentity(sub->pathName()) == wanted)
-            return sub;
+    for (PageWindow *page : pages()) {
+        if (!page->isClosing() && !page->pathName().isEmpty() && fileIdentity(page->pathName()) == wanted)
+            return page;
     }
     return nullptr;
 }

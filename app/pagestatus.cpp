@@ -1,15 +1,15 @@
 #include "app/pagestatus.h"
 
+#include "app/mainframe.h"
 #include "app/statusfields.h"
 #include "document/pagewindow.h"
-#include "platform/mdi.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTextBlock>
 
-PageStatus::PageStatus(MdiFrame *frame)
+PageStatus::PageStatus(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
 {
@@ -17,7 +17,7 @@ PageStatus::PageStatus(MdiFrame *frame)
     m_pending.setSingleShot(true);
     m_pending.setInterval(Delay);
     connect(&m_pending, &QTimer::timeout, this, &PageStatus::showPending);
-    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
+    connect(frame, &MainFrame::activePageChanged, this, &PageStatus::schedule);
 }
 
 void PageStatus::makeFields()
@@ -67,18 +67,18 @@ QString PageStatus::positionText(int line, int column)
 
 void PageStatus::follow()
 {
-    auto *page = qobject_cast<PageWindow *>(m_frame->activeChild());
+    PageWindow *page = m_frame->activePage();
     if (page == m_page)
         return;
     if (m_page)
-        disconnect(m_page->editor, nullptr, this, nullptr);
+        disconnect(m_page->editor(), nullptr, this, nullptr);
     m_page = page;
     if (page) {
-        connect(page->editor, &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
-        connect(page->editor, &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
-        connect(page->editor, &PageMemo::encodingChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &PageMemo::encodingChanged, this, &PageStatus::schedule);
         // The last page closing leaves nothing to show.
-        connect(page->editor, &QObject::destroyed, this, &PageStatus::schedule);
+        connect(page->editor(), &QObject::destroyed, this, &PageStatus::schedule);
     }
 }
 
@@ -107,7 +107,7 @@ void PageStatus::show()
         return;
     }
     makeFields();
-    const PageMemo *memo = m_page->editor;
+    const PageMemo *memo = m_page->editor();
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();
     // Characters, not UTF-16 units: a character outside the BMP is one column.

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
-class MdiFrame;
+class MainFrame;
 class StatusFields;
 class PageWindow;
 
@@ -18,7 +18,7 @@ class PageStatus : public QObject
     Q_OBJECT
 
 public:
-    explicit PageStatus(MdiFrame *frame);
+    explicit PageStatus(MainFrame *frame);
 
     // What the status bar shows; empty until the first page opens.
     QString position() const;
@@ -51,7 +51,7 @@ private:
     // font need not be looked up for the first frame.
     void makeFields();
 
-    MdiFrame *m_frame;
+    MainFrame *m_frame;
     QPointer<PageWindow> m_page;
     StatusFields *m_fields = nullptr;
     QTimer m_pending;

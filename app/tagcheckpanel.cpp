@@ -1,10 +1,11 @@
 #include "app/tagcheckpanel.h"
 
+#include "app/mainframe.h"
 #include "app/pagestatus.h"
 #include "document/pagewindow.h"
 #include "markup/tagcheck.h"
 #include "platform/application.h"
-#include "platform/mdi.h"
+#include "platform/dockkeys.h"
 
 #include "ui_TagCheckDock.h"
 
@@ -38,23 +39,14 @@ int documentPosition(const QTextDocument *document, int line, int column)
     return block.position() + index;
 }
 
-// The active page, as MdiFrame::activeChild() tells it, from the client area alone: the client area
-// reports activations while the frame around it is being destroyed.
-PageWindow *activePage(const QMdiArea *client)
-{
-    const QMdiSubWindow *current = client->currentSubWindow();
-    auto *page = current ? qobject_cast<PageWindow *>(current->widget()) : nullptr;
-    return page && !page->isClosing() ? page : nullptr;
-}
-
 } // namespace
 
-TagCheckPanel::TagCheckPanel(MdiFrame *frame)
+TagCheckPanel::TagCheckPanel(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
-    , m_client(frame->clientArea())
 {
-    connect(m_client, &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
+    connect(frame, &MainFrame::activePageChanged, this, &TagCheckPanel::follow);
+    bindHandler(frame->checkTagsAction, this, &TagCheckPanel::checkTags);
     for (QWidget *w = frame->previousInFocusChain(); w != frame; w = w->previousInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus) {
             m_tabAfter = w;
@@ -85,6 +77,7 @@ void TagCheckPanel::makeDock()
     m_list = form.tagCheckList;
     m_dock->hide();
     m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+    DockKeys::keepOwnKeys(m_dock);
     connect(m_list, &QListWidget::itemClicked, this, &TagCheckPanel::goTo);
     connect(m_list, &QListWidget::itemActivated, this, &TagCheckPanel::goTo);
     m_list->installEventFilter(this);
@@ -97,20 +90,16 @@ QString TagCheckPanel::cleanText()
     return QStringLiteral("No tag problems: every element is closed, in order");
 }
 
-void TagCheckPanel::follow()
+void TagCheckPanel::follow(PageWindow *page)
 {
-    PageWindow *page = activePage(m_client);
     if (page == m_page)
         return;
-    if (m_page) {
-        disconnect(m_page->checkTagsAction, nullptr, this, nullptr);
+    if (m_page)
         disconnect(m_page, nullptr, this, nullptr);
-    }
     if (m_list)
         m_list->clear();
     m_page = page;
     if (page) {
-        bindHandler(page->checkTagsAction, this, &TagCheckPanel::checkTags);
         // A page closing takes its list with it.
         connect(page, &QObject::destroyed, this, [this] {
             if (m_list)
@@ -121,12 +110,12 @@ void TagCheckPanel::follow()
 
 void TagCheckPanel::checkTags()
 {
-    follow();
+    follow(m_frame->activePage());
     if (!m_page)
         return;
     makeDock();
     m_list->clear();
-    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->editor->text());
+    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->editor()->text());
     for (const TagCheck::Problem &problem : problems) {
         auto *item = new QListWidgetItem(
             PageStatus::positionText(problem.line, problem.column) + QLatin1String(": ") + problem.message(),
@@ -156,7 +145,7 @@ void TagCheckPanel::goTo(QListWidgetItem *item)
 {
     if (!m_page || !item || !item->data(LineRole).isValid())
         return;
-    PageMemo *memo = m_page->editor;
+    PageMemo *memo = m_page->editor();
     QTextCursor caret(memo->document());
     caret.setPosition(
         documentPosition(memo->document(), item->data(LineRole).toInt(), item->data(ColumnRole).toInt()));
@@ -169,8 +158,8 @@ void TagCheckPanel::backToPage()
 {
     if (!m_page)
         return;
-    m_client->setActiveSubWindow(m_page->subWindow());
-    m_page->editor->setFocus(Qt::OtherFocusReason);
+    m_frame->clientArea()->setActiveSubWindow(m_page->subWindow());
+    m_page->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TagCheckPanel::eventFilter(QObject *watched, QEvent *event)

@@ -4,11 +4,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class MdiFrame;
+class MainFrame;
 class QDockWidget;
 class QListWidget;
 class QListWidgetItem;
-class QMdiArea;
 class PageWindow;
 
 // The frame's tag check: Options, Check tags of the active page lists in the dock, each with its line
@@ -21,7 +20,7 @@ class TagCheckPanel : public QObject
     Q_OBJECT
 
 public:
-    explicit TagCheckPanel(MdiFrame *frame);
+    explicit TagCheckPanel(MainFrame *frame);
 
     // The dock and its list, made the first time they are asked for: the command's first run.
     QDockWidget *dock();
@@ -37,15 +36,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Takes the active page's command, if another page is active now.
-    void follow();
+    // Another page's lines: the list of the last one goes.
+    void follow(PageWindow *page);
     void goTo(QListWidgetItem *item);
     void backToPage();
 
     void makeDock();
 
-    MdiFrame *m_frame;
-    QMdiArea *m_client;
+    MainFrame *m_frame;
     QDockWidget *m_dock = nullptr;
     QListWidget *m_list = nullptr;
     // The last of the frame's own widgets that Tab goes to: the list goes after it in the order Tab

@@ -33,40 +33,25 @@ const QLatin1String Untitled("untitled");
 
 } // namespace
 
-PageWindow::PageWindow(QObject *owner)
-    : MdiChild(owner)
+PageWindow::PageWindow(MdiFrame *frame, QObject *owner)
+    : MdiChild(frame, owner)
 {
-    setupUi(this);
+    m_form.setupUi(this);
 
     saveDialog.Filter = QStringLiteral("HTML-files|*.HTM");
     saveDialog.OverwritePrompt = true;
     pictureDialog.Filter = QStringLiteral("Text-files|*.txt|Image-files|*.gif; *.jpg|All files|*.*");
     pictureDialog.OverwritePrompt = true;
 
-    connectCommands();
     setTagColours(tagColoursChosen());
     setWindowTitle(titleFor(Untitled));
-    connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
-    connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
+    connect(editor()->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(editor()->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
+    connect(editor(), &PageMemo::filesDropped, this, [this](const QStringList &paths, int position) {
+        runGuarded([&] { filesDropped(paths, position); });
+    });
     showInFrame();
-
-    QList<QKeySequence> shortcuts;
-    for (const QAction *action : actions()) {
-        if (!action->shortcut().isEmpty())
-            shortcuts << action->shortcut();
-    }
-    editor->setMenuShortcuts(shortcuts);
-    editor->setFocus();
-}
-
-void PageWindow::connectCommands()
-{
-    bindHandler(saveAction, this, &PageWindow::saveCommand);
-    bindHandler(saveAsAction, this, &PageWindow::saveAsCommand);
-    bindHandler(closeAction, this, &PageWindow::closePage);
-    connectMarkupCommands();
-    connectEditingCommands();
-    connectSearchCommands();
+    editor()->setFocus();
 }
 
 void PageWindow::OpenFile(const QString &name)
@@ -74,14 +59,14 @@ void PageWindow::OpenFile(const QString &name)
     if (!SizeTest(this, name))
         return;
     PageFile::FileVersion read;
-    editor->Lines.LoadFromFile(name, &read);
+    editor()->Lines.LoadFromFile(name, &read);
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
     m_path = name;
     m_onDisk = { m_path, read };
     setWindowTitle(titleFor(ExtractFileName(m_path)));
-    editor->setSelStart(0);
-    editor->ensureCursorVisible();
-    editor->setModified(false);
+    editor()->setSelStart(0);
+    editor()->ensureCursorVisible();
+    editor()->setModified(false);
 }
 
 void PageWindow::openOrBindNewFile(const QString &name)
@@ -96,16 +81,6 @@ void PageWindow::openOrBindNewFile(const QString &name)
     // Not there yet: a file another program makes there meanwhile is not overwritten unasked.
     m_onDisk = { m_path, PageFile::FileVersion::absent() };
     setWindowTitle(titleFor(ExtractFileName(m_path)));
-}
-
-void PageWindow::saveCommand()
-{
-    save();
-}
-
-void PageWindow::saveAsCommand()
-{
-    saveAs();
 }
 
 void PageWindow::closePage()
@@ -127,8 +102,8 @@ bool PageWindow::save()
             != MsgDlgBtn::Yes)
             return false;
     }
-    m_onDisk = { m_path, editor->Lines.SaveToFile(m_path) };
-    editor->setModified(false);
+    m_onDisk = { m_path, editor()->Lines.SaveToFile(m_path) };
+    editor()->setModified(false);
     return true;
 }
 
@@ -144,7 +119,7 @@ bool PageWindow::saveAs()
 
 void PageWindow::FormCloseQuery(bool &canClose)
 {
-    if (!editor->Modified())
+    if (!editor()->Modified())
         return;
     const QString name = caption().isEmpty() ? QString(Untitled) : caption();
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,

@@ -116,11 +116,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
         PageWindow *sub = fixture.openPage(path);
-        QCOMPARE(sub->editor->text(), shown);
-        QCOMPARE(sub->editor->encoding().name(), encoding);
-        QCOMPARE(sub->editor->fileLength(), bytes.size());
-        QCOMPARE(sub->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
-        sub->saveAction->trigger();
+        QCOMPARE(sub->editor()->text(), shown);
+        QCOMPARE(sub->editor()->encoding().name(), encoding);
+        QCOMPARE(sub->editor()->fileLength(), bytes.size());
+        QCOMPARE(commandsFor(sub)->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), bytes);
     }
 
@@ -134,7 +134,7 @@ private slots:
         dialogs.answerError();
         fixture.frame->openAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
-        QVERIFY(fixture.active()->editor->text().isEmpty());
+        QVERIFY(fixture.active()->editor()->text().isEmpty());
     }
 
     // What a typed character becomes depends on the page's encoding, never a byte of the other one.
@@ -160,9 +160,9 @@ private slots:
         const QByteArray before = utf8 ? QByteArray("\xE2\x82\xAC:") : QByteArray("\x80:");
         writeFile(path, before);
         PageWindow *sub = fixture.openPage(path);
-        QTest::keyClick(sub->editor, Qt::Key_End);
-        typeText(sub->editor, typed);
-        sub->saveAction->trigger();
+        QTest::keyClick(sub->editor(), Qt::Key_End);
+        typeText(sub->editor(), typed);
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), before + saved);
     }
 
@@ -174,7 +174,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, utf8Page(32757));
         PageWindow *sub = fixture.openPage(path);
-        PageMemo *memo = sub->editor;
+        PageMemo *memo = sub->editor();
         QCOMPARE(memo->fileLength(), 32757);
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         const QString full = memo->text();
@@ -188,7 +188,7 @@ private slots:
         typeText(memo, QStringLiteral("y"));
         QCOMPARE(memo->fileLength(), 32758);
         QCOMPARE(memo->text(), full + QStringLiteral("y"));
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(QFileInfo(path).size(), 32758);
     }
 
@@ -202,7 +202,7 @@ private slots:
         writeFile(path,
             "a\xF0\x9F\x98\x80"
             "b\r\n\xC3\xA9");
-        PageMemo *memo = fixture.openPage(path)->editor;
+        PageMemo *memo = fixture.openPage(path)->editor();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         const auto select = [memo](int from, int to) {
             QTextCursor cursor(memo->document());
@@ -273,7 +273,7 @@ private slots:
             "a\xF0\x9F\x98\x80"
             "b");
         PageWindow *sub = fixture.openPage(path);
-        PageMemo *memo = sub->editor;
+        PageMemo *memo = sub->editor();
         memo->setSelection(start, length);
         if (length > 0) {
             QTest::keyClick(memo, Qt::Key_Backspace);
@@ -284,7 +284,7 @@ private slots:
         }
         QCOMPARE(memo->text(), expected);
         QCOMPARE(memo->fileLength(), expected.toUtf8().size());
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), expected.toUtf8());
     }
 
@@ -295,30 +295,30 @@ private slots:
         // Two omegas side by side: each becomes its own reference.
         writeFile(path, "\xCE\xA9\xCE\xA9 \xC3\xA9");
         PageWindow *sub = fixture.openPage(path);
-        PageMemo *memo = sub->editor;
+        PageMemo *memo = sub->editor();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
 
-        sub->windows1252Action->trigger();
+        commandsFor(sub)->windows1252Action->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
-        QVERIFY(sub->windows1252Action->isChecked());
+        QVERIFY(commandsFor(sub)->windows1252Action->isChecked());
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
-        QVERIFY(sub->utf8Action->isChecked());
+        QVERIFY(commandsFor(sub)->utf8Action->isChecked());
         QCOMPARE(memo->text(), QStringLiteral("\u03A9\u03A9 \u00E9"));
         QVERIFY(!memo->Modified());
         memo->redo();
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xE9"));
 
         // Back to UTF-8: the text stays as it is, its bytes change.
-        sub->utf8Action->trigger();
+        commandsFor(sub)->utf8Action->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xC3\xA9"));
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
@@ -343,21 +343,21 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
         PageWindow *sub = fixture.openPage(path);
-        const QString before = sub->editor->text();
-        const QString encoding = sub->editor->encoding().name();
-        (toUtf8 ? sub->utf8Action : sub->windows1252Action)->trigger();
-        QCOMPARE(sub->editor->text(), before);
-        QCOMPARE(sub->editor->encoding().name(), encoding);
-        QCOMPARE(sub->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
-        QVERIFY(!sub->editor->Modified());
-        QVERIFY(!sub->editor->document()->isUndoAvailable());
+        const QString before = sub->editor()->text();
+        const QString encoding = sub->editor()->encoding().name();
+        (toUtf8 ? commandsFor(sub)->utf8Action : commandsFor(sub)->windows1252Action)->trigger();
+        QCOMPARE(sub->editor()->text(), before);
+        QCOMPARE(sub->editor()->encoding().name(), encoding);
+        QCOMPARE(commandsFor(sub)->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
+        QVERIFY(!sub->editor()->Modified());
+        QVERIFY(!sub->editor()->document()->isUndoAvailable());
     }
 
     void newAndWizardPagesAreWindows1252()
     {
         PageWindow *page = fixture.newPage();
-        QCOMPARE(page->editor->encoding().name(), QStringLiteral("Windows-1252"));
-        QVERIFY(page->windows1252Action->isChecked());
+        QCOMPARE(page->editor()->encoding().name(), QStringLiteral("Windows-1252"));
+        QVERIFY(commandsFor(page)->windows1252Action->isChecked());
     }
 
     // A UTF-8 text file imported into a wizard page: what Windows-1252 cannot hold becomes a reference.
@@ -375,7 +375,7 @@ private slots:
         wizard->okButton->click();
         PageWindow *page = fixture.active();
         QVERIFY(page);
-        QVERIFY(page->editor->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
+        QVERIFY(page->editor()->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
         wizard->close();
     }
 
@@ -396,14 +396,14 @@ private slots:
         QTRY_COMPARE(shown(),
             QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
         // A tab and a character outside the BMP are one column each.
-        utf8->editor->setSelStart(4 + 3 * 1);
+        utf8->editor()->setSelStart(4 + 3 * 1);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 3"));
         // Word Wrap shows rows; the line stays the page's own.
-        utf8->wordWrapAction->trigger();
+        commandsFor(utf8)->wordWrapAction->trigger();
         utf8->subWindow()->resize(120, 200);
-        QTest::keyClick(utf8->editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(utf8->editor(), Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 47"));
-        typeText(utf8->editor, QStringLiteral("\u00E9"));
+        typeText(utf8->editor(), QStringLiteral("\u00E9"));
         QTRY_COMPARE(shown(),
             QStringList(
                 { QStringLiteral("Line 2, Col 48"), QStringLiteral("UTF-8"), used(bytes.size() + 2) }));
@@ -411,13 +411,13 @@ private slots:
         PageWindow *fresh = fixture.newPage();
         QTRY_COMPARE(shown(),
             QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
-                used(fresh->editor->text().size()) }));
+                used(fresh->editor()->text().size()) }));
         fixture.frame->clientArea()->setActiveSubWindow(utf8->subWindow());
         QTRY_COMPARE(status->encoding(), QStringLiteral("UTF-8"));
 
         for (PageWindow *page : { fresh, utf8 }) {
-            page->editor->setModified(false);
-            page->closeAction->trigger();
+            page->editor()->setModified(false);
+            commandsFor(page)->closeAction->trigger();
         }
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
     }
@@ -443,7 +443,7 @@ private slots:
             + QStringLiteral("32758 / 32758 bytes");
         QVERIFY(metrics.horizontalAdvance(widest) <= fields->width());
         QVERIFY(metrics.height() <= fields->height());
-        fixture.active()->editor->setModified(false);
+        fixture.active()->editor()->setModified(false);
     }
 
     // A key repaints the status bar's characters that it changed, and neither the status bar nor
@@ -464,7 +464,7 @@ private slots:
         QTRY_VERIFY(painted.of(fields) > 0);
         painted.counts.clear();
         painted.regions.clear();
-        QTest::keyClick(page->editor, Qt::Key_X);
+        QTest::keyClick(page->editor(), Qt::Key_X);
         QTRY_VERIFY(painted.of(fields) > 0);
         QCOMPARE(painted.of(bar), 0);
         QCOMPARE(painted.of(fixture.frame), 0);
@@ -495,13 +495,13 @@ private slots:
         blank.fill(fields->palette().window().color());
         QVERIFY(image != blank);
         // A text that grows and one that shrinks: the column gains a digit, then loses it.
-        typeText(page->editor, QStringLiteral("abcdefghi"));
+        typeText(page->editor(), QStringLiteral("abcdefghi"));
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 11"));
         QTRY_COMPARE(shown(), repainted());
-        QTest::keyClick(page->editor, Qt::Key_Backspace);
+        QTest::keyClick(page->editor(), Qt::Key_Backspace);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 10"));
         QTRY_COMPARE(shown(), repainted());
-        page->editor->setModified(false);
+        page->editor()->setModified(false);
     }
 
 private:

@@ -72,18 +72,18 @@ private slots:
         PageWindow *sub = fixture.openPage(path);
         QVERIFY(sub);
         QVERIFY(frame->tagCheckDock->isHidden());
-        sub->checkTagsAction->trigger();
+        commandsFor(sub)->checkTagsAction->trigger();
         QVERIFY(frame->tagCheckDock->isVisible());
         QCOMPARE(itemsOf(list), items);
         // Looking changes nothing of the page.
-        QVERIFY(!sub->editor->Modified());
-        QCOMPARE(sub->editor->SelStart(), 0);
+        QVERIFY(!sub->editor()->Modified());
+        QCOMPARE(sub->editor()->SelStart(), 0);
     }
 
     // New's skeleton and every page the wizard makes, with every option, check clean.
     void newAndWizardPagesCheckClean()
     {
-        fixture.newPage()->checkTagsAction->trigger();
+        commandsFor(fixture.newPage())->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
         writeFile(dir.filePath(QStringLiteral("body.txt")), "First line\r\n\r\na < b & c > d\r\n\r\nlast");
@@ -108,11 +108,11 @@ private slots:
             w->okButton->click();
             PageWindow *page = fixture.active();
             QVERIFY(page && !before.contains(page));
-            QVERIFY(page->editor->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
-            QVERIFY(page->editor->text().contains(QLatin1String("a < b & c > d")));
-            QVERIFY(page->editor->text().contains(QLatin1String("mailto:author@example.org")));
+            QVERIFY(page->editor()->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
+            QVERIFY(page->editor()->text().contains(QLatin1String("a < b & c > d")));
+            QVERIFY(page->editor()->text().contains(QLatin1String("mailto:author@example.org")));
             list->clear();
-            page->checkTagsAction->trigger();
+            commandsFor(page)->checkTagsAction->trigger();
             QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
         }
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -125,8 +125,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("utf8.htm"));
         writeFile(path, "<p>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
         PageWindow *sub = fixture.openPage(path);
-        QCOMPARE(sub->editor->encoding().kind(), Encoding::Utf8);
-        sub->checkTagsAction->trigger();
+        QCOMPARE(sub->editor()->encoding().kind(), Encoding::Utf8);
+        commandsFor(sub)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list),
             (QStringList { "Line 2, Col 3: </i> has no open element to close",
                 "Line 3, Col 1: <center> is never closed" }));
@@ -136,22 +136,22 @@ private slots:
 
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 2, Col 3"));
-        QCOMPARE(sub->editor->SelStart(), 8);
-        QCOMPARE(QApplication::focusWidget(), sub->editor);
+        QCOMPARE(sub->editor()->SelStart(), 8);
+        QCOMPARE(QApplication::focusWidget(), sub->editor());
 
         const QListWidgetItem *second = list->item(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
-        QCOMPARE(QApplication::focusWidget(), sub->editor);
+        QCOMPARE(QApplication::focusWidget(), sub->editor());
 
         // Esc in the list goes back to the page, the caret where it was.
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Escape);
-        QCOMPARE(QApplication::focusWidget(), sub->editor);
+        QCOMPARE(QApplication::focusWidget(), sub->editor());
         QCOMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
 
         // The page lost the line since the list was made: the caret goes to the page's end.
-        sub->editor->setPlainText(QStringLiteral("<p>"));
+        sub->editor()->setPlainText(QStringLiteral("<p>"));
         QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 1, Col 4"));
@@ -162,29 +162,29 @@ private slots:
     void madeAgainEachTimeForTheActivePage()
     {
         PageWindow *first = fixture.newPage();
-        first->editor->setPlainText(QStringLiteral("<B>x"));
-        first->checkTagsAction->trigger();
+        first->editor()->setPlainText(QStringLiteral("<B>x"));
+        commandsFor(first)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
-        first->editor->setSelStart(4);
-        first->editor->setSelText(QStringLiteral("</B>"));
+        first->editor()->setSelStart(4);
+        first->editor()->setSelText(QStringLiteral("</B>"));
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
-        first->checkTagsAction->trigger();
+        commandsFor(first)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
         PageWindow *second = fixture.newPage();
         QVERIFY(itemsOf(list).isEmpty());
-        second->editor->setPlainText(QStringLiteral("</I>"));
-        second->checkTagsAction->trigger();
+        second->editor()->setPlainText(QStringLiteral("</I>"));
+        commandsFor(second)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: </I> has no open element to close" });
         // One dock for the frame, whichever page it lists.
         QCOMPARE(frame->findChildren<QDockWidget *>(QStringLiteral("tagCheckDock")).size(), 1);
 
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QVERIFY(itemsOf(list).isEmpty());
-        first->checkTagsAction->trigger();
+        commandsFor(first)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
-        first->editor->setModified(false);
-        second->editor->setModified(false);
+        first->editor()->setModified(false);
+        second->editor()->setModified(false);
         second->subWindow()->close();
         first->subWindow()->close();
         QTRY_VERIFY(fixture.pages().isEmpty());

@@ -87,7 +87,7 @@ private slots:
         QVERIFY(fixture.start());
         sub = fixture.newPage();
         QVERIFY(sub);
-        memo = sub->editor;
+        memo = sub->editor();
     }
     void cleanup() { fixture.stop(); }
 
@@ -219,7 +219,7 @@ private slots:
     void typingThatWrapsALineMovesTheLinesBelow()
     {
         memo->setPlainText(QStringLiteral("<p class=\"a\">one</p>\n<b>two</b>"));
-        sub->wordWrapAction->trigger();
+        commandsFor(sub)->wordWrapAction->trigger();
         QVERIFY(memo->lineWrapMode() != QPlainTextEdit::NoWrap);
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
@@ -247,40 +247,40 @@ private slots:
 
     void colourTagsIsRememberedAndEveryPageFollows()
     {
-        QVERIFY(sub->colourTagsAction->isCheckable());
-        QVERIFY(sub->colourTagsAction->isChecked());
+        QVERIFY(commandsFor(sub)->colourTagsAction->isCheckable());
+        QVERIFY(commandsFor(sub)->colourTagsAction->isChecked());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p class=x>text</p>");
         PageWindow *opened = fixture.openPage(path);
         const QString coloured = QStringLiteral("TTTNNNNNNVT....TTTT");
-        QCOMPARE(partsShown(opened->editor), coloured);
+        QCOMPARE(partsShown(opened->editor()), coloured);
 
-        opened->colourTagsAction->trigger();
+        commandsFor(opened)->colourTagsAction->trigger();
         for (PageWindow *page : { sub, opened }) {
-            QVERIFY(!page->colourTagsAction->isChecked());
-            QCOMPARE(partsShown(page->editor), plain(page->editor));
+            QVERIFY(!commandsFor(page)->colourTagsAction->isChecked());
+            QCOMPARE(partsShown(page->editor()), plain(page->editor()));
         }
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(false));
         // Colour changes nothing of the page: text, changed flag, undo.
-        QCOMPARE(opened->editor->text(), QStringLiteral("<p class=x>text</p>"));
-        QVERIFY(!opened->editor->Modified());
-        QVERIFY(!opened->editor->document()->isUndoAvailable());
+        QCOMPARE(opened->editor()->text(), QStringLiteral("<p class=x>text</p>"));
+        QVERIFY(!opened->editor()->Modified());
+        QVERIFY(!opened->editor()->document()->isUndoAvailable());
         PageWindow *added = fixture.newPage();
-        QVERIFY(!added->colourTagsAction->isChecked());
-        QCOMPARE(partsShown(added->editor), plain(added->editor));
+        QVERIFY(!commandsFor(added)->colourTagsAction->isChecked());
+        QCOMPARE(partsShown(added->editor()), plain(added->editor()));
 
         // Remembered by the next start.
         fixture.stop();
         QVERIFY(fixture.start());
         opened = fixture.openPage(path);
-        QVERIFY(!opened->colourTagsAction->isChecked());
-        QCOMPARE(partsShown(opened->editor), plain(opened->editor));
-        opened->colourTagsAction->trigger();
-        QVERIFY(opened->colourTagsAction->isChecked());
-        QTRY_COMPARE(partsShown(opened->editor), coloured);
-        QVERIFY(!opened->editor->Modified());
-        QVERIFY(!opened->editor->document()->isUndoAvailable());
+        QVERIFY(!commandsFor(opened)->colourTagsAction->isChecked());
+        QCOMPARE(partsShown(opened->editor()), plain(opened->editor()));
+        commandsFor(opened)->colourTagsAction->trigger();
+        QVERIFY(commandsFor(opened)->colourTagsAction->isChecked());
+        QTRY_COMPARE(partsShown(opened->editor()), coloured);
+        QVERIFY(!opened->editor()->Modified());
+        QVERIFY(!opened->editor()->document()->isUndoAvailable());
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(true));
     }
 

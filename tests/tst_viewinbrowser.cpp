@@ -91,7 +91,7 @@ private slots:
         const QString path = m_pages.filePath(QStringLiteral("index.htm"));
         writeFile(path, "<HTML><BODY><IMG SRC=\"logo.gif\"></BODY></HTML>");
         PageWindow *page = fixture.openPage(path);
-        page->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
         QCOMPARE(m_browser.opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
     }
 
@@ -136,12 +136,12 @@ private slots:
             page = fixture.openPage(path);
         }
         if (change == QLatin1String("typed")) {
-            page->editor->setSelStart(page->editor->textLength());
-            QVERIFY(page->editor->setSelText(QStringLiteral("!")));
+            page->editor()->setSelStart(page->editor()->textLength());
+            QVERIFY(page->editor()->setSelText(QStringLiteral("!")));
         } else if (change == QLatin1String("other program")) {
             writeFile(path, "<p>changed elsewhere");
         }
-        page->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
 
         QCOMPARE(m_browser.opened.size(), 1);
         const QString shown = m_browser.opened.first().toLocalFile();
@@ -156,8 +156,8 @@ private slots:
     void copiesOfOnePageAreKeptApart()
     {
         PageWindow *page = fixture.newPage();
-        page->viewInBrowserAction->trigger();
-        page->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
         QCOMPARE(m_browser.opened.size(), 2);
         QVERIFY(m_browser.opened[0] != m_browser.opened[1]);
         QCOMPARE(readFile(m_browser.opened[0].toLocalFile()), readFile(m_browser.opened[1].toLocalFile()));

@@ -14,8 +14,9 @@
 #include <QStyle>
 #include <QTabBar>
 
-PageWizard::PageWizard(QWidget *owner)
-    : QDialog(owner)
+PageWizard::PageWizard(MdiFrame *frame)
+    : QDialog(frame)
+    , m_frame(frame)
 {
     setupUi(this);
     // An ordinary sizeable window that can be maximised, yet keeps a dialog's Enter and Esc keys.
@@ -124,7 +125,7 @@ void PageWizard::makePage()
         (new PageTooBigBox(this))->show();
         return;
     }
-    auto *page = new PageWindow(this);
+    auto *page = new PageWindow(m_frame, this);
     // The lines go in through the page memo, which turns characters a page file cannot hold into
     // character references, all in one edit. Whatever stops the page (a line that does not fit, or
     // the imported file) leaves the lines before it in place, and is reported.
@@ -135,7 +136,7 @@ void PageWizard::makePage()
     } catch (...) {
         stopped = std::current_exception();
     }
-    page->editor->Lines.Add(lines);
+    page->editor()->Lines.Add(lines);
     if (stopped)
         std::rethrow_exception(stopped);
 }

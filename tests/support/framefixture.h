@@ -9,6 +9,14 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
+// The frame's commands, aimed at page: it becomes the active page first, as a click on it makes it.
+inline MainFrame *commandsFor(PageWindow *page)
+{
+    auto *frame = qobject_cast<MainFrame *>(page->frame());
+    frame->clientArea()->setActiveSubWindow(page->subWindow());
+    return frame;
+}
+
 // A shown main frame for one test; destroyed without any questions afterwards.
 class FrameFixture
 {
