@@ -22,7 +22,7 @@ FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
 # opens a page through the desktop entry as a file manager does.
-PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
+PACKAGES=(cmake g++ make qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
           fonts-dejavu-core poppler-utils
           dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin)
 

@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/aboutbox.h"
+#include "app/framefocus.h"
 #include "app/pagecommands.h"
 #include "app/pagepreview.h"
 #include "app/pagestatus.h"
@@ -69,6 +70,7 @@ MainFrame::MainFrame(QWidget *parent)
     connect(this, &MdiFrame::activeChildChanged, this,
         [this](MdiChild *child) { emit activePageChanged(qobject_cast<PageWindow *>(child)); });
     pageCommands = new PageCommands(this);
+    new FrameFocus(this);
     pageStatus = new PageStatus(this);
     tagCheck = new TagCheckPanel(this);
     pagePreview = new PagePreview(this);
@@ -78,6 +80,7 @@ MainFrame::MainFrame(QWidget *parent)
 
     bindHandler(newAction, this, &MainFrame::newPage);
     bindHandler(openAction, this, &MainFrame::openPage);
+    bindHandler(wizardAction, this, &MainFrame::openPageWizard);
     bindHandler(exitAction, this, &MainFrame::exit);
     bindHandler(cascadeAction, this, &MainFrame::cascadePages);
     bindHandler(tileAction, this, &MainFrame::tilePages);

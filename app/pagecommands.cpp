@@ -47,6 +47,15 @@ PageCommands::PageCommands(MainFrame *frame)
     bind(frame->saveAction, [](PageWindow &page) { page.save(); });
     bind(frame->saveAsAction, [](PageWindow &page) { page.saveAs(); });
     bind(frame->closeAction, [](PageWindow &page) { page.closePage(); });
+    // A page window closes with the desktop's Close key (Ctrl+W here); Ctrl+F4 as well, as in
+    // other editors, where the desktop's keys do not already hold it.
+    const QKeySequence closeKeys(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(closeKeys)) {
+        auto *closeKey = new QAction(this);
+        closeKey->setShortcut(closeKeys);
+        frame->addAction(closeKey);
+        bind(closeKey, [](PageWindow &page) { page.closePage(); });
+    }
     bind(frame->findAction, [](PageWindow &page) { page.find(); });
     bind(frame->findNextAction, [](PageWindow &page) { page.findNext(); });
     bind(frame->findPreviousAction, [](PageWindow &page) { page.findPrevious(); });

@@ -85,6 +85,8 @@ void PagePreview::makeDock()
     m_dock->hide();
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_dock);
     DockKeys::keepOwnKeys(m_dock);
+    // Esc in the preview gives the keys back to the page.
+    m_view->installEventFilter(this);
 
     // A browser's own default: serif text of 16 pixels.
     QFont font(QStringLiteral("serif"));
@@ -163,6 +165,10 @@ bool PagePreview::eventFilter(QObject *watched, QEvent *event)
         // Typing goes on: the pause starts again.
         if (m_pause->isActive())
             m_pause->start();
+    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_view
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_page->editor()->setFocus(Qt::OtherFocusReason);
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

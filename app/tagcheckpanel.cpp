@@ -85,6 +85,11 @@ void TagCheckPanel::makeDock()
         QWidget::setTabOrder(m_tabAfter, m_list);
 }
 
+bool TagCheckPanel::isShown() const
+{
+    return m_dock && m_dock->isVisibleTo(m_frame);
+}
+
 QString TagCheckPanel::cleanText()
 {
     return QStringLiteral("No tag problems: every element is closed, in order");
@@ -125,6 +130,12 @@ void TagCheckPanel::checkTags()
     }
     if (problems.isEmpty())
         new QListWidgetItem(cleanText(), m_list);
+    // What a screen reader says of the result: the list's description changes with every check.
+    m_list->setAccessibleDescription(QString());
+    m_list->setAccessibleDescription(problems.isEmpty()
+            ? cleanText()
+            : (problems.size() == 1 ? QStringLiteral("1 tag problem")
+                                    : QStringLiteral("%1 tag problems").arg(problems.size())));
     if (m_dock->isHidden() && !m_dock->isFloating()) {
         m_dock->show();
         // A few rows and the dock's title high, leaving the page windows most of the frame.
@@ -164,10 +175,14 @@ void TagCheckPanel::backToPage()
 
 bool TagCheckPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        backToPage();
-        return true;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        // Esc, and Tab on from the list, go to the page the list is about.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape
+            || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)) {
+            backToPage();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -26,6 +26,9 @@ public:
     QDockWidget *dock();
     QListWidget *list();
 
+    // Whether the dock is shown.
+    bool isShown() const;
+
     // Options, Check tags: the active page's list, made afresh, in the shown dock.
     void checkTags();
 

@@ -60,13 +60,15 @@ private slots:
         MainFrame *frame = fixture.frame;
         const QStringList own { "&File", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), own);
-        QCOMPARE(itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "-", "&Exit" }));
+        QCOMPARE(
+            itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "Page &wizard", "-", "&Exit" }));
         QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "Cascade", "Tile" }));
         QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "Help", "-", "About" }));
         // The keys every desktop program has, and no others.
         const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"),
                                                       QKeySequence(QStringLiteral("Ctrl+N")) },
             { QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")) },
+            { QStringLiteral("Page &wizard"), QKeySequence(QStringLiteral("Ctrl+Shift+N")) },
             { QStringLiteral("&Exit"), QKeySequence(QStringLiteral("Ctrl+Q")) } };
         for (QMenu *menu : { frame->fileMenu, frame->windowMenu, frame->helpMenu }) {
             for (QAction *action : menu->actions())

@@ -498,47 +498,61 @@ private slots:
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
-    // Reaching a picker button by Tab or Shift+Tab opens its picker without a click.
-    void tabbingOntoAPickerOpensIt()
+    // Tab and Shift+Tab through both pages of the form open no dialog; the pickers open when pressed.
+    void tabbingThroughTheFormOpensNoDialog()
     {
         ScriptedDialogs dialogs;
         PageWizard *w = activeWizard();
         QVERIFY(w);
-        writeFile(path("tabbed.txt"), "t\r\n");
-        w->wizardPages->setCurrentIndex(1);
-        w->emailEdit->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), w->emailEdit);
-
-        dialogs.answerFile(QStringLiteral("C:\\PICS\\LOGO.GIF"));
-        for (int i = 0; i < 10 && QApplication::focusWidget() != w->imageButton; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (QApplication::focusWidget() != w->imageButton) {
-                flush();
-                QCOMPARE(dialogs.files.size(), 0);
-            }
+        w->descriptionEdit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->descriptionEdit);
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 40; ++i) {
+            if (i == 8)
+                w->wizardPages->setCurrentIndex(1);
+            const bool back = i >= 20;
+            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                back ? Qt::ShiftModifier : Qt::NoModifier);
+            reached << QApplication::focusWidget();
+            flush();
         }
-        QCOMPARE(QApplication::focusWidget(), w->imageButton);
-        QTRY_COMPARE(dialogs.files.size(), 1);
-        QCOMPARE(w->imageName(), QStringLiteral("C:\\PICS\\LOGO.GIF"));
-
-        dialogs.answerFile(path("tabbed.txt"));
-        QTest::keyClick(w->imageButton, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w->importButton);
-        QTRY_COMPARE(dialogs.files.size(), 2);
-        QCOMPARE(w->importName(), QStringLiteral("tabbed.txt"));
-
-        dialogs.answerFile(std::nullopt);
-        QTest::keyClick(w->importButton, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), w->imageButton);
-        QTRY_COMPARE(dialogs.files.size(), 3);
-        flush();
-        QCOMPARE(dialogs.files.size(), 3);
-        QCOMPARE(dialogs.pending(), 0);
+        QVERIFY(reached.contains(w->imageButton));
+        QVERIFY(reached.contains(w->importButton));
+        QCOMPARE(dialogs.files.size(), 0);
         QVERIFY(dialogs.unexpected.isEmpty());
     }
 
-    // A mouse press on an unfocused picker button opens the picker once for the whole click; a
-    // click on the focused button opens it again, once.
+    void pressingAPickerOpensItOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("access key") << int(Qt::Key_A) << int(Qt::AltModifier);
+    }
+
+    void pressingAPickerOpensItOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ScriptedDialogs dialogs;
+        PageWizard *w = activeWizard();
+        QVERIFY(w);
+        w->wizardPages->setCurrentIndex(1);
+        w->imageButton->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w->imageButton);
+        flush();
+        QCOMPARE(dialogs.files.size(), 0);
+
+        dialogs.answerFile(QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(dialogs.files.size(), 1);
+        flush();
+        QCOMPARE(dialogs.files.size(), 1);
+        QCOMPARE(w->imageName(), QStringLiteral("C:\\PICS\\LOGO.GIF"));
+        QVERIFY(dialogs.unexpected.isEmpty());
+    }
+
+    // A click on a picker button opens the picker once, focused or not.
     void oneClickOpensThePickerOnce()
     {
         ScriptedDialogs dialogs;

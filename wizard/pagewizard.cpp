@@ -4,6 +4,7 @@
 #include "document/pagewindow.h"
 #include "document/sizetest.h"
 #include "pageformat/filenames.h"
+#include "platform/announcement.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ PageWizard::PageWizard(MdiFrame *frame)
     importButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     // Over the notebook's lower right, where they stay whatever the window's size.
     okButton->raise();
+    madeLabel->raise();
     cancelButton->raise();
 
     imageDialog.Filter = QStringLiteral("GIF|*.GIF|JPG|*.JPG");
@@ -58,8 +60,8 @@ PageWizard::PageWizard(MdiFrame *frame)
 
     connect(okButton, &QPushButton::clicked, this, guarded([this] { makePage(); }));
     connect(cancelButton, &QPushButton::clicked, this, guarded([this] { cancel(); }));
-    connect(imageButton, &PickerButton::picked, this, guarded([this] { pickImage(); }));
-    connect(importButton, &PickerButton::picked, this, guarded([this] { pickImportFile(); }));
+    connect(imageButton, &QPushButton::clicked, this, guarded([this] { pickImage(); }));
+    connect(importButton, &QPushButton::clicked, this, guarded([this] { pickImportFile(); }));
 }
 
 void PageWizard::keyPressEvent(QKeyEvent *event)
@@ -137,6 +139,7 @@ void PageWizard::makePage()
         stopped = std::current_exception();
     }
     page->editor()->Lines.Add(lines);
+    announce(madeLabel, QStringLiteral("A new page was made in the main window"));
     if (stopped)
         std::rethrow_exception(stopped);
 }
