@@ -1,9 +1,9 @@
 #include "app/pagestatus.h"
 
 #include "app/mainframe.h"
-#include "app/statusfields.h"
 #include "document/pagewindow.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -20,28 +20,29 @@ PageStatus::PageStatus(MainFrame *frame)
     connect(frame, &MainFrame::activePageChanged, this, &PageStatus::schedule);
 }
 
-void PageStatus::makeFields()
+void PageStatus::makeLabels()
 {
-    if (m_fields)
+    if (m_labels[0])
         return;
     QStatusBar *bar = m_frame->statusBar();
-    // Made in the bar, so that they are measured in the font they are drawn in: the frame's, whose
-    // height the empty bar already has.
-    m_fields = new StatusFields({ positionText(99999, 99999), QStringLiteral("Windows-1252"),
-                                    QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) },
-        bar);
-    bar->addPermanentWidget(m_fields);
-}
-
-StatusFields *PageStatus::fields()
-{
-    makeFields();
-    return m_fields;
+    // Made in the bar, so that each is measured in the font it is drawn in: the frame's, whose height
+    // the empty bar already has.
+    const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
+        QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
+    for (int field = 0; field < 3; ++field) {
+        auto *label = new QLabel(bar);
+        const QFontMetrics metrics = label->fontMetrics();
+        // As wide as its longest text: a new text neither moves the fields nor lays the frame out again.
+        label->setFixedSize(
+            metrics.horizontalAdvance(widest[field]) + metrics.averageCharWidth(), metrics.height());
+        bar->addPermanentWidget(label);
+        m_labels[field] = label;
+    }
 }
 
 QString PageStatus::shown(Field field) const
 {
-    return m_fields ? m_fields->text(field) : QString();
+    return m_labels[field] ? m_labels[field]->text() : QString();
 }
 
 QString PageStatus::position() const
@@ -100,13 +101,13 @@ void PageStatus::showPending()
 void PageStatus::show()
 {
     if (!m_page || m_page->isClosing()) {
-        if (m_fields) {
-            for (Field field : { Position, EncodingName, Bytes })
-                m_fields->setText(field, QString());
+        if (m_labels[0]) {
+            for (QLabel *label : m_labels)
+                label->clear();
         }
         return;
     }
-    makeFields();
+    makeLabels();
     const PageMemo *memo = m_page->editor();
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();
@@ -117,9 +118,8 @@ void PageStatus::show()
         if (!line.at(i).isLowSurrogate())
             ++column;
     }
-    m_fields->setText(Position, positionText(caret.blockNumber() + 1, column));
-    m_fields->setText(EncodingName, memo->encoding().name());
-    m_fields->setText(Bytes,
-        QString::number(memo->fileLength()) + QLatin1String(" / ") + QString::number(PageMemo::capacity())
-            + QLatin1String(" bytes"));
+    m_labels[Position]->setText(positionText(caret.blockNumber() + 1, column));
+    m_labels[EncodingName]->setText(memo->encoding().name());
+    m_labels[Bytes]->setText(QString::number(memo->fileLength()) + QLatin1String(" / ")
+        + QString::number(PageMemo::capacity()) + QLatin1String(" bytes"));
 }

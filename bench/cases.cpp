@@ -202,7 +202,7 @@ Measured typingAt(Workbench &w, PageKind page, bool end)
     return typing(ours->editor(), bare, end);
 }
 
-// The status bar's own frame after a key: its texts worked out and the characters that changed
+// The status bar's own frame after a key: its texts worked out and the labels whose text changed
 // painted, a moment after the key's frame.
 Measured statusAfterAKey(Workbench &w, PageKind page)
 {

@@ -1,5 +1,4 @@
 #include "app/pagestatus.h"
-#include "app/statusfields.h"
 #include "pageformat/error.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
@@ -11,11 +10,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QHash>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMdiArea>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,29 +31,36 @@ QByteArray utf8Page(qsizetype bytes)
     return page;
 }
 
-// Paint events each watched widget received.
-struct PaintCount : QObject
+// What the frame shows of the status bar now: its pixels on the screen.
+QImage onScreen(QStatusBar *bar)
 {
-    QHash<QObject *, int> counts;
-    QHash<QObject *, QRegion> regions;
-    int of(QObject *widget) const { return counts.value(widget); }
-    // How wide the parts painted are, together.
-    int width(QObject *widget) const
-    {
-        int sum = 0;
-        for (const QRect &rect : regions.value(widget))
-            sum += rect.width();
-        return sum;
+    QWidget *window = bar->window();
+    const QPoint at = bar->mapTo(window, QPoint());
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a status bar of bar's size, font and palette shows with plain labels of these texts and sizes
+// in it, the first on the left.
+QImage drawnByLabels(const QStatusBar *bar, const QStringList &texts, const QList<QSize> &sizes)
+{
+    QStatusBar reference;
+    reference.setSizeGripEnabled(false);
+    reference.setFont(bar->font());
+    reference.setPalette(bar->palette());
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *label = new QLabel(texts.at(i));
+        label->setFixedSize(sizes.at(i));
+        reference.addPermanentWidget(label);
     }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++counts[watched];
-            regions[watched] += static_cast<QPaintEvent *>(event)->region();
-        }
-        return false;
-    }
-};
+    reference.resize(bar->size());
+    reference.show();
+    if (!QTest::qWaitForWindowExposed(&reference))
+        return {};
+    return reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -422,8 +427,8 @@ private slots:
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
     }
 
-    // The fields come with the first page: the bar keeps its height, so the page windows' area does not
-    // move, and each field holds its longest text in the font it is drawn in.
+    // The labels come with the first page: the bar keeps its height, so the page windows' area does not
+    // move, and each label holds its longest text in the font it is drawn in.
     void theFirstPageLeavesTheStatusBarsHeight()
     {
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
@@ -435,72 +440,59 @@ private slots:
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
         QTRY_COMPARE(bar->height(), emptyHeight);
         QCOMPARE(fixture.frame->clientArea()->height(), clientHeight);
-        StatusFields *fields = status->fields();
-        QCOMPARE(fields->parentWidget(), bar);
-        QVERIFY(fields->isVisible());
-        const QFontMetrics metrics = fields->fontMetrics();
-        const QString widest = PageStatus::positionText(99999, 99999) + QStringLiteral("Windows-1252")
-            + QStringLiteral("32758 / 32758 bytes");
-        QVERIFY(metrics.horizontalAdvance(widest) <= fields->width());
-        QVERIFY(metrics.height() <= fields->height());
+        const QString widest[] = { PageStatus::positionText(99999, 99999), QStringLiteral("Windows-1252"),
+            QStringLiteral("32758 / 32758 bytes") };
+        for (int i = 0; i < 3; ++i) {
+            const QLabel *label = status->labels().at(i);
+            QCOMPARE(label->parentWidget(), bar);
+            QVERIFY(label->isVisible());
+            const QFontMetrics metrics = label->fontMetrics();
+            QVERIFY(metrics.horizontalAdvance(widest[i]) <= label->contentsRect().width());
+            QVERIFY(metrics.height() <= label->contentsRect().height());
+        }
         fixture.active()->editor()->setModified(false);
     }
 
-    // A key repaints the status bar's characters that it changed, and neither the status bar nor
-    // the frame beneath them; what the window then shows is what a full repaint would.
-    void aKeyRepaintsTheChangedStatusCharactersAlone()
+    // After keys on a page the status bar shows, pixel for pixel, what plain labels of the texts it
+    // should show draw in a status bar of its own; a screen reader reads each of the three.
+    void theStatusBarShowsItsTextsAfterKeys()
     {
-        PageWindow *page = fixture.newPage();
-        PageStatus *status = fixture.frame->pageStatus;
-        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<p>one</p>\r\n<p>two</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
-        StatusFields *fields = status->fields();
-        QWidget *bar = fields->parentWidget();
-        PaintCount painted;
-        for (QWidget *watched : std::initializer_list<QWidget *> { fixture.frame, bar, fields })
-            watched->installEventFilter(&painted);
-        // The bar's first frame with the fields, just made, is out before the key.
-        fields->update();
-        QTRY_VERIFY(painted.of(fields) > 0);
-        painted.counts.clear();
-        painted.regions.clear();
-        QTest::keyClick(page->editor(), Qt::Key_X);
-        QTRY_VERIFY(painted.of(fields) > 0);
-        QCOMPARE(painted.of(bar), 0);
-        QCOMPARE(painted.of(fixture.frame), 0);
-        // "Line 4, Col 1" became "Line 4, Col 2" and the bytes went up by one: a few digits.
-        QCOMPARE(status->position(), QStringLiteral("Line 4, Col 2"));
-        QVERIFY(painted.width(fields) < fields->width() / 4);
-        // A screen reader reads the three fields as one status line.
-        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(fields);
-        QVERIFY(spoken);
-        QCOMPARE(spoken->role(), QAccessible::StatusBar);
-        QCOMPARE(spoken->text(QAccessible::Name),
-            QStringLiteral("Line 4, Col 2, Windows-1252, %1").arg(status->bytes()));
-
-        const QRect inWindow(fields->mapTo(fixture.frame, QPoint()), fields->size());
-        const auto shown = [&] {
-            return fixture.frame->screen()
-                ->grabWindow(
-                    fixture.frame->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
+        QStatusBar *bar = fixture.frame->statusBar();
+        const auto sizes = [this] {
+            QList<QSize> sizes;
+            for (const QLabel *label : fixture.frame->pageStatus->labels())
+                sizes << label->size();
+            return sizes;
         };
-        const auto repainted
-            = [fields] { return fields->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-        QTRY_COMPARE(shown(), repainted());
-        // Not blank: the texts are painted.
-        const QImage image = shown();
-        QImage blank(image.size(), image.format());
-        blank.fill(fields->palette().window().color());
-        QVERIFY(image != blank);
-        // A text that grows and one that shrinks: the column gains a digit, then loses it.
-        typeText(page->editor(), QStringLiteral("abcdefghi"));
-        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 11"));
-        QTRY_COMPARE(shown(), repainted());
+        const auto spoken = [bar] {
+            QStringList names;
+            QAccessibleInterface *status = QAccessible::queryAccessibleInterface(bar);
+            for (int i = 0; status && i < status->childCount(); ++i)
+                names << status->child(i)->text(QAccessible::Name);
+            return names;
+        };
+        QTRY_COMPARE(fixture.frame->pageStatus->position(), QStringLiteral("Line 1, Col 1"));
+
+        QTest::keyClick(page->editor(), Qt::Key_Down);
+        QTest::keyClick(page->editor(), Qt::Key_End);
+        QTest::keyClicks(page->editor(), QStringLiteral("ab"));
+        QStringList shown { QStringLiteral("Line 2, Col 13"), QStringLiteral("Windows-1252"),
+            QStringLiteral("26 / 32758 bytes") };
+        QTRY_COMPARE(onScreen(bar), drawnByLabels(bar, shown, sizes()));
+        QCOMPARE(spoken(), shown);
+
+        // Shorter texts leave nothing of the longer ones behind.
         QTest::keyClick(page->editor(), Qt::Key_Backspace);
-        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 10"));
-        QTRY_COMPARE(shown(), repainted());
+        QTest::keyClick(page->editor(), Qt::Key_Home);
+        shown = QStringList { QStringLiteral("Line 2, Col 1"), QStringLiteral("Windows-1252"),
+            QStringLiteral("25 / 32758 bytes") };
+        QTRY_COMPARE(onScreen(bar), drawnByLabels(bar, shown, sizes()));
+        QCOMPARE(spoken(), shown);
         page->editor()->setModified(false);
     }
 

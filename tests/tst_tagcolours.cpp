@@ -61,6 +61,32 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+// A colour's name as a reader would say it: its hue, or for a colour of none, how light it is.
+QString nameOf(const QColor &c)
+{
+    const int hue = c.hsvHue();
+    if (c.hsvSaturationF() < 0.15)
+        return QLatin1String(c.valueF() < 0.2 ? "black" : c.valueF() > 0.85 ? "white" : "grey");
+    if (hue >= 10 && hue < 45)
+        return QLatin1String(c.valueF() < 0.7 ? "brown" : "orange");
+    if (hue >= 90 && hue < 160)
+        return QStringLiteral("green");
+    if (hue >= 160 && hue < 200)
+        return QStringLiteral("cyan");
+    if (hue >= 200 && hue < 260)
+        return QStringLiteral("blue");
+    if (hue >= 280 && hue < 340)
+        return QStringLiteral("magenta");
+    return QStringLiteral("of hue %1").arg(hue);
+}
+
+// How far a pixel is from the page's background, from 0 to 255.
+int ink(const QColor &pixel, const QColor &base)
+{
+    return qMax(qAbs(pixel.red() - base.red()),
+        qMax(qAbs(pixel.green() - base.green()), qAbs(pixel.blue() - base.blue())));
+}
+
 struct PaintedRects : QObject
 {
     QList<QRect> rects;
@@ -127,6 +153,86 @@ private slots:
         QFETCH(QString, parts);
         memo->setPlainText(text);
         QCOMPARE(partsShown(memo), parts);
+    }
+
+    void drawsEachPartInItsColour_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        // The colours of "<a", "href", "\"x\"", "plain", "&amp;" and "<!-- note -->".
+        QTest::addColumn<QStringList>("names");
+        const auto names = [](const char *plain, const char *attribute) {
+            return QStringList { QStringLiteral("blue"), QLatin1String(attribute), QStringLiteral("green"),
+                QLatin1String(plain), QStringLiteral("magenta"), QStringLiteral("grey") };
+        };
+        QTest::newRow("black text") << QColor(Qt::white) << QColor(Qt::black) << names("black", "brown");
+        QTest::newRow("teal text") << QColor(Qt::white) << QColor(0x00, 0x60, 0x60) << names("cyan", "brown");
+        // Lighter colours: a light brown is orange.
+        QTest::newRow("dark palette")
+            << QColor(0x1e, 0x1e, 0x1e) << QColor(0xe0, 0xe0, 0xe0) << names("white", "orange");
+    }
+    // What the page shows, pixel by pixel: the ink of each part of a line is of the colour named for it,
+    // blue tags, brown attribute names, green values, grey comments and magenta references (lighter ones
+    // on a dark page), in its own characters; plain text is of the page's own colour.
+    void drawsEachPartInItsColour()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(QStringList, names);
+        QPalette palette = memo->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        memo->setPalette(palette);
+        // The caret on the second line, out of the first one's way.
+        memo->setPlainText(QStringLiteral("<a href=\"x\">plain &amp; <!-- note -->\n"));
+        memo->setSelStart(int(memo->Lines[0].size()) + 2);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
+        QCoreApplication::processEvents();
+        const QRect line = memo->cursorRect(QTextCursor(memo->document()->begin()));
+        const QImage shown = memo->viewport()->grab().toImage();
+        const auto xAt = [this](int position) {
+            QTextCursor at(memo->document());
+            at.setPosition(position);
+            return memo->cursorRect(at).x();
+        };
+        const std::pair<int, int> parts[]
+            = { { 0, 2 }, { 3, 7 }, { 8, 11 }, { 12, 17 }, { 18, 23 }, { 24, 37 } };
+        for (int i = 0; i < int(std::size(parts)); ++i) {
+            const auto [start, end] = parts[i];
+            // Within the part's own characters, clear of the ink of the characters beside it.
+            const QRect cells(QPoint(xAt(start) + 1, line.top()), QPoint(xAt(end) - 2, line.bottom()));
+            QColor inkiest = base;
+            for (int y = cells.top(); y <= cells.bottom(); ++y) {
+                for (int x = cells.left(); x <= cells.right(); ++x) {
+                    if (ink(shown.pixelColor(x, y), base) > ink(inkiest, base))
+                        inkiest = shown.pixelColor(x, y);
+                }
+            }
+            const QString where = memo->Lines[0].mid(start, end - start);
+            QVERIFY2(ink(inkiest, base) > 100, qPrintable(where));
+            QCOMPARE(nameOf(inkiest), names.at(i));
+            // Each well inked pixel of the part of the same colour, nearer the background where a
+            // glyph's edge covers it in part.
+            for (int y = cells.top(); y <= cells.bottom(); ++y) {
+                for (int x = cells.left(); x <= cells.right(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (ink(pixel, base) < ink(inkiest, base) / 2)
+                        continue;
+                    const bool alike = inkiest.hsvSaturationF() < 0.15
+                        ? pixel.hsvSaturationF() < 0.15
+                        : qAbs(pixel.hsvHue() - inkiest.hsvHue()) <= 15;
+                    QVERIFY2(alike,
+                        qPrintable(QStringLiteral("%1: %2 at %3,%4 beside %5")
+                                       .arg(where, pixel.name())
+                                       .arg(x)
+                                       .arg(y)
+                                       .arg(inkiest.name())));
+                }
+            }
+            // The plain text's fullest ink is the page's own text colour.
+            if (i == 3)
+                QVERIFY2(ink(inkiest, text) <= 24, qPrintable(inkiest.name()));
+        }
     }
 
     // A comment opened by typing colours all that follows, and taking it out gives it back its colours.
