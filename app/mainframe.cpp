@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -51,6 +52,27 @@ public:
     }
 };
 
+// The speed buttons' focus, drawn so that it stands out from the bar (at least 3:1, as asked of
+// what is not text): the application's style draws it as a faint tint.
+class FocusRingStyle : public QProxyStyle
+{
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // Shown when the keys came by the keyboard, as the style's own focus is.
+        const State focused = State_HasFocus | State_KeyboardFocusChange;
+        if (control != CC_ToolButton || (option->state & focused) != focused)
+            return;
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::Highlight).darker(160), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 MainFrame::MainFrame(QWidget *parent)
@@ -67,6 +89,10 @@ MainFrame::MainFrame(QWidget *parent)
     auto *flush = new FlushToolBarStyle;
     flush->setParent(speedBar);
     speedBar->setStyle(flush);
+    auto *focusRing = new FocusRingStyle;
+    focusRing->setParent(speedBar);
+    for (QToolButton *button : { openButton, newButton, wizardButton })
+        button->setStyle(focusRing);
     connect(this, &MdiFrame::activeChildChanged, this,
         [this](MdiChild *child) { emit activePageChanged(qobject_cast<PageWindow *>(child)); });
     pageCommands = new PageCommands(this);

@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QSettings>
 #include <QToolButton>
+
 #include <QtGui/private/qguiapplication_p.h>
+#include <cmath>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
@@ -174,6 +176,60 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), frame->previewView);
         QTest::keyClick(frame->previewView, Qt::Key_Escape);
         QTRY_COMPARE(QApplication::focusWidget(), page->editor());
+    }
+
+    // Every menu item has an access letter, and no two items of a menu share one: letters work in an
+    // open menu.
+    void everyMenuItemHasItsOwnAccessLetter()
+    {
+        fixture.newPage();
+        const QList<QMenu *> menus = frame->findChildren<QMenu *>();
+        QVERIFY(menus.size() >= 10);
+        for (const QMenu *menu : menus) {
+            QSet<QChar> letters;
+            for (const QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                const QString caption = item->text();
+                const qsizetype at = caption.indexOf(QLatin1Char('&'));
+                QVERIFY2(at >= 0 && at + 1 < caption.size(),
+                    qPrintable(menu->title() + QLatin1String(": ") + caption));
+                const QChar letter = caption.at(at + 1).toLower();
+                QVERIFY2(
+                    !letters.contains(letter), qPrintable(menu->title() + QLatin1String(": ") + caption));
+                letters << letter;
+            }
+        }
+    }
+
+    // The speed bar's focus shows with at least 3:1 against the bar, as asked of what is not text.
+    void speedBarFocusStandsOut()
+    {
+        QToolButton *button = frame->openButton;
+        const QImage plain = button->grab().toImage();
+        // Keyboard focus is what the ring shows: as after Shift+Tab from the next button.
+        frame->newButton->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(frame->newButton->hasFocus());
+        QTest::keyClick(frame->newButton, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(button->hasFocus());
+        const QImage focused = button->grab().toImage();
+        QCOMPARE(focused.size(), plain.size());
+        const auto luminance = [](QColor c) {
+            const auto channel
+                = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double bar = luminance(frame->speedPanel->palette().color(QPalette::Window));
+        double best = 1;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) == plain.pixel(x, y))
+                    continue;
+                const double ring = luminance(focused.pixelColor(x, y));
+                best = std::max(best, (std::max(ring, bar) + 0.05) / (std::min(ring, bar) + 0.05));
+            }
+        }
+        QVERIFY2(best >= 3, qPrintable(QString::number(best)));
     }
 
     void wizardOpensFromTheFileMenuByItsKey()

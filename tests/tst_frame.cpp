@@ -62,8 +62,8 @@ private slots:
         QCOMPARE(barCaptions(frame), own);
         QCOMPARE(
             itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "Page &wizard", "-", "&Exit" }));
-        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "Cascade", "Tile" }));
-        QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "Help", "-", "About" }));
+        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "&Cascade", "&Tile" }));
+        QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "&Help", "-", "&About" }));
         // The keys every desktop program has, and no others.
         const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"),
                                                       QKeySequence(QStringLiteral("Ctrl+N")) },
@@ -129,17 +129,17 @@ private slots:
     {
         PageWindow *sub = fixture.newPage();
         QCOMPARE(itemCaptions(commandsFor(sub)->pageMenu),
-            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close", "-",
-                "Find…", "Find next", "Find previous", "Replace…" }));
+            QStringList({ "Cu&t", "&Paste", "&Delete", "Select a&ll", "-", "&Save", "Save &as", "-", "&Close",
+                "-", "&Find…", "Find &next", "Find pre&vious", "&Replace…" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->insertMenu),
-            QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
-                "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
-        QCOMPARE(
-            itemCaptions(commandsFor(sub)->textMenu), QStringList({ "Bold", "Center", "Italics", "Header" }));
+            QStringList({ "&Return", "&Paragraph", "Draw &line", "-", "&Email", "Lin&k <url>", "&Footnote",
+                "-", "&Textfile (ascii)", "&Image", "&Background Image", "Background &Color" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->textMenu),
+            QStringList({ "&Bold", "&Center", "&Italics", "&Header" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->optionsMenu),
-            QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
-                "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags" }));
-        QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "Windows-1252", "UTF-8" }));
+            QStringList({ "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-",
+                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "&Windows-1252", "&UTF-8" }));
         QCOMPARE(commandsFor(sub)->textMenu->title(), QStringLiteral("&Text"));
         QCOMPARE(commandsFor(sub)->optionsMenu->title(), QStringLiteral("&Options"));
     }

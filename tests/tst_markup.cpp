@@ -117,20 +117,21 @@ private slots:
                            "footnoteAction - textFileAction "
                            "imageAction backgroundImageAction backgroundColorMenu[blackAction "
                            "blueMagentaAction redAction whiteAction yellowAction]"));
-        QCOMPARE(commandsFor(window)->backgroundColorMenu->title(), QStringLiteral("Background Color"));
-        QCOMPARE(commandsFor(window)->textFileAction->text(), QStringLiteral("Textfile (ascii)"));
+        QCOMPARE(commandsFor(window)->backgroundColorMenu->title(), QStringLiteral("Background &Color"));
+        QCOMPARE(commandsFor(window)->textFileAction->text(), QStringLiteral("&Textfile (ascii)"));
         QCOMPARE(commandsFor(window)->textMenu->title(), QStringLiteral("&Text"));
         QCOMPARE(outline(commandsFor(window)->textMenu),
             QStringLiteral("boldAction centerAction italicsAction headerMenu[heading1Action heading2Action "
                            "heading3Action heading4Action]"));
-        QCOMPARE(commandsFor(window)->headerMenu->title(), QStringLiteral("Header"));
+        QCOMPARE(commandsFor(window)->headerMenu->title(), QStringLiteral("&Header"));
 
         // Both menus stand in the frame's bar while the window is active.
         QVERIFY(frame->menuBar()->actions().contains(commandsFor(window)->insertMenu->menuAction()));
         QVERIFY(frame->insertMenu->menuAction()->isVisible());
         QVERIFY(frame->textMenu->menuAction()->isVisible());
 
-        // Each item's caption and key, written out here apart from the form.
+        // Each item's caption (its words; the access letters are checked with the keyboard's tests) and
+        // key, written out here apart from the form.
         const QList<std::tuple<const char *, const char *, const char *>> items {
             { "returnAction", "Return", "Ctrl+R" },
             { "paragraphAction", "Paragraph", "Ctrl+P" },
@@ -156,7 +157,7 @@ private slots:
         for (const auto &[component, caption, key] : items) {
             QAction *item = action(window, QString::fromLatin1(component));
             QVERIFY2(item, component);
-            QCOMPARE(item->text(), QString::fromLatin1(caption));
+            QCOMPARE(QString(item->text()).remove(QLatin1Char('&')), QString::fromLatin1(caption));
             QCOMPARE(item->shortcut(), QKeySequence(QString::fromLatin1(key)));
         }
     }
