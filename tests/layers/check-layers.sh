@@ -51,6 +51,8 @@ check_header() {
     if [[ $header == */* ]]; then
         one_of "${header%%/*}" "${folders[@]}" && return
         fail "$where: \"$header\" is not in its layer or one below"
+    elif [[ $header == *.moc || $header == moc_*.cpp ]]; then
+        return # moc's code for the file's own classes
     elif [[ $header == ui_*.h ]]; then
         from=$(form_folder "${header%.h}.ui")
         if [ -z "$from" ]; then
@@ -95,13 +97,17 @@ check_folder() {
         done <"$file"
     done < <(find "$root/$folder" \( -name '*.h' -o -name '*.cpp' \) -print0)
 
-    # A form's custom widgets and extra includes go into its generated header.
+    # A form's custom widgets and extra includes go into its generated header, in quotes or, when
+    # global, in angle brackets.
     while IFS= read -r -d '' file; do
         where=${file#"$root"/}
         while IFS= read -r item; do
-            check_header "$where" "$item"
-        done < <(grep -o -e '<header>[^<]*</header>' -e '<include[^>]*>[^<]*</include>' "$file" \
-            | sed -e 's/<[^>]*>//g')
+            if [[ $item =~ global ]]; then
+                check_qt "$where" "$(sed -e 's/<[^>]*>//g' <<<"$item")"
+            else
+                check_header "$where" "$(sed -e 's/<[^>]*>//g' <<<"$item")"
+            fi
+        done < <(grep -o -e '<header[^>]*>[^<]*</header>' -e '<include[^>]*>[^<]*</include>' "$file")
     done < <(find "$root/$folder" -name '*.ui' -print0)
 
     # The libraries and Qt modules the folder's CMakeLists.txt links its library to.
