@@ -16,11 +16,13 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
 
 const QLatin1String Placeholder("Enter your text here...");
+const QLatin1String TabsKey("Window/Tabs");
 
 // What tells two names of one file apart from names of two files: the canonical path, or, for a
 // file that does not exist yet, its name in the canonical path of its folder.
@@ -93,8 +95,23 @@ MainFrame::MainFrame(QWidget *parent)
     focusRing->setParent(speedBar);
     for (QToolButton *button : { openButton, newButton, wizardButton })
         button->setStyle(focusRing);
-    connect(this, &MdiFrame::activeChildChanged, this,
-        [this](MdiChild *child) { emit activePageChanged(qobject_cast<PageWindow *>(child)); });
+    connect(this, &MdiFrame::activeChildChanged, this, [this](MdiChild *child) {
+        auto *page = qobject_cast<PageWindow *>(child);
+        if (page) {
+            connect(page, &PageWindow::pathChanged, this, &MainFrame::updateTitles, Qt::UniqueConnection);
+            connect(page, &QObject::destroyed, this, &MainFrame::updateTitles,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        }
+        updateTitles();
+        emit activePageChanged(page);
+    });
+    connect(windowMenu, &QMenu::aboutToShow, this, &MainFrame::updateWindowMenu);
+    tabsAction->setChecked(QSettings().value(TabsKey, false).toBool());
+    setTabbed(tabsAction->isChecked());
+    connect(tabsAction, &QAction::triggered, this, [this](bool tabbed) {
+        QSettings().setValue(TabsKey, tabbed);
+        setTabbed(tabbed);
+    });
     pageCommands = new PageCommands(this);
     new FrameFocus(this);
     pageStatus = new PageStatus(this);
@@ -137,6 +154,61 @@ QList<PageWindow *> MainFrame::pages() const
             result << page;
     }
     return result;
+}
+
+void MainFrame::updateTitles()
+{
+    const QList<PageWindow *> open = pages();
+    QHash<QString, int> named;
+    for (const PageWindow *page : open) {
+        if (!page->isClosing() && !page->pathName().isEmpty())
+            ++named[page->caption()];
+    }
+    for (PageWindow *page : open)
+        page->showFolderInTitle(!page->pathName().isEmpty() && named.value(page->caption()) > 1);
+}
+
+void MainFrame::updateWindowMenu()
+{
+    // The list follows the menu's own items, after a separator, as Qt's MDI example has it.
+    const QList<QAction *> items = windowMenu->actions();
+    for (qsizetype i = items.indexOf(tabsAction) + 1; i < items.size(); ++i)
+        delete items.at(i);
+    const QList<PageWindow *> open = pages();
+    if (open.isEmpty())
+        return;
+    windowMenu->addSeparator();
+    // In the order they were opened, as the windows stand in the client area.
+    const QList<QMdiSubWindow *> windows = clientArea()->subWindowList(QMdiArea::CreationOrder);
+    int number = 0;
+    for (QMdiSubWindow *window : windows) {
+        auto *page = qobject_cast<PageWindow *>(window->widget());
+        if (!page || page->isClosing())
+            continue;
+        ++number;
+        QString title = page->windowTitle().replace(
+            QLatin1String("[*]"), page->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                         : QStringLiteral("%1 %2").arg(number).arg(title);
+        QAction *item = windowMenu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(page == activePage());
+        connect(item, &QAction::triggered, this, [this, window] {
+            if (window->isMinimized())
+                window->showNormal();
+            clientArea()->setActiveSubWindow(window);
+        });
+    }
+}
+
+void MainFrame::setTabbed(bool tabbed)
+{
+    clientArea()->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (tabbed) {
+        clientArea()->setTabsClosable(true);
+        clientArea()->setTabsMovable(true);
+    }
 }
 
 void MainFrame::newPage()

@@ -84,6 +84,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Pages of the same file name show their folders in their titles.
+    void updateTitles();
+    // The Window menu's list of the open pages, a check on the active one.
+    void updateWindowMenu();
+    void setTabbed(bool tabbed);
+
     QStringList m_filesToOpen;
     QTimer *m_settled = nullptr;
     QElapsedTimer m_shown;

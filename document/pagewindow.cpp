@@ -4,6 +4,8 @@
 #include "pageformat/filenames.h"
 #include "platform/application.h"
 
+#include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -19,13 +21,6 @@ const QLatin1String DoubledMark("[*][*]");
 QString titleFor(QString name)
 {
     return name.replace(Mark, DoubledMark) + Mark;
-}
-
-QString nameIn(QString title)
-{
-    if (title.endsWith(Mark))
-        title.chop(Mark.size());
-    return title.replace(DoubledMark, Mark);
 }
 
 // The caption of a page without a file, as the save question names it.
@@ -44,7 +39,7 @@ PageWindow::PageWindow(MdiFrame *frame, QObject *owner)
     pictureDialog.OverwritePrompt = true;
 
     setTagColours(tagColoursChosen());
-    setWindowTitle(titleFor(Untitled));
+    updateTitle();
     connect(editor()->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(editor()->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
     connect(editor(), &PageMemo::filesDropped, this, [this](const QStringList &paths, int position) {
@@ -63,7 +58,7 @@ void PageWindow::OpenFile(const QString &name)
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
     m_path = name;
     m_onDisk = { m_path, read };
-    setWindowTitle(titleFor(ExtractFileName(m_path)));
+    updateTitle();
     editor()->setSelStart(0);
     editor()->ensureCursorVisible();
     editor()->setModified(false);
@@ -80,7 +75,7 @@ void PageWindow::openOrBindNewFile(const QString &name)
     m_path = name;
     // Not there yet: a file another program makes there meanwhile is not overwritten unasked.
     m_onDisk = { m_path, PageFile::FileVersion::absent() };
-    setWindowTitle(titleFor(ExtractFileName(m_path)));
+    updateTitle();
 }
 
 void PageWindow::closePage()
@@ -113,7 +108,7 @@ bool PageWindow::saveAs()
     if (!saveDialog.Execute())
         return false;
     m_path = saveDialog.FileName;
-    setWindowTitle(titleFor(ExtractFileName(m_path)));
+    updateTitle();
     return save();
 }
 
@@ -134,7 +129,34 @@ void PageWindow::FormCloseQuery(bool &canClose)
 
 QString PageWindow::caption() const
 {
-    return nameIn(windowTitle());
+    return m_path.isEmpty() ? QString(Untitled) : ExtractFileName(m_path);
+}
+
+QString PageWindow::folderName() const
+{
+    return m_path.isEmpty() ? QString() : QFileInfo(QFileInfo(m_path).absolutePath()).fileName();
+}
+
+void PageWindow::showFolderInTitle(bool show)
+{
+    if (show == m_folderInTitle)
+        return;
+    m_folderInTitle = show;
+    updateTitle();
+}
+
+void PageWindow::updateTitle()
+{
+    QString shown = caption();
+    if (m_folderInTitle && !folderName().isEmpty())
+        shown += QStringLiteral(" \u2014 ") + folderName();
+    const QString path = m_path.isEmpty() ? QString() : QFileInfo(m_path).absoluteFilePath();
+    const bool renamed = m_shownPath != path;
+    m_shownPath = path;
+    setWindowTitle(titleFor(shown));
+    subWindow()->setToolTip(path);
+    if (renamed)
+        emit pathChanged();
 }
 
 void PageWindow::FormClose()

@@ -32,8 +32,13 @@ public:
     void openOrBindNewFile(const QString &name);
 
     const QString &pathName() const { return m_path; }
-    // The name the window shows: its file's name, or "untitled"; a changed page also shows "*".
+    // The page's name, as the save question says it: its file's name, or "untitled".
     QString caption() const;
+    // The name of the folder its file is in; empty without a file.
+    QString folderName() const;
+    // The title shows the page's name, and with show its folder too ("index.html — blog"): the frame
+    // asks for it where another open page has the same name. A changed page also shows "*".
+    void showFolderInTitle(bool show);
     // Moves on with every edit of the page's text.
     quint64 changeCount() const override { return m_changes; }
 
@@ -103,11 +108,16 @@ public:
     PrintDialog printDialog { this };
     PrinterSetupDialog printerSetupDialog { this };
 
+signals:
+    // The page is bound to another file, or to one for the first time.
+    void pathChanged();
+
 protected:
     void FormCloseQuery(bool &canClose) override;
     void FormClose() override;
 
 private:
+    void updateTitle();
     // Dropped pictures become image tags at the drop point; other files open as pages.
     void filesDropped(const QStringList &paths, int position);
     // True when the page's file on disk holds what the page holds.
@@ -115,6 +125,9 @@ private:
 
     Ui_PageWindow m_form;
     QString m_path;
+    // The whole path the title and tooltip were last made for.
+    QString m_shownPath;
+    bool m_folderInTitle = false;
     TagHighlighter *m_tagColours = nullptr;
     quint64 m_changes = 0;
     // The file this window last read or wrote, as it was then.

@@ -6,8 +6,10 @@
 #include "support/testmain.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -62,7 +64,7 @@ private slots:
         QCOMPARE(barCaptions(frame), own);
         QCOMPARE(
             itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "Page &wizard", "-", "&Exit" }));
-        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "&Cascade", "&Tile" }));
+        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "&Cascade", "&Tile", "-", "Ta&bs" }));
         QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "&Help", "-", "&About" }));
         // The keys every desktop program has, and no others.
         const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"),
@@ -123,6 +125,56 @@ private slots:
         second->subWindow()->close();
         QTRY_COMPARE(changed.size(), 6);
         QCOMPARE(changed.last().at(0).value<PageWindow *>(), nullptr);
+    }
+
+    // Two pages of one file name tell their folders in their titles, each its whole path in its
+    // tooltip; the save question still names the file. The Window menu lists the open pages, a
+    // check on the active one, and takes the keys to the one chosen.
+    void pagesOfOneNameShowTheirFolders()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("blog"))
+            && QDir(dir.path()).mkpath(QStringLiteral("shop")));
+        const QString blog = dir.filePath(QStringLiteral("blog/index.html"));
+        const QString shop = dir.filePath(QStringLiteral("shop/index.html"));
+        writeFile(blog, "b");
+        writeFile(shop, "s");
+        MainFrame *frame = fixture.frame;
+        PageWindow *first = fixture.openPage(blog);
+        QCOMPARE(first->windowTitle(), QStringLiteral("index.html[*]"));
+        PageWindow *second = fixture.openPage(shop);
+        QCOMPARE(first->windowTitle(), QStringLiteral("index.html \u2014 blog[*]"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("index.html \u2014 shop[*]"));
+        QCOMPARE(first->subWindow()->toolTip(), QFileInfo(blog).absoluteFilePath());
+        QCOMPARE(second->caption(), QStringLiteral("index.html"));
+
+        emit frame->windowMenu->aboutToShow();
+        QCOMPARE(itemCaptions(frame->windowMenu),
+            QStringList({ "&Cascade", "&Tile", "-", "Ta&bs", "-", "&1 index.html \u2014 blog",
+                "&2 index.html \u2014 shop" }));
+        QList<QAction *> items = frame->windowMenu->actions();
+        QVERIFY(!items.at(5)->isChecked() && items.at(6)->isChecked());
+        items.at(5)->trigger();
+        QCOMPARE(frame->activePage(), first);
+
+        // The other page gone, the name is told apart by nothing else: the folder goes.
+        second->subWindow()->close();
+        QTRY_COMPARE(first->windowTitle(), QStringLiteral("index.html[*]"));
+    }
+
+    // Window, Tabs shows the page windows as tabs, and is remembered for the next start.
+    void tabsAreRemembered()
+    {
+        MainFrame *frame = fixture.frame;
+        QCOMPARE(frame->clientArea()->viewMode(), QMdiArea::SubWindowView);
+        frame->tabsAction->trigger();
+        QCOMPARE(frame->clientArea()->viewMode(), QMdiArea::TabbedView);
+        fixture.stop();
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.frame->tabsAction->isChecked());
+        QCOMPARE(fixture.frame->clientArea()->viewMode(), QMdiArea::TabbedView);
+        fixture.frame->tabsAction->trigger();
+        QCOMPARE(fixture.frame->clientArea()->viewMode(), QMdiArea::SubWindowView);
     }
 
     void pageMenusHoldEveryItem()

@@ -179,9 +179,10 @@ private slots:
         PageWindow *first = fixture.newPage();
         PageWindow *second = fixture.newPage();
         PageWindow *third = fixture.newPage();
-        first->setWindowTitle(QStringLiteral("first"));
-        second->setWindowTitle(QStringLiteral("second"));
-        third->setWindowTitle(QStringLiteral("third"));
+        QTemporaryDir dir;
+        first->openOrBindNewFile(dir.filePath(QStringLiteral("first")));
+        second->openOrBindNewFile(dir.filePath(QStringLiteral("second")));
+        third->openOrBindNewFile(dir.filePath(QStringLiteral("third")));
         fixture.frame->clientArea()->setActiveSubWindow(second->subWindow());
 
         QSignalSpy closed(fixture.frame, &MdiFrame::closed);
