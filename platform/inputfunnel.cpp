@@ -57,8 +57,7 @@ bool InputFunnel::insert(const QString &memoText)
     return replaceChecked(m_editor.textCursor(), memoText, UndoStep::Own);
 }
 
-bool InputFunnel::editChecked(
-    const QTextCursor &cursor, const QString &memoText, const std::function<bool()> &edit)
+bool InputFunnel::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
 {
     const int removed = m_page.cursorFileLength(cursor);
     const int added = m_page.rules().fileLength(memoText);
@@ -72,29 +71,19 @@ bool InputFunnel::editChecked(
         = !memoText.contains(QLatin1Char('\n')) && line == doc->findBlock(cursor.selectionEnd());
     if (m_layout.editWithinLine)
         m_layout.rememberLine(line);
-    const bool made = edit();
+    if (step == UndoStep::Own)
+        cursor.beginEditBlock();
+    cursor.insertText(memoText);
+    if (step == UndoStep::Own)
+        cursor.endEditBlock();
     m_layout.editWithinLine = false;
     m_layout.forgetLine();
     // The page's bytes follow from the edit's own, so a UTF-8 page is not counted again on every key.
-    if (made && counted)
+    if (counted)
         m_page.editCounted(before - removed + added);
-    return made;
-}
-
-bool InputFunnel::replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step)
-{
-    const bool made = editChecked(cursor, memoText, [&] {
-        if (step == UndoStep::Own)
-            cursor.beginEditBlock();
-        cursor.insertText(memoText);
-        if (step == UndoStep::Own)
-            cursor.endEditBlock();
-        return true;
-    });
     // Setting the caret also brings it into view.
-    if (made)
-        m_editor.setTextCursor(cursor);
-    return made;
+    m_editor.setTextCursor(cursor);
+    return true;
 }
 
 void InputFunnel::typeChecked(const QString &typed)
@@ -151,36 +140,13 @@ void InputFunnel::keyPress(QKeyEvent *event, const std::function<void(QKeyEvent 
         event->accept();
         return;
     }
-    // Qt runs its commands on a copy of the key. A character typed plainly that the page can take
-    // goes in through Qt's own typing, converted to memo text, and the caret, its repaint and the
-    // view follow once, as in any editor; any other text goes in through typeChecked(), so the copy
-    // carries none.
-    QString typed;
-    const QTextCursor caret = m_editor.textCursor();
-    if (!m_editor.overwriteMode() && isTyping(event) && (event->modifiers() & ~Qt::ShiftModifier) == 0) {
-        typed = m_page.rules().toMemoText(event->text());
-        if (!m_page.fits(m_page.cursorFileLength(caret), m_page.rules().fileLength(typed)))
-            typed.clear();
-    }
+    // Qt runs its commands on a copy of the key that carries no text: what the key types goes in
+    // through typeChecked(), converted and counted.
     QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-        event->nativeVirtualKey(), event->nativeModifiers(), typed, event->isAutoRepeat(),
+        event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
         quint16(event->count()), event->device());
     command.setTimestamp(event->timestamp());
-    if (typed.isEmpty()) {
-        qtKeyPress(&command);
-    } else {
-        // Qt types it unless the key ran one of its commands; only what it typed is counted.
-        // The caret is a cursor of the document and moves with the edit: where the text ends is
-        // taken first.
-        const QTextDocument *doc = m_editor.document();
-        const int typedEnd = caret.selectionStart() + int(typed.size());
-        const int characters = doc->characterCount() - (caret.selectionEnd() - caret.selectionStart());
-        editChecked(caret, typed, [&] {
-            qtKeyPress(&command);
-            return command.isAccepted() && doc->characterCount() == characters + typed.size()
-                && !m_editor.textCursor().hasSelection() && m_editor.textCursor().position() == typedEnd;
-        });
-    }
+    qtKeyPress(&command);
     if (command.isAccepted()) {
         event->accept();
         return;

@@ -45,9 +45,6 @@ private:
     // around it.
     enum class UndoStep { Own, JoinsTyping };
 
-    // An edit putting memo text in place of the cursor's selection, made if the page can take it;
-    // otherwise a beep, and nothing changes. The edit says whether it was made.
-    bool editChecked(const QTextCursor &cursor, const QString &memoText, const std::function<bool()> &edit);
     // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
     // nothing changes.
     bool replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step);
