@@ -20,7 +20,7 @@ class QTextCursor;
 class InputFunnel
 {
 public:
-    // The editor is the memo whose document the page text and the layout are.
+    // The editor is the memo whose document the page measures and the layout lays out.
     InputFunnel(QPlainTextEdit &editor, MemoDocument &page, PageLayout &layout);
 
     // Whether the page can take added bytes where removed bytes go out; a beep when not.

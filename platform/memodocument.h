@@ -16,7 +16,7 @@ class MemoDocument : public QObject
     Q_OBJECT
 
 public:
-    // The document outlives the page text.
+    // The text document must outlive it.
     explicit MemoDocument(QTextDocument *document, QObject *parent = nullptr);
 
     const PageRules &rules() const { return m_rules; }
