@@ -55,7 +55,8 @@ struct Element
     bool closed = false;
     // Crossed already by an end tag that closed an element around it: named by that one only.
     bool crossed = false;
-    // Opened by "<x/>", which is reported already: not reported again as left open.
+    // Opened by "<x/>", which is reported already: not reported again as left open, crossed or ended
+    // by a link.
     bool slashed = false;
 };
 
@@ -212,9 +213,12 @@ private:
             = findOpen("a", { "applet", "caption", "html", "td", "th", "marquee", "object", "template" });
         if (k < 0)
             return;
+        // A link left open by "<a .../>" is told of there already.
         const Element &outer = m_elements[m_open[k]];
-        m_problems.append({ Finding::LinkInLink, inner.where.first, inner.where.second,
-            startTagText(inner.name), {}, startTagText(outer.name), outer.line });
+        if (!outer.slashed) {
+            m_problems.append({ Finding::LinkInLink, inner.where.first, inner.where.second,
+                startTagText(inner.name), {}, startTagText(outer.name), outer.line });
+        }
         takeFromOpen(k);
     }
 
@@ -260,7 +264,8 @@ private:
             const HtmlElements::Element *known = HtmlElements::find(element.name);
             if (!element.crossed && known && known->endTagOptional)
                 continue;
-            if (!element.crossed) {
+            // One opened by "<x/>" is told of there already.
+            if (!element.crossed && !element.slashed) {
                 element.crossed = true;
                 crossing.inside << m_open[j];
             }

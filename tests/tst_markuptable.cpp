@@ -126,6 +126,10 @@ private slots:
             << QStringLiteral("<div class=a>\n<div/>\n</div>")
             << QStringList { "1:1 <div> is never closed",
                    "2:1 <div/>: the slash does not close it; browsers read <div>" };
+        QTest::newRow("what follows a slash that closes nothing is told there only")
+            << QStringLiteral("<h3><a name=\"x\"/>X</h3>\n<h3><a name=\"y\"/>Y</h3>")
+            << QStringList { "1:5 <a/>: the slash does not close it; browsers read <a>",
+                   "2:5 <a/>: the slash does not close it; browsers read <a>" };
         QTest::newRow("a slash on an element whose end tag may be left out") << QStringLiteral(
             "<p/>text") << QStringList { "1:1 <p/>: the slash does not close it; browsers read <p>" };
         QTest::newRow("<script/>: its text follows, up to its end tag")
