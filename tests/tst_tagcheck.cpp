@@ -66,6 +66,16 @@ private slots:
                    "Line 1, Col 7: <I> is never closed", "Line 1, Col 11: </U> has no open element to close",
                    "Line 2, Col 2: </S> has no open element to close" };
         QTest::newRow("tag inside a comment") << QByteArray("<B>x</B>\r\n<!-- <I>\r\n</B> -->") << clean;
+        // As browsers read the page: "/>" closes nothing, a block ends the paragraph, a link ends the one
+        // around it.
+        QTest::newRow("<div/> in a paragraph")
+            << QByteArray("<p>a<div/>b</p>")
+            << QStringList { "Line 1, Col 5: <div/>: the slash does not close it; browsers read <div>",
+                   "Line 1, Col 12: </p> has no paragraph to close: the <div> on line 1 ended it" };
+        QTest::newRow("a link inside a link")
+            << QByteArray("<a href=1>\r\nx <a href=2>y</a>")
+            << QStringList { "Line 2, Col 3: <a> is inside the link of line 1; "
+                             "browsers end that link here" };
         // Letters outside ASCII need a charset declared, in either encoding; it is told first.
         QTest::newRow("Windows-1252 letters, no charset")
             << QByteArray("<HTML>\r\n<BODY>caf\xE9</I>")
