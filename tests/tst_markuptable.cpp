@@ -111,6 +111,9 @@ private slots:
                                            << clean;
         QTest::newRow("open inside an element whose end tag may be left out") << QStringLiteral(
             "<table><tr><td><b>x</td></table>") << QStringList { "1:16 <b> is never closed" };
+        // Browsers lower ASCII letters only: "linK" with a Kelvin sign is no <link>.
+        QTest::newRow("a name with a letter beyond ASCII")
+            << QStringLiteral("<lin\u212A>") << QStringList { NoCharset, "1:1 <lin\u212A> is never closed" };
         QTest::newRow("names in any case") << QStringLiteral("<B>x</b><Center>y</CENTER>") << clean;
         QTest::newRow("void with a slash") << QStringLiteral("<br/><img src=x /><HR/>") << clean;
         QTest::newRow("void elements of frameset pages and old ones")
