@@ -16,14 +16,21 @@ A report is confirmed when html5lib finds the same thing:
 It prints, for each finding, how many reports there are and how many html5lib confirms, and how
 many slash and paragraph errors html5lib finds that the check does not report. The unconfirmed
 reports go to --unconfirmed, to be looked at one by one: not confirmed is not always wrong.
+
+With --plant N it also plants up to N mistakes, one a copy of a page the check finds clean, each at
+an end tag of the page's (a </p>, </li>, </div>, </td> or </a>, in text html5lib reads as such): a </div> or </a>
+taken out, or in front of it a stray </b>, a <div/>, a <span> never closed, a block inside a
+paragraph or a link inside a link; a mistake is found when the check of the copy tells anything.
 """
 
 import argparse
 import collections
 import os
+import random
 import re
 import subprocess
 import sys
+import tempfile
 
 try:
     import html5lib
@@ -102,6 +109,69 @@ def near(errors, line, names, codes=None):
                for at, code, values in errors)
 
 
+PLANTS = {
+    "end tag taken out": None,
+    "stray </b>": "x</b>",
+    "<div/>": "<div class=\"x\"/>x",
+    "<span> never closed": "<span>x",
+    "block in a paragraph": "<p>x<div>y</div></p>",
+    "link in a link": "<a href=\"#x\">x<a href=\"#y\">y</a></a>",
+}
+
+
+def plant(tool, paths, count, seed=1):
+    """Plants count mistakes in pages the check finds clean and returns how many of each kind were
+    planted and found."""
+    reported = check_reports(tool, paths)
+    paths = [p for p in paths if not reported.get(p)]
+    rng = random.Random(seed)
+    results = collections.defaultdict(lambda: [0, 0])
+    missed = []
+    end_tags = re.compile(rb"</(p|li|div|td|a)>", re.IGNORECASE)
+    candidates = []
+    for path in paths:
+        with open(path, "rb") as f:
+            data = f.read()
+        if len(data) > 2_000_000:
+            continue
+        # Only end tags html5lib reads as tags: as many of that name as its tokens hold.
+        _errors, _starts, ends = html5lib_view(data)
+        spots = [m for m in end_tags.finditer(data)]
+        named = collections.Counter(m.group(1).lower().decode() for m in spots)
+        spots = [m for m in spots if named[m.group(1).lower().decode()] == ends[m.group(1).lower().decode()]]
+        if spots:
+            candidates.append((path, data, spots))
+    if not candidates:
+        return results, missed
+    with tempfile.TemporaryDirectory() as folder:
+        planted = []
+        for i in range(count):
+            path, data, spots = rng.choice(candidates)
+            kind = rng.choice(sorted(PLANTS))
+            if kind == "end tag taken out":
+                # Of an element whose end tag may not be left out.
+                spots = [m for m in spots if m.group(1).lower() in (b"div", b"a")]
+                if not spots:
+                    continue
+                spot = rng.choice(spots)
+                copy = data[:spot.start()] + data[spot.end():]
+            else:
+                spot = rng.choice(spots)
+                copy = data[:spot.start()] + PLANTS[kind].encode() + data[spot.start():]
+            target = os.path.join(folder, f"{i}.html")
+            with open(target, "wb") as f:
+                f.write(copy)
+            planted.append((path, target, kind))
+        after = check_reports(tool, [t for _p, t, _k in planted])
+        for path, target, kind in planted:
+            results[kind][0] += 1
+            found = bool(after.get(target))
+            results[kind][1] += found
+            if not found:
+                missed.append(f"{path}: {kind}")
+    return results, missed
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("folder")
@@ -109,6 +179,7 @@ def main():
                                                        "corvane_tagcheck_pages"))
     parser.add_argument("--unconfirmed", help="file for the reports html5lib does not confirm")
     parser.add_argument("--missed", help="file for what html5lib finds of those kinds and the check does not")
+    parser.add_argument("--plant", type=int, default=0, help="mistakes to plant in copies of the pages")
     args = parser.parse_args()
 
     paths = list(pages_under(args.folder))
@@ -167,6 +238,14 @@ def main():
         print(f"{finding:<18} {n:>8} {ok:>10} {n - ok:>6}")
     for kind, n in sorted(missed.items()):
         print(f"html5lib finds, the check does not report: {kind} {n}")
+    if args.plant:
+        planted, missed_plants = plant(args.tool, paths, args.plant)
+        print(f"{sum(n for n, _f in planted.values())} mistakes planted, "
+              f"{sum(f for _n, f in planted.values())} found:")
+        for kind, (n, found) in sorted(planted.items()):
+            print(f"  {kind:<22} {n:>5} planted {found:>5} found")
+        for line in missed_plants:
+            print("  not found:", line)
     if args.missed:
         with open(args.missed, "w") as f:
             f.write("\n".join(missed_at) + ("\n" if missed_at else ""))
