@@ -29,6 +29,9 @@ struct Element
     bool endsParagraph = false; // its start tag closes an open <p>, as a block does
     bool obsolete = false;
     bool foreign = false; // <svg> and <math>: what they hold is SVG or MathML, not HTML
+    // Its start tag in SVG or MathML content ends that content: browsers take it for HTML, as in
+    // <svg><p>, where the SVG was never closed.
+    bool endsForeign = false;
     std::string_view attributes; // its own attributes, blank-separated, beside the global ones
 };
 

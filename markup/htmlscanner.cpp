@@ -285,6 +285,11 @@ private:
             const QStringView name = m_line.sliced(lt + 1, end - lt - 1);
             m_runs.add(Part::Tag, lt, end);
             m_handler.startTag(name, lt);
+            if (m_depth > 0) {
+                const HtmlElements::Element *element = HtmlElements::find(name);
+                if (element && element->endsForeign)
+                    m_depth = 0;
+            }
             m_element = elementOf(name, m_depth > 0);
             m_mode = InTag;
             m_i = end;

@@ -151,6 +151,10 @@ private slots:
         QTest::newRow("after the SVG, HTML again")
             << QStringLiteral("<svg>\n<g/>\n</svg>\n<div/>")
             << QStringList { "4:1 <div/>: the slash does not close it; browsers read <div>" };
+        QTest::newRow("an HTML element ends SVG never closed")
+            << QStringLiteral("<svg><g/>\n<p><div/>x</div>")
+            << QStringList { "1:1 <svg> is never closed",
+                   "2:4 <div/>: the slash does not close it; browsers read <div>" };
         QTest::newRow("a CDATA section in SVG holds no tags")
             << QStringLiteral("<svg><style><![CDATA[\na > b { } </b>\n]]></style></svg>") << clean;
         QTest::newRow("a block ends the paragraph: </p> after it")
