@@ -171,6 +171,11 @@ private slots:
         QTest::newRow("a table ends the paragraph by today's rules")
             << QStringLiteral("<!DOCTYPE html>\n<p><table><tr><td>x</table></p>")
             << QStringList { "2:28 </p> has no paragraph to close: the <table> on line 2 ended it" };
+        QTest::newRow("a table in an XHTML page's paragraph, after a comment")
+            << QStringLiteral(
+                   "<!-- made by hand -->\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                   "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n<p><table></table></p>")
+            << QStringList { "3:19 </p> has no paragraph to close: the <table> on line 3 ended it" };
         QTest::newRow("a table in an old page's paragraph") << QStringLiteral(
             "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
             "<p><table><tr><td>x</table></p>") << clean;
