@@ -120,7 +120,8 @@ void TagCheckPanel::checkTags()
         return;
     makeDock();
     m_list->clear();
-    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->editor()->text());
+    const QList<TagCheck::Problem> problems
+        = TagCheck::check(m_page->editor()->text(), m_page->editor()->encoding());
     for (const TagCheck::Problem &problem : problems) {
         auto *item = new QListWidgetItem(
             PageStatus::positionText(problem.line, problem.column) + QLatin1String(": ") + problem.message(),

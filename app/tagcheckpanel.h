@@ -11,8 +11,9 @@ class QListWidgetItem;
 class PageWindow;
 
 // The frame's tag check: Options, Check tags of the active page lists in the dock, each with its line
-// and column as the status bar counts them, the end tags with no open element, the elements closed
-// in the wrong order and those never closed. A click or Enter on one puts the page's caret there.
+// and column as the status bar counts them, what TagCheck finds: first a charset the page needs and
+// does not declare, then the tags that do not pair up as browsers read them. A click or Enter on one
+// puts the page's caret there.
 // The list is made each time the command runs; another page becoming active empties it, as its lines
 // are that page's.
 class TagCheckPanel : public QObject

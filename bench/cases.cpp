@@ -580,8 +580,8 @@ Measured tagCheck(Workbench &w, PageKind page)
     auto [ours, bare] = w.open(page);
     closeBare(bare);
     PageMemo *memo = ours->editor();
-    return { timedCall([memo] { TagCheck::check(memo->text()); }), {}, QStringLiteral("ms"),
-        QStringLiteral("%1 problems").arg(TagCheck::check(memo->text()).size()) };
+    return { timedCall([memo] { TagCheck::check(memo->text(), memo->encoding()); }), {}, QStringLiteral("ms"),
+        QStringLiteral("%1 problems").arg(TagCheck::check(memo->text(), memo->encoding()).size()) };
 }
 
 Measured checkTagsCommand(Workbench &w, PageKind page)

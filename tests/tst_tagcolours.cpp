@@ -139,6 +139,22 @@ private slots:
                                      << QStringLiteral("TTTTTTTT.........TTTTTTTTT");
         QTest::newRow("title text") << QStringLiteral("<title><b> &amp;</title>")
                                     << QStringLiteral("TTTTTTT....RRRRRTTTTTTTT");
+        QTest::newRow("\"<b>\" on an inner line of a script")
+            << QStringLiteral("<script>\nvar s = \"<b>\";\n</script><b>")
+            << QStringLiteral("TTTTTTTT\n..............\nTTTTTTTTTTTT");
+        QTest::newRow("\"<b>\" on an inner line of a style") << QStringLiteral(
+            "<style>\n/* \"<b>\" */\n</style>") << QStringLiteral("TTTTTTT\n...........\nTTTTTTTT");
+        QTest::newRow("a comment closed at once, alone")
+            << QStringLiteral("<!--><b>x") << QStringLiteral("CCCCCTTT.");
+        // "/>" closes nothing in HTML: the script's and the title's text follow.
+        QTest::newRow("<script/> and its text") << QStringLiteral("<script src=\"a\"/>\n<b>\n</script><b>")
+                                                << QStringLiteral("TTTTTTTTNNNNVVVTT\n...\nTTTTTTTTTTTT");
+        QTest::newRow("<title/> and its text")
+            << QStringLiteral("<title/><b>&amp;</title>") << QStringLiteral("TTTTTTTT...RRRRRTTTTTTTT");
+        QTest::newRow("SVG's self-closing style")
+            << QStringLiteral("<svg><style/><g></g></svg>") << QStringLiteral("TTTTTTTTTTTTTTTTTTTTTTTTTT");
+        QTest::newRow("a CDATA section in SVG")
+            << QStringLiteral("<svg><![CDATA[<b>]]><g>") << QStringLiteral("TTTTTCCCCCCCCCCCCCCCTTT");
         const int longest = TagHighlighter::LongestColouredLine;
         QTest::newRow("the longest line coloured")
             << QStringLiteral("<b>") + QString(longest - 3, QLatin1Char('x'))
