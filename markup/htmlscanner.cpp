@@ -329,31 +329,23 @@ private:
     }
 
     // The comment from start, its end looked for from searchFrom.
-    void comment(int start, int searchFrom = -1)
-    {
-        const int end = int(m_line.indexOf(QLatin1String("-->"), searchFrom < 0 ? start : searchFrom));
-        if (end < 0) {
-            m_runs.add(Part::Comment, start, m_n);
-            m_i = m_n;
-            return;
-        }
-        m_runs.add(Part::Comment, start, end + 3);
-        m_mode = Text;
-        m_i = end + 3;
-    }
+    void comment(int start, int searchFrom = -1) { enclosed(QLatin1String("-->"), start, searchFrom); }
 
     // A CDATA section from start, its end looked for from searchFrom: text, coloured as a comment.
-    void cdata(int start, int searchFrom = -1)
+    void cdata(int start, int searchFrom = -1) { enclosed(QLatin1String("]]>"), start, searchFrom); }
+
+    // A run coloured as a comment from start up to and with its closing mark, or to the line's end.
+    void enclosed(QLatin1String closing, int start, int searchFrom)
     {
-        const int end = int(m_line.indexOf(QLatin1String("]]>"), searchFrom < 0 ? start : searchFrom));
+        const int end = int(m_line.indexOf(closing, searchFrom < 0 ? start : searchFrom));
         if (end < 0) {
             m_runs.add(Part::Comment, start, m_n);
             m_i = m_n;
             return;
         }
-        m_runs.add(Part::Comment, start, end + 3);
+        m_runs.add(Part::Comment, start, end + int(closing.size()));
         m_mode = Text;
-        m_i = end + 3;
+        m_i = end + int(closing.size());
     }
 
     void declaration()

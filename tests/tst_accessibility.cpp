@@ -74,12 +74,8 @@ class TestAccessibility : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QVERIFY(fixture.start());
+        QVERIFY(fixture.startAfresh());
         frame = fixture.frame;
-        frame->resize(1000, 700);
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
     }
     void cleanup() { fixture.stop(); }
 

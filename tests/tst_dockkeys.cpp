@@ -29,12 +29,8 @@ class TestDockKeys : public QObject
 private slots:
     void init()
     {
-        QSettings().clear();
-        QVERIFY(fixture.start());
+        QVERIFY(fixture.startAfresh());
         frame = fixture.frame;
-        frame->resize(1000, 700);
-        frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frame));
     }
     void cleanup() { fixture.stop(); }
 
