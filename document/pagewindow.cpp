@@ -4,10 +4,12 @@
 #include "pageformat/filenames.h"
 #include "platform/application.h"
 
+#include <QScopeGuard>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -137,9 +139,19 @@ bool PageWindow::saveAs()
     saveDialog.FileName = m_path;
     if (!saveDialog.Execute())
         return false;
-    m_path = saveDialog.FileName;
+    // The page takes the new name only once it is saved there: a refused save keeps the old one.
+    const QString oldPath = std::exchange(m_path, saveDialog.FileName);
+    const QString oldTitle = windowTitle();
+    bool saved = false;
+    const auto restore = qScopeGuard([&] {
+        if (!saved) {
+            m_path = oldPath;
+            setWindowTitle(oldTitle);
+        }
+    });
     setWindowTitle(titleFor(ExtractFileName(m_path)));
-    return save();
+    saved = save();
+    return saved;
 }
 
 void PageWindow::FormCloseQuery(bool &canClose)
