@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +165,32 @@ private slots:
         QVERIFY(sub->editor->Modified());
         QCOMPARE(statOf(path).st_mode & S_IFMT, specialFileType(kind));
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("target.htm") });
+    }
+
+    // A refused Save as leaves the page bound to its old name, as captioned: Save writes there.
+    void refusedSaveAsKeepsTheOldName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        const QString fifo = dir.filePath(QStringLiteral("fifo.htm"));
+        writeFile(path, "old page");
+        QCOMPARE(makeSpecialFile(QStringLiteral("fifo"), fifo), QString());
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(fifo);
+        dialogs.answerError();
+        sub->saveAsAction->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(fifo) });
+        QCOMPARE(sub->pathName(), path);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("page.htm[*]"));
+        QVERIFY(sub->editor->Modified());
+
+        sub->saveAction->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(readFile(path), QByteArray("new old page"));
+        QVERIFY(!sub->editor->Modified());
     }
 
     void keepsModeAndOwner_data()
@@ -356,7 +384,9 @@ private slots:
         QVERIFY(!sub->editor->Modified());
     }
 
-    // A save killed between writing the new file and putting it in place leaves the old file whole.
+    // A save killed between writing the new file and putting it in place leaves the old file whole,
+    // and its temporary file beside it: the next save in the folder removes that one, but not one a
+    // save still writing holds locked, nor files that only look alike.
     void killedBeforeTheRenameLeavesTheOldFile()
     {
         QTemporaryDir dir;
@@ -370,6 +400,32 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QVERIFY(child.readAllStandardOutput().contains("written"));
         QCOMPARE(readFile(path), old);
+        const QStringList left = namesIn(dir.path()).filter(QStringLiteral(".corvane-"));
+        QCOMPARE(left.size(), 1);
+
+        const QString writing = dir.filePath(QStringLiteral(".corvane-Ab12Cd"));
+        const QStringList alike { QStringLiteral(".corvane-notes.txt"), QStringLiteral(".corvane-x") };
+        for (const QString &name : alike)
+            writeFile(dir.filePath(name), "not a save's");
+        writeFile(writing, "a save still writing");
+        const int held = ::open(native(writing).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto release = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        fixture.frame->openFiles({ dir.filePath(QStringLiteral("other.htm")) });
+        PageWindow *sub = fixture.active();
+        QTest::keyClicks(sub->editor, QStringLiteral("other"));
+        sub->saveAction->trigger();
+        QVERIFY(!sub->editor->Modified());
+        PageFile::waitForFolderSyncs();
+        QStringList expected = alike
+            + QStringList { QStringLiteral(".corvane-Ab12Cd"), QStringLiteral("other.htm"),
+                  QStringLiteral("page.htm") };
+        expected.sort();
+        QStringList names = namesIn(dir.path());
+        names.sort();
+        QCOMPARE(names, expected);
     }
 
     // Root writes in every folder, so this runs in a child as the user nobody, in a folder that
