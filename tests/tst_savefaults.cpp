@@ -229,6 +229,38 @@ private slots:
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("page.htm") });
     }
 
+    // Owner and group are kept each on its own, also where only one of them is another's.
+    void keepsOwnerAndGroup_data()
+    {
+        QTest::addColumn<int>("owner"); // -1: this user
+        QTest::addColumn<int>("group");
+        QTest::newRow("another user and group") << 1000 << 2000;
+        QTest::newRow("own file in a shared group") << -1 << 2000;
+        QTest::newRow("another user's, in this user's group") << 1000 << -1;
+    }
+    void keepsOwnerAndGroup()
+    {
+        QFETCH(int, owner);
+        QFETCH(int, group);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the file to another user or group");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        const uid_t uid = owner < 0 ? ::geteuid() : uid_t(owner);
+        const gid_t gid = group < 0 ? ::getegid() : gid_t(group);
+        QCOMPARE(::chown(native(path).constData(), uid, gid), 0);
+
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
+        sub->saveAction->trigger();
+        QVERIFY(!sub->editor->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+        const struct stat after = statOf(path);
+        QCOMPARE(after.st_uid, uid);
+        QCOMPARE(after.st_gid, gid);
+    }
+
     // A name can be 255 bytes; the temporary file beside it must not need more.
     void longNamesSave_data()
     {
