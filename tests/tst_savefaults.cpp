@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,6 +50,9 @@ QByteArray bytesOf(const QByteArray &name)
     return n < 0 ? QByteArray("<unreadable>") : bytes.left(n);
 }
 
+// Set, the program's every fdatasync fails as a disk that cannot write its bytes would.
+bool syncsFail = false;
+
 bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
 {
     QProcess process;
@@ -60,6 +65,17 @@ bool run(const QString &program, const QStringList &args, QByteArray *output = n
 }
 
 } // namespace
+
+// Takes the C library's place for the whole test program, the save's call included.
+extern "C" int fdatasync(int fd)
+{
+    if (syncsFail) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
 
 // The page on disk when a save cannot complete, or another program changed it: the file is as it
 // was or as the user saved it last, never a mix, and the window keeps its text.
@@ -227,6 +243,30 @@ private slots:
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("page.htm") });
+    }
+
+    // The new bytes must be on the disk before they take the old file's place: when they cannot be
+    // synced the save is refused and the old file stays.
+    void failedSyncRefusesTheSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old page");
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor, QStringLiteral("new "));
+
+        ScriptedDialogs dialogs;
+        dialogs.answerError();
+        syncsFail = true;
+        sub->saveAction->trigger();
+        syncsFail = false;
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
+        QVERIFY(sub->editor->Modified());
+        QCOMPARE(readFile(path), QByteArray("old page"));
+        QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("page.htm") });
+
+        sub->saveAction->trigger();
+        QCOMPARE(readFile(path), QByteArray("new old page"));
     }
 
     // Owner and group are kept each on its own, also where only one of them is another's.
