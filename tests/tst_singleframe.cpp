@@ -717,6 +717,47 @@ private slots:
         QTRY_COMPARE(received.size(), 1);
     }
 
+    // A socket at the frame's name served by another user: the program started with files hands
+    // that one nothing, not even the message, and opens a frame of its own.
+    void startHandsNothingToAnotherUsersFrame()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to serve a socket as another user");
+        QTemporaryDir program;
+        const QString client = program.filePath(QStringLiteral("localsend"));
+        QVERIFY(QFile::copy(QStringLiteral(LOCALSEND), client));
+        QTemporaryDir shared;
+        for (const QString &folder : { m_temp->path(), program.path(), shared.path() })
+            QCOMPARE(::chmod(native(folder).constData(), folder == shared.path() ? 0777 : 0711), 0);
+        QCOMPARE(::chmod(native(client).constData(), 0755), 0);
+
+        // Made where that user may write, then put at the frame's name, which only this user may.
+        const QString made = shared.filePath(QStringLiteral("theirs.socket"));
+        QProcess theirs;
+        theirs.start(QStringLiteral("setpriv"),
+            { "--reuid=65534", "--regid=65534", "--clear-groups", client, "--listen", made, "2" });
+        QVERIFY(theirs.waitForStarted());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return theirs.canReadLine() || theirs.state() != QProcess::Running; }, 30000));
+        const QByteArray listening = theirs.readLine();
+        if (listening != "listening\n")
+            QSKIP(qPrintable(
+                QStringLiteral("setpriv refused: ") + QString::fromLocal8Bit(theirs.readAllStandardError())));
+        const QString name = SingleFrame::serverName();
+        QCOMPARE(::rename(native(made).constData(), native(name).constData()), 0);
+
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("page.htm")), "<p>page</p>");
+        QProcess start;
+        this->start(start, { "page.htm" }, dir.path());
+        // Its look whether the name is served, then its hand-over that finds the other user.
+        QVERIFY(finishes(theirs));
+        QCOMPARE(theirs.readAllStandardOutput(), QByteArray("0\n0\n"));
+        QCOMPARE(start.state(), QProcess::Running);
+        start.kill();
+        QVERIFY(start.waitForFinished(30000));
+    }
+
 private:
     // Files handed over open in the test's frame, as in the program's.
     void serve(SingleFrame &single)
