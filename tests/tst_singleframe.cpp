@@ -467,6 +467,40 @@ private slots:
         QTRY_COMPARE(openSockets(), sockets);
     }
 
+    // With its last descriptors about to go, the frame ends a sender's connection at once rather
+    // than hold it, and pages are still saved.
+    void lastDescriptorsAreKeptForPages()
+    {
+        const QString name = SingleFrame::serverName();
+        SingleFrame frame(name);
+        frame.setTimeouts({ .message = 3600 * 1000 });
+        QVERIFY(frame.listen());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        PageWindow *page = fixture.openPage(path);
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(openDescriptors() + SingleFrame::DescriptorReserve / 2);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &old); });
+
+        const int sender = connectToFrame(name);
+        QVERIFY(sender >= 0);
+        QByteArray answer;
+        QTRY_VERIFY(readUntilEnded(sender, answer));
+        ::close(sender);
+        QCOMPARE(answer, QByteArray());
+        QCOMPARE(frame.connectionCount(), 0);
+
+        QTest::keyClicks(page->editor, QStringLiteral("new "));
+        ScriptedDialogs dialogs;
+        page->saveAction->trigger();
+        QVERIFY(!page->editor->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+    }
+
     // A message as long as one may be arrives in pieces and is taken whole; one byte more is not sent.
     void longestMessageIsTaken_data()
     {
