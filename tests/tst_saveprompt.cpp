@@ -17,6 +17,22 @@
 
 #include <utility>
 
+namespace {
+
+// Puts a platform side behind Qt's own session manager and returns the one it replaces. Qt exports no
+// type information for its private classes, which the sanitizers' check of dynamic types would need.
+#if defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
+QPlatformSessionManager *
+putBehind(QSessionManager *manager, QPlatformSessionManager *platform)
+{
+    auto *d = static_cast<QSessionManagerPrivate *>(QObjectPrivate::get(manager));
+    return std::exchange(d->platformSessionManager, platform);
+}
+
+} // namespace
+
 // Closing document windows and the frame: the save question and what each answer does.
 class TestSavePrompt : public QObject
 {
@@ -325,11 +341,10 @@ private slots:
         // Qt's own manager, its platform side standing in for the desktop's.
         QSessionManager *manager = QGuiApplicationPrivate::instance()->session_manager;
         QVERIFY(manager);
-        auto *d = static_cast<QSessionManagerPrivate *>(QObjectPrivate::get(manager));
         RecordingPlatformSession platform(interaction);
-        QPlatformSessionManager *previous = std::exchange(d->platformSessionManager, &platform);
+        QPlatformSessionManager *previous = putBehind(manager, &platform);
         QGuiApplicationPrivate::instance()->commitData();
-        d->platformSessionManager = previous;
+        putBehind(manager, previous);
 
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(platform.cancels, cancels);
