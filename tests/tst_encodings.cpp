@@ -142,6 +142,39 @@ private slots:
         QVERIFY(fixture.active()->editor()->text().isEmpty());
     }
 
+    // The byte order mark is part of the file a page saves to: a page over the capacity by the mark
+    // alone, with its line breaks counted as CR LF, is refused.
+    void byteOrderMarkCountsAtOpen_data()
+    {
+        QTest::addColumn<int>("over");
+        QTest::newRow("at the capacity") << 0;
+        QTest::newRow("1 byte over") << 1;
+        QTest::newRow("2 bytes over") << 2;
+        QTest::newRow("3 bytes over") << 3;
+    }
+    void byteOrderMarkCountsAtOpen()
+    {
+        QFETCH(int, over);
+        // Three LFs, each two bytes once saved: the file is small enough, the page is not.
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + QByteArray(32749 + over, 'x') + "\n\n\n";
+        QVERIFY(bytes.size() <= PageFile::TextLimit);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        if (over)
+            dialogs.answerError();
+        fixture.frame->openAction->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        if (over) {
+            QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
+            QVERIFY(fixture.active()->editor()->text().isEmpty());
+        } else {
+            QCOMPARE(fixture.active()->editor()->fileLength(), PageFile::TextLimit);
+        }
+    }
+
     // What a typed character becomes depends on the page's encoding, never a byte of the other one.
     void typingStoresThePagesEncoding_data()
     {
