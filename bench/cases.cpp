@@ -742,8 +742,8 @@ const std::vector<Case> &cases()
     // clang-format off
     static const std::vector<Case> table = {
         // name                                           pages             function            limit               rounds
-        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 } },
-        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
+        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 }, false },
+        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 }, false },
         { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
         { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Typing a word of 8 characters at the end",     { Short, Long },  typingAWord, ratio(1.2), { 31, 101 } },
@@ -764,8 +764,8 @@ const std::vector<Case> &cases()
         { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
         { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
-        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 } },
-        { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
+        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 }, false },
+        { "Colouring a full page",                        { Short, Long },  colouring,          under(16),          { 7, 31 }, false },
         { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
