@@ -31,7 +31,10 @@ namespace {
 // Pages opened from now on colour their tags or not, as Options, Colour tags chooses.
 void setTagColoursChosen(bool on)
 {
-    QSettings().setValue(QStringLiteral("Options/ColourTags"), on);
+    QSettings settings;
+    settings.setValue(QStringLiteral("Options/ColourTags"), on);
+    // Written out at once: the cases' child processes read it too.
+    settings.sync();
 }
 
 struct Row
