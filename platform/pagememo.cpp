@@ -80,14 +80,14 @@ public:
     }
     void forgetLine() { m_lineBefore = QTextBlock(); }
 
-    // The caret's line keeps its glyphs from one layout to the next. Qt otherwise shapes a line's text
-    // again each time it is drawn or the caret is placed in it: several times a key, and once for
-    // each colour in it. A longer line would keep tens of kilobytes of glyphs on every open page.
-    static constexpr int LongestShapedLine = 2000;
+    // The caret's line keeps its glyphs from one layout to the next, while the memo has the keyboard.
+    // Qt otherwise shapes a line's text again each time it is drawn or the caret is placed in it:
+    // several times a key, and once for each colour in it; on a line of thousands of characters that
+    // is most of a key's time. Only the page typed on keeps them: a long line's glyphs are tens of
+    // kilobytes, too many to keep on every open page.
     void keepShaped(const QTextBlock &caretLine)
     {
-        QTextLayout *wanted
-            = caretLine.isValid() && caretLine.length() <= LongestShapedLine ? caretLine.layout() : nullptr;
+        QTextLayout *wanted = caretLine.isValid() ? caretLine.layout() : nullptr;
         if (wanted == m_shaped)
             return;
         if (m_shaped) {
@@ -303,8 +303,14 @@ PageMemo::PageMemo(QWidget *parent)
     setTabChangesFocus(false);
     updateTabStops();
     connect(document(), &QTextDocument::contentsChange, this, [this] { m_fileLengthKnown = false; });
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        static_cast<PageLayout *>(document()->documentLayout())->keepShaped(textCursor().block());
+    const auto keepCaretLineShaped = [this] {
+        static_cast<PageLayout *>(document()->documentLayout())
+            ->keepShaped(hasFocus() ? textCursor().block() : QTextBlock());
+    };
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, keepCaretLineShaped);
+    connect(qApp, &QApplication::focusChanged, this, [this, keepCaretLineShaped](QWidget *old, QWidget *now) {
+        if (old == this || now == this)
+            keepCaretLineShaped();
     });
 }
 
