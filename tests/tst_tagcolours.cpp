@@ -149,19 +149,23 @@ private slots:
     }
 
     // A key repaints the line it changed, coloured again, and not the whole view, wherever the caret
-    // is in the line: a character typed, and one taken out with BackSpace or Delete (Qt's own keys).
+    // is in the line: a character typed, one taken out with BackSpace or Delete (Qt's own keys), and
+    // a key undone.
     void aKeyPaintsTheLineItChanged_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("undoesAKey");
         QTest::addColumn<QList<int>>("columns");
         QTest::addColumn<int>("grown");
-        QTest::newRow("typed") << int(Qt::Key_X) << QList<int> { 0, 3, 20, 40 } << 1;
-        QTest::newRow("BackSpace") << int(Qt::Key_Backspace) << QList<int> { 1, 3, 20, 40 } << -1;
-        QTest::newRow("Delete") << int(Qt::Key_Delete) << QList<int> { 0, 3, 20, 40 } << -1;
+        QTest::newRow("typed") << int(Qt::Key_X) << false << QList<int> { 0, 3, 20, 40 } << 1;
+        QTest::newRow("BackSpace") << int(Qt::Key_Backspace) << false << QList<int> { 1, 3, 20, 40 } << -1;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false << QList<int> { 0, 3, 20, 40 } << -1;
+        QTest::newRow("Undo of a key") << int(Qt::Key_Z) << true << QList<int> { 0, 3, 20, 40 } << 0;
     }
     void aKeyPaintsTheLineItChanged()
     {
         QFETCH(int, key);
+        QFETCH(bool, undoesAKey);
         QFETCH(QList<int>, columns);
         QFETCH(int, grown);
         QStringList lines;
@@ -180,9 +184,11 @@ private slots:
             QTest::keyClick(memo, Qt::Key_Home);
             for (int i = 0; i < column; ++i)
                 QTest::keyClick(memo, Qt::Key_Right);
+            if (undoesAKey)
+                QTest::keyClick(memo, Qt::Key_X);
             QCoreApplication::processEvents();
             painted.rects.clear();
-            QTest::keyClick(memo, Qt::Key(key));
+            QTest::keyClick(memo, Qt::Key(key), undoesAKey ? Qt::ControlModifier : Qt::NoModifier);
             QVERIFY(QTest::qWaitFor([&] { return !painted.rects.isEmpty(); }));
             QCoreApplication::processEvents();
             for (const QRect &rect : std::as_const(painted.rects))

@@ -52,6 +52,9 @@ class XServer
 public:
     bool open()
     {
+        // A window that went with its program takes its damage object along: what is asked of either
+        // afterwards fails, and is no fault of the bench's.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         m_display = XOpenDisplay(nullptr);
         int error = 0;
         int major = 0;
@@ -107,8 +110,7 @@ public:
 
     void watch(Window window)
     {
-        if (m_damage)
-            XDamageDestroy(m_display, m_damage);
+        forget();
         m_damage = XDamageCreate(m_display, window, XDamageReportNonEmpty);
         XRaiseWindow(m_display, window);
         XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
@@ -181,6 +183,14 @@ public:
         if (!drawn)
             return std::nullopt;
         return *drawn - pressed;
+    }
+
+    void forget()
+    {
+        if (m_damage)
+            XDamageDestroy(m_display, m_damage);
+        m_damage = 0;
+        XSync(m_display, False);
     }
 
 private:
@@ -309,6 +319,7 @@ void runPage(XServer &screen, const Program &program, PageKind page, const QStri
         }
         results[{ QString::fromLatin1(c->name), program.name }] = figures(times, missed);
     }
+    screen.forget();
     process.terminate();
     if (!process.waitForFinished(3000)) {
         process.kill();
