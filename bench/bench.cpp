@@ -256,11 +256,12 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList arguments = QCoreApplication::arguments();
+    // A child process takes the colours its run has chosen.
+    if (memoryChildRun && arguments.size() == 4)
+        return memoryChild(arguments.at(2), arguments.at(3));
     // Every case runs as the user gets the program, with its defaults (the tag colours on), and again
     // with the colours off for a column of its own.
     setTagColoursChosen(true);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (memoryChildRun && arguments.size() == 4)
-        return memoryChild(arguments.at(2), arguments.at(3));
     return runCases(arguments.mid(1).join(QLatin1Char(' ')));
 }
