@@ -577,8 +577,8 @@ Measured colouringInSight(Workbench &w, PageKind page)
         [ours = ours] { ours->setTagColours(false); }) };
 }
 
-// From Options, Colour tags turned on to the last line coloured, the rest of the page coloured while
-// the program is idle: the wait before it starts, and its slices.
+// From Options, Colour tags turned on to where every line of the page stands worked out, which the
+// program does while idle: the wait before it starts, and its slices.
 Measured colouringThePage(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
@@ -797,7 +797,7 @@ const std::vector<Case> &cases()
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
         { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 }, false },
         { "Colour tags on, the lines in sight coloured",  { Short, Long },  colouringInSight,   under(16),          { 7, 31 }, false },
-        { "Colour tags on, to the whole page coloured",   { Short, Long },  colouringThePage,   under(100),         { 7, 31 }, false },
+        { "Colour tags on, to every line worked out",     { Short, Long },  colouringThePage,   under(100),         { 7, 31 }, false },
         { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },

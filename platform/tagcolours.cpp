@@ -30,20 +30,17 @@ constexpr PartColours Colours[] = {
     { 0xa01890, 0xf08ce0 }, // reference: magenta
 };
 
-// A line's user state: the scanner's state at its end, shifted past two bits that say whether that
-// is still to be worked out (the line or the one before changed) and whether the line has its
-// colours. Qt's -1, a line not yet read, is stale.
+// A line's user state: the scanner's state at its end, shifted past three bits that say whether the
+// line holds colours at all, whether that state is still to be worked out (the line or the one before
+// changed), and whether the line's colours are up to date. Qt's -1, a line not yet read, is stale.
+constexpr int FormatsBit = 4;
 constexpr int StaleBit = 2;
 constexpr int ColouredBit = 1;
+constexpr int StateShift = 3;
 
 bool isStale(int stored)
 {
     return stored < 0 || (stored & StaleBit);
-}
-
-bool isClean(int stored)
-{
-    return stored >= 0 && !(stored & StaleBit) && (stored & ColouredBit);
 }
 
 void markStale(QTextBlock &block)
@@ -56,17 +53,16 @@ void markStale(QTextBlock &block)
 int enteringState(const QTextBlock &block)
 {
     const QTextBlock before = block.previous();
-    return before.isValid() ? std::max(before.userState(), 0) >> 2 : Html::PageStart;
+    return before.isValid() ? std::max(before.userState(), 0) >> StateShift : Html::PageStart;
 }
 
-// The characters whose colours changed, told to Qt once for each run of lines: it lays them out
-// again, and repaints them if they are in sight.
+// The characters whose colours changed outside an edit, told to Qt once: it lays them out again and
+// repaints them.
 class ChangedLines
 {
 public:
-    explicit ChangedLines(QTextDocument *document, bool inSight)
+    explicit ChangedLines(QTextDocument *document)
         : m_document(document)
-        , m_inSight(inSight)
     {
     }
     ~ChangedLines() { flush(); }
@@ -81,15 +77,12 @@ public:
     {
         if (m_from < 0)
             return;
-        // Out of sight nothing is repainted: Qt would repaint the whole view for each run.
-        const QSignalBlocker quiet(m_inSight ? nullptr : m_document->documentLayout());
         m_document->markContentsDirty(m_from, m_to - m_from);
         m_from = -1;
     }
 
 private:
     QTextDocument *m_document;
-    bool m_inSight;
     int m_from = -1;
     int m_to = -1;
 };
@@ -124,7 +117,9 @@ TagHighlighter::~TagHighlighter()
     if (!m_document)
         return;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        if (!block.layout()->formats().isEmpty())
+        // A line never coloured has no layout of its own to ask, nor to make.
+        const int stored = block.userState();
+        if (stored >= 0 && (stored & FormatsBit))
             block.layout()->clearFormats();
         block.setUserState(-1);
     }
@@ -180,15 +175,13 @@ void TagHighlighter::rehighlight()
         if (stored >= 0)
             block.setUserState(stored & ~ColouredBit);
     }
-    m_firstPending = 0;
-    m_lastPending = doc->blockCount() - 1;
     colourInSight(false);
-    schedule(0);
 }
 
 void TagHighlighter::colourAll()
 {
-    colourLines(0, INT_MAX, false);
+    while (!isComplete())
+        colourSlice();
 }
 
 void TagHighlighter::schedule(int ms)
@@ -240,37 +233,33 @@ std::pair<int, int> TagHighlighter::linesInSight() const
 
 void TagHighlighter::colourInSight(bool inEdit)
 {
-    if (isComplete())
-        return;
     const auto [first, last] = linesInSight();
     colourLines(first, last, inEdit);
 }
 
 void TagHighlighter::colourLines(int first, int last, bool inEdit)
 {
-    if (m_firstPending > std::min(last, m_lastPending))
-        return;
     QTextDocument *doc = document();
-    int number = m_firstPending;
+    // From the first line whose state is still to be worked out, if it comes before the lines in sight:
+    // their colours depend on all the text above them.
+    int number = std::min(first, m_firstPending);
     QTextBlock block = doc->findBlockByNumber(number);
     int entering = enteringState(block);
-    bool cleanSoFar = true;
     // In an edit Qt lays out and repaints what the colours changed with what the edit changed.
     std::optional<ChangedLines> changed;
     if (!inEdit)
-        changed.emplace(doc, true);
-    for (; block.isValid() && number <= std::min(last, m_lastPending); block = block.next(), ++number) {
+        changed.emplace(doc);
+    for (; block.isValid() && number <= last; block = block.next(), ++number) {
         bool formatsChanged = false;
         entering = bringUpToDate(block, number, entering, number >= first, formatsChanged);
         if (changed && formatsChanged)
             changed->add(block);
-        if (cleanSoFar && isClean(block.userState()))
-            m_firstPending = number + 1;
-        else
-            cleanSoFar = false;
     }
     changed.reset();
-    if (isComplete()) {
+    // Every line up to here has its state now.
+    if (m_firstPending < number)
+        m_firstPending = number;
+    if (m_firstPending > m_lastPending && m_lastPending >= 0) {
         m_firstPending = INT_MAX;
         m_lastPending = -1;
         m_idle.stop();
@@ -289,23 +278,16 @@ void TagHighlighter::colourSlice()
     int number = m_firstPending;
     QTextBlock block = doc->findBlockByNumber(number);
     int entering = enteringState(block);
-    {
-        ChangedLines changed(doc, false);
-        // What is left of the slice once the lines are told to Qt.
-        constexpr qint64 Budget = qint64(SliceMs) * 1000000 * 3 / 4;
-        while (block.isValid() && number <= m_lastPending && clock.nsecsElapsed() < Budget) {
-            bool formatsChanged = false;
-            entering = bringUpToDate(block, number, entering, true, formatsChanged);
-            // Lines in sight are already coloured: a run of changed lines ends before them.
-            if (formatsChanged)
-                changed.add(block);
-            else
-                changed.flush();
-            m_firstPending = ++number;
-            block = block.next();
-        }
+    // Out of sight only the states are worked out: a line is coloured when it comes into sight, so
+    // that a line never shown holds no layout, as in Qt's own editor.
+    constexpr qint64 Budget = qint64(SliceMs) * 1000000;
+    while (block.isValid() && number <= m_lastPending && clock.nsecsElapsed() < Budget) {
+        bool formatsChanged = false;
+        entering = bringUpToDate(block, number, entering, false, formatsChanged);
+        m_firstPending = ++number;
+        block = block.next();
     }
-    if (isComplete()) {
+    if (isComplete() || !block.isValid()) {
         m_firstPending = INT_MAX;
         m_lastPending = -1;
         emit completed();
@@ -320,7 +302,7 @@ int TagHighlighter::bringUpToDate(
     const int stored = block.userState();
     const bool stale = isStale(stored);
     if (!stale && (!withColours || (stored & ColouredBit)))
-        return stored >> 2;
+        return stored >> StateShift;
     const QString text = block.text();
     m_collect = withColours;
     m_ranges.clear();
@@ -336,14 +318,16 @@ int TagHighlighter::bringUpToDate(
         }
     }
     // A line that now ends in another state changes how the next one reads.
-    if (stale && (stored < 0 || state != stored >> 2)) {
+    if (stale && (stored < 0 || state != stored >> StateShift)) {
         QTextBlock next = block.next();
         if (next.isValid()) {
             markStale(next);
             m_lastPending = std::max(m_lastPending, number + 1);
         }
     }
-    block.setUserState(state << 2 | (withColours ? ColouredBit : 0));
+    const bool hadFormats = stored >= 0 && (stored & FormatsBit);
+    const bool hasFormats = withColours ? !m_ranges.isEmpty() : hadFormats;
+    block.setUserState(state << StateShift | (hasFormats ? FormatsBit : 0) | (withColours ? ColouredBit : 0));
     return state;
 }
 

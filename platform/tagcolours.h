@@ -23,10 +23,13 @@ class QTextDocument;
 // desktop's palette is dark.
 //
 // Colouring never holds up a command: the lines in sight are coloured at once (a page's first screen,
-// the line a key changed and what it changes below it in sight, the lines a scroll brings into view),
-// and the rest of the page in slices of at most SliceMs while the program is idle. Each line keeps in
-// its block's user state the state the scanner ended it in, whether that is still to be worked out,
-// and whether the line has its colours.
+// the line a key changed and what it changes below it in sight, the lines a scroll brings into view).
+// Where the rest of the page stands (in a comment, a tag, a script) is worked out in slices of at most
+// SliceMs while the program is idle, so that any line is coloured at once when it comes into sight;
+// a line never in sight gets no colours, and so no layout of its own to hold them (a page's every
+// line coloured held twice the memory). Each line keeps in its block's user state the state the
+// scanner ended it in, whether that is still to be worked out, whether its colours are up to date,
+// and whether it holds any.
 class TagHighlighter : public QObject, private Html::ScanHandler
 {
     Q_OBJECT
@@ -51,15 +54,15 @@ public:
     // Whether the palette's page (its base) is darker than its text.
     static bool isDark(const QPalette &palette);
 
-    // Works out every line's colours again: those in sight at once, the rest while idle.
+    // Works out every line's colours again: those in sight at once, the rest as they come into sight.
     void rehighlight();
-    // Whether every line has its colours.
+    // Whether where every line stands is worked out.
     bool isComplete() const { return m_firstPending > m_lastPending; }
-    // Colours what is left at once.
+    // Works out what is left at once.
     void colourAll();
 
 signals:
-    // Every line has its colours.
+    // Where every line stands is worked out.
     void completed();
 
 protected:
@@ -77,7 +80,7 @@ private:
     // while the document is being changed, when Qt lays out and repaints what changed on its own.
     void colourLines(int first, int last, bool inEdit);
     void colourInSight(bool inEdit);
-    // A slice of the lines out of sight.
+    // A slice of the lines out of sight: their states alone.
     void colourSlice();
     // Brings one line up to date from the state the line before ended in, with its colours or (out
     // of sight) its state alone; returns the state it ends in. Sets formatsChanged when the line's

@@ -200,8 +200,10 @@ private slots:
     }
 
     // Colouring never holds up the page: the lines in sight have their colours at once (the first
-    // screen, the lines a scroll brings into view, what a key changes below it in sight), the rest
-    // follow while the program is idle, and a comment opened at the top reaches the last line.
+    // screen, the lines a scroll brings into view, what a key changes below it in sight); where the
+    // rest stands is worked out while the program is idle, so a line far down is coloured at once when
+    // it comes into sight, a comment opened at the top reaching it, and a line never shown has no
+    // colours to hold.
     void linesInSightFirstTheRestWhileIdle()
     {
         const int count = 3000;
@@ -210,6 +212,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
         const auto line
             = [this](int number) { return partsShown(memo).section(QLatin1Char('\n'), number, number); };
+        QScrollBar *bar = memo->verticalScrollBar();
         auto *colours = memo->document()->findChild<TagHighlighter *>();
         QVERIFY(colours);
         const int rows = memo->viewport()->height() / memo->fontMetrics().lineSpacing();
@@ -221,22 +224,30 @@ private slots:
         QCOMPARE(line(count - 1), QStringLiteral("........"));
         QVERIFY(!colours->isComplete());
         // The end in sight, before the program is idle again.
-        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+        bar->setValue(bar->maximum());
         QCOMPARE(line(count - 1), QStringLiteral("TTT.TTTT"));
-        QCOMPARE(line(memo->verticalScrollBar()->value()), QStringLiteral("TTT.TTTT"));
+        QCOMPARE(line(bar->value()), QStringLiteral("TTT.TTTT"));
         QTRY_VERIFY(colours->isComplete());
+        QCOMPARE(line(count / 2), QStringLiteral("........"));
+        bar->setValue(count / 2);
         QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
 
-        memo->verticalScrollBar()->setValue(0);
+        bar->setValue(0);
         memo->setSelStart(0);
         QTest::keyClicks(memo, QStringLiteral("<!--"));
         QCOMPARE(line(rows - 1), QStringLiteral("CCCCCCCC"));
+        QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
         QTRY_VERIFY(colours->isComplete());
-        QCOMPARE(partsShown(memo).count(QLatin1Char('T')), 0);
+        bar->setValue(count / 2);
+        QCOMPARE(line(count / 2), QStringLiteral("CCCCCCCC"));
+        bar->setValue(bar->maximum());
+        QCOMPARE(line(count - 1), QStringLiteral("CCCCCCCC"));
         QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY(colours->isComplete());
+        bar->setValue(bar->maximum());
         QCOMPARE(line(count - 1), QStringLiteral("TTT.TTTT"));
-        QCOMPARE(partsShown(memo).count(QLatin1Char('C')), 0);
+        bar->setValue(count / 2);
+        QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
     }
 
     // The caret's line keeps its glyphs between keys: what is typed there is drawn in its new colours,
