@@ -163,7 +163,7 @@ format)
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --style=file -i
     ;;
 *)
-    echo "usage: $0 run|test [quick]|build|format|bench [WORDS]" >&2
+    echo "usage: $0 run|test [quick]|build|format|bench [WORDS|screen]" >&2
     exit 2
     ;;
 esac
