@@ -406,7 +406,10 @@ int main(int argc, char *argv[])
         { "gedit", { QStringLiteral("-s") } },
         { "bluefish", {} },
     };
-    for (const auto &[name, options] : peers) {
+    for (const auto &peer : peers) {
+        const char *name = peer.first;
+        // A copy for the lambda, which clang does not let capture a structured binding.
+        const QStringList options = peer.second;
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (path.isEmpty())
             continue;
