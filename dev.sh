@@ -10,6 +10,8 @@
 #   ./dev.sh bench [WORDS]  build the benchmark (not the tests) and run it: every command of a page
 #                        window against the bare Qt primitive, as a table (only the cases whose name
 #                        holds WORDS, when given)
+#   ./dev.sh bench screen  key to screen on a virtual X screen: Corvane, the bare Qt editor and the peer
+#                        editors installed, each key timed from XTest to the window's damage
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -140,9 +142,24 @@ build)
     build
     ;;
 bench)
+    shift
+    if [ "${1:-}" = screen ]; then
+        # Key to screen on a virtual X screen: an X server and the X libraries the bench's client types
+        # and watches through, for this command alone.
+        install_missing xvfb libx11-dev libxtst-dev libxdamage-dev
+        cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        cmake --build "$BUILD_DIR" -j"$(nproc)" --target corvane bench_screen bench_screen_bare
+        display=90
+        while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+        Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        trap 'kill "$xvfb" 2>/dev/null' EXIT
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+        DISPLAY=":$display" "$BUILD_DIR/bench/bench_screen" "$BUILD_DIR/corvane" "$BUILD_DIR/bench/bench_screen_bare"
+        exit
+    fi
     install_missing
     build --target corvane_bench
-    shift
     exec "$BUILD_DIR/bench/corvane_bench" "$@"
     ;;
 format)
@@ -150,7 +167,7 @@ format)
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --style=file -i
     ;;
 *)
-    echo "usage: $0 run|test [quick]|build|format|bench [WORDS]" >&2
+    echo "usage: $0 run|test [quick]|build|format|bench [WORDS|screen]" >&2
     exit 2
     ;;
 esac

@@ -22,6 +22,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -594,14 +595,44 @@ Measured typingColoured(Workbench &w, PageKind page)
         QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
 }
 
-Measured colouring(Workbench &w, PageKind page)
+// Options, Colour tags turned on: the frame it paints, the lines in sight coloured.
+Measured colouringInSight(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     closeBare(bare);
-    ours->setTagColours(true);
+    ours->setTagColours(false);
     settle();
-    auto *colours = ours->editor()->document()->findChild<TagHighlighter *>();
-    return { timed(ours->editor(), {}, [colours] { colours->rehighlight(); }) };
+    return { timed(
+        ours->editor(), {}, [ours = ours] { ours->setTagColours(true); },
+        [ours = ours] { ours->setTagColours(false); }) };
+}
+
+// From Options, Colour tags turned on to where every line of the page stands worked out, which the
+// program does while idle: the wait before it starts, and its slices.
+Measured colouringThePage(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    ours->setTagColours(false);
+    settle();
+    Probe probe = [ours = ours] {
+        QElapsedTimer clock;
+        clock.start();
+        ours->setTagColours(true);
+        auto *colours = ours->editor()->document()->findChild<TagHighlighter *>();
+        if (!colours->isComplete()) {
+            QEventLoop idle;
+            QObject::connect(colours, &TagHighlighter::completed, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        ours->setTagColours(false);
+        settle();
+        return ms;
+    };
+    return { probe, {}, QStringLiteral("ms"),
+        QStringLiteral("%1 ms of it the wait after the change before the slices start")
+            .arg(TagHighlighter::IdleAfterMs) };
 }
 
 // The check alone, then Options, Check tags with its list shown in the dock.
@@ -772,8 +803,8 @@ const std::vector<Case> &cases()
     // clang-format off
     static const std::vector<Case> table = {
         // name                                           pages             function            limit               rounds
-        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 } },
-        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
+        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 }, false },
+        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 }, false },
         { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
         { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Typing a word of 8 characters at the end",     { Short, Long },  typingAWord, ratio(1.2), { 31, 101 } },
@@ -795,8 +826,9 @@ const std::vector<Case> &cases()
         { "Hand-over of 3000 paths",                      {},               handOver,           under(1000),        { 3, 3 } },
         { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
-        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 } },
-        { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
+        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 }, false },
+        { "Colour tags on, the lines in sight coloured",  { Short, Long },  colouringInSight,   under(16),          { 7, 31 }, false },
+        { "Colour tags on, to every line worked out",     { Short, Long },  colouringThePage,   under(100),         { 7, 31 }, false },
         { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },

@@ -5,6 +5,7 @@
 #include "platform/tabstops.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -38,8 +39,7 @@ PageMemo::PageMemo(QWidget *parent)
     updateTabStops();
     connect(&m_page, &MemoDocument::encodingChanged, this, &PageMemo::encodingChanged);
     connect(&m_drops, &MemoDrops::filesDropped, this, &PageMemo::filesDropped);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
-        [this] { m_caretLine.follow(textCursor().block()); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &PageMemo::keepCaretLineShaped);
 }
 
 bool PageMemo::convertTo(Encoding encoding)
@@ -187,4 +187,21 @@ void PageMemo::changeEvent(QEvent *event)
 void PageMemo::updateTabStops()
 {
     setTabStopDistance(TabStopCharacters * fontMetrics().averageCharWidth());
+}
+
+void PageMemo::keepCaretLineShaped()
+{
+    m_caretLine.follow(hasFocus() ? textCursor().block() : QTextBlock());
+}
+
+void PageMemo::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    keepCaretLineShaped();
+}
+
+void PageMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    keepCaretLineShaped();
 }

@@ -100,9 +100,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class MemoLines;
+
+    // The caret's line keeps its glyphs while the memo has the keyboard, and no line otherwise.
+    void keepCaretLineShaped();
 
     void setEncoding(Encoding encoding) { m_page.setEncoding(encoding); }
     void updateTabStops();
