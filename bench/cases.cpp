@@ -509,8 +509,8 @@ Measured encodingDetected(Workbench &w, PageKind page)
 {
     const QString path = w.writeFile(QStringLiteral("detect.htm"), pageFile(page));
     return {
-        timedCall([path] { PageFile::load(path); }),
-        timedCall([path] { PageFile::load(path, Encoding::windows1252()); }),
+        timedCall([path] { PageFile::load(path, PageFile::Limits::smallPages()); }),
+        timedCall([path] { PageFile::load(path, PageFile::Limits::smallPages(), Encoding::windows1252()); }),
     };
 }
 

@@ -71,7 +71,7 @@ void PageWindow::connectCommands()
 
 void PageWindow::OpenFile(const QString &name)
 {
-    if (!SizeTest(this, name))
+    if (!SizeTest(this, name, PageFile::Limits::smallPages()))
         return;
     PageFile::FileVersion read;
     editor->Lines.LoadFromFile(name, &read);

@@ -29,7 +29,7 @@ struct Opened
 Opened open(QWidget &owner, PageMemo &memo, const QString &path)
 {
     try {
-        if (!SizeTest(&owner, path)) {
+        if (!SizeTest(&owner, path, PageFile::Limits::smallPages())) {
             qDeleteAll(owner.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)); // the file-too-big box
             return { Outcome::TooBigFile, QString() };
         }

@@ -237,9 +237,10 @@ QString MemoLines::operator[](int index) const
 
 void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
-    const PageFile::Loaded page = PageFile::load(path);
+    const PageFile::Loaded page = PageFile::load(path, PageFile::Limits::smallPages());
     // Line breaks read as LF alone take two bytes once saved.
-    if (page.encoding.headerLength() + page.encoding.fileLength(page.text) > PageMemo::capacity())
+    if (page.encoding.headerLength() + page.encoding.fileLength(page.text, LineBreak::crLf())
+        > PageMemo::capacity())
         throw TextTooLong();
     m_memo.setPlainText(page.text);
     m_memo.setEncoding(page.encoding);
@@ -300,7 +301,7 @@ int PageMemo::fileLength() const
         // lines); a line break, U+2029 in it, counts as the CR LF of the file.
         QString raw = document()->toRawText();
         std::replace(raw.begin(), raw.end(), QChar(QChar::ParagraphSeparator), QChar(u'\n'));
-        m_fileLength = int(m_encoding.headerLength() + m_encoding.fileLength(raw));
+        m_fileLength = int(m_encoding.headerLength() + m_encoding.fileLength(raw, LineBreak::crLf()));
         m_fileLengthKnown = true;
     }
     return m_fileLength;
@@ -318,7 +319,7 @@ int PageMemo::pageLength(QStringView memoText)
 
 int PageMemo::fileLength(QStringView memoText) const
 {
-    return int(m_encoding.fileLength(memoText));
+    return int(m_encoding.fileLength(memoText, LineBreak::crLf()));
 }
 
 void PageMemo::setEncoding(Encoding encoding)
@@ -346,7 +347,7 @@ bool PageMemo::convertTo(Encoding target)
     qsizetype bytes = target.headerLength();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
-        bytes += target.fileLength(line) + (block.next().isValid() ? 2 : 0);
+        bytes += target.fileLength(line, LineBreak::crLf()) + (block.next().isValid() ? 2 : 0);
         for (qsizetype i = 0; i < line.size(); ++i) {
             const qsizetype n
                 = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2

@@ -160,7 +160,7 @@ void PageWizard::pickImportFile()
         return;
     m_importPath = importDialog.FileName;
     m_importName = ExtractFileName(m_importPath);
-    if (!SizeTest(this, m_importPath))
+    if (!SizeTest(this, m_importPath, PageFile::Limits::smallPages()))
         m_importName.clear();
 }
 
