@@ -45,6 +45,7 @@ PageWindow::PageWindow(QObject *owner)
 
     connectCommands();
     setTagColours(tagColoursChosen());
+    PageMemo::setLimits(smallPagesChosen() ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
     setWindowTitle(titleFor(Untitled));
     connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
@@ -71,7 +72,7 @@ void PageWindow::connectCommands()
 
 void PageWindow::OpenFile(const QString &name)
 {
-    if (!SizeTest(this, name, PageFile::Limits::smallPages()))
+    if (!SizeTest(this, name, PageMemo::limits()))
         return;
     PageFile::FileVersion read;
     editor->Lines.LoadFromFile(name, &read);

@@ -6,8 +6,6 @@ bool SizeTest(QWidget *owner, const QString &path, PageFile::Limits limits)
 {
     if (PageFile::measure(path) <= limits.fileSize)
         return true;
-    auto *dialog = new PageTooBigBox(owner);
-    dialog->messageLabel->setText(limits.tooBigMessage());
-    dialog->show();
+    (new PageTooBigBox(owner, limits))->show();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "platform/pagememo.h"
 
+#include "pageformat/charsetdeclaration.h"
 #include "pageformat/error.h"
 #include "pageformat/linebreaks.h"
 #include "pageformat/pagefile.h"
@@ -23,12 +24,8 @@
 
 namespace {
 
-QString selectionToPageText(QString text)
-{
-    // QTextCursor marks block ends with U+2029; the page writes CR LF.
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return text;
-}
+// What every page is held to; the Options menu's setting sets it.
+PageFile::Limits pageLimits = PageFile::Limits::smallPages();
 
 // Whether a key event that no command took types its text: the rule Qt's own text controls apply.
 bool isTyping(const QKeyEvent *event)
@@ -179,6 +176,25 @@ private:
     Encoding m_after;
 };
 
+// The same for a change of the page's line break, which changes no character of its text.
+class LineBreakChange : public QAbstractUndoItem
+{
+public:
+    LineBreakChange(PageMemo *memo, LineBreak before, LineBreak after)
+        : m_memo(memo)
+        , m_before(before)
+        , m_after(after)
+    {
+    }
+    void undo() override { m_memo->setLineBreak(m_before); }
+    void redo() override { m_memo->setLineBreak(m_after); }
+
+private:
+    PageMemo *m_memo;
+    LineBreak m_before;
+    LineBreak m_after;
+};
+
 void MemoLines::Add(const QString &line)
 {
     Add(QStringList { line });
@@ -195,8 +211,8 @@ void MemoLines::Add(const QStringList &lines)
     bool full = false;
     for (const QString &line : lines) {
         const QString body = m_memo.toMemoText(line);
-        // The line and its break, which the file holds as two bytes.
-        const int bytes = m_memo.fileLength(body) + 2;
+        // The line and its break.
+        const int bytes = m_memo.fileLength(body) + m_memo.lineBreakLength();
         if (!m_memo.fits(0, addedBytes + bytes)) {
             full = true;
             break;
@@ -237,13 +253,11 @@ QString MemoLines::operator[](int index) const
 
 void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
-    const PageFile::Loaded page = PageFile::load(path, PageFile::Limits::smallPages());
-    // Line breaks read as LF alone take two bytes once saved.
-    if (page.encoding.headerLength() + page.encoding.fileLength(page.text, LineBreak::crLf())
-        > PageMemo::capacity())
-        throw TextTooLong();
+    // The limits are counted with the file's own line break, which the page keeps.
+    const PageFile::Loaded page = PageFile::load(path, PageMemo::limits());
     m_memo.setPlainText(page.text);
     m_memo.setEncoding(page.encoding);
+    m_memo.setLineBreak(page.lineBreak);
     m_memo.setModified(false);
     if (version)
         *version = page.version;
@@ -273,7 +287,17 @@ PageMemo::PageMemo(QWidget *parent)
 
 int PageMemo::capacity()
 {
-    return int(PageFile::TextLimit);
+    return int(pageLimits.text);
+}
+
+PageFile::Limits PageMemo::limits()
+{
+    return pageLimits;
+}
+
+void PageMemo::setLimits(PageFile::Limits limits)
+{
+    pageLimits = limits;
 }
 
 QString PageMemo::text() const
@@ -281,7 +305,7 @@ QString PageMemo::text() const
     // The raw text keeps the no-break space, which toPlainText() turns into a blank; its blocks end
     // in U+2029.
     QString out = document()->toRawText();
-    out.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    out.replace(QChar::ParagraphSeparator, m_lineBreak.characters());
     return out;
 }
 
@@ -293,15 +317,17 @@ int PageMemo::textLength() const
 
 int PageMemo::fileLength() const
 {
-    // In Windows-1252 every character the memo holds is one byte.
+    // In Windows-1252 every character the memo holds is one byte; a line break is one character of
+    // the document.
+    const QTextDocument *doc = document();
     if (m_encoding.kind() == Encoding::Windows1252)
-        return textLength();
+        return (doc->characterCount() - 1) + (doc->blockCount() - 1) * (m_lineBreak.length() - 1);
     if (!m_fileLengthKnown) {
         // The text in one piece rather than block by block (a string for each of thousands of
-        // lines); a line break, U+2029 in it, counts as the CR LF of the file.
-        QString raw = document()->toRawText();
+        // lines); a line break, U+2029 in it, counts as the file's.
+        QString raw = doc->toRawText();
         std::replace(raw.begin(), raw.end(), QChar(QChar::ParagraphSeparator), QChar(u'\n'));
-        m_fileLength = int(m_encoding.headerLength() + m_encoding.fileLength(raw, LineBreak::crLf()));
+        m_fileLength = int(m_encoding.headerLength() + m_encoding.fileLength(raw, m_lineBreak));
         m_fileLengthKnown = true;
     }
     return m_fileLength;
@@ -319,7 +345,7 @@ int PageMemo::pageLength(QStringView memoText)
 
 int PageMemo::fileLength(QStringView memoText) const
 {
-    return int(m_encoding.fileLength(memoText, LineBreak::crLf()));
+    return int(m_encoding.fileLength(memoText, m_lineBreak));
 }
 
 void PageMemo::setEncoding(Encoding encoding)
@@ -329,6 +355,34 @@ void PageMemo::setEncoding(Encoding encoding)
     m_encoding = encoding;
     m_fileLengthKnown = false;
     emit encodingChanged();
+}
+
+void PageMemo::setLineBreak(LineBreak lineBreak)
+{
+    if (lineBreak == m_lineBreak)
+        return;
+    m_lineBreak = lineBreak;
+    m_fileLengthKnown = false;
+    emit lineBreakChanged();
+}
+
+bool PageMemo::convertLineBreaks(LineBreak target)
+{
+    if (target == m_lineBreak)
+        return true;
+    const qsizetype bytes = qsizetype(fileLength())
+        + qsizetype(document()->blockCount() - 1) * (target.length() - m_lineBreak.length());
+    if (target.length() > m_lineBreak.length() && bytes > capacity()) {
+        QApplication::beep();
+        return false;
+    }
+    // An undo step that changes no character, but the page's file.
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    document()->appendUndoItem(new LineBreakChange(this, m_lineBreak, target));
+    edit.endEditBlock();
+    setLineBreak(target);
+    return true;
 }
 
 bool PageMemo::convertTo(Encoding target)
@@ -347,7 +401,7 @@ bool PageMemo::convertTo(Encoding target)
     qsizetype bytes = target.headerLength();
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
-        bytes += target.fileLength(line, LineBreak::crLf()) + (block.next().isValid() ? 2 : 0);
+        bytes += target.fileLength(line, m_lineBreak) + (block.next().isValid() ? m_lineBreak.length() : 0);
         for (qsizetype i = 0; i < line.size(); ++i) {
             const qsizetype n
                 = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate() ? 2
@@ -359,7 +413,19 @@ bool PageMemo::convertTo(Encoding target)
             i += n - 1;
         }
     }
-    if (bytes > capacity()) {
+    // The charset the page declares names the new encoding: ASCII, where no character is replaced.
+    QTextCursor head(document());
+    head.setPosition(
+        qMin(int(CharsetDeclaration::Window), document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    if (const std::optional<CharsetDeclaration::TextEdit> declared
+        = CharsetDeclaration::retarget(memoTextOf(head), m_encoding, m_lineBreak, target)) {
+        const int from = int(declared->position);
+        const auto at = std::find_if(
+            replacements.begin(), replacements.end(), [from](const Replacement &r) { return r.from > from; });
+        replacements.insert(at, { from, from + int(declared->length), declared->text });
+        bytes += declared->text.size() - declared->length;
+    }
+    if (bytes > capacity() && bytes > fileLength()) {
         QApplication::beep();
         return false;
     }
@@ -408,7 +474,7 @@ int PageMemo::toDocumentPosition(int pagePosition) const
 
 QString PageMemo::SelText() const
 {
-    return selectionToPageText(textCursor().selectedText());
+    return m_lineBreak.apply(memoTextOf(textCursor()));
 }
 
 int PageMemo::selectionPageLength() const
@@ -427,8 +493,11 @@ int PageMemo::rangeFileLength(int from, int to) const
     // A caret without a selection, on every key.
     if (from == to)
         return 0;
-    if (m_encoding.kind() == Encoding::Windows1252)
-        return toPagePosition(to) - toPagePosition(from);
+    if (m_encoding.kind() == Encoding::Windows1252) {
+        const QTextDocument *doc = document();
+        const int breaks = doc->findBlock(to).blockNumber() - doc->findBlock(from).blockNumber();
+        return (to - from) + breaks * (m_lineBreak.length() - 1);
+    }
     QTextCursor range(document());
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
@@ -437,7 +506,8 @@ int PageMemo::rangeFileLength(int from, int to) const
 
 bool PageMemo::fits(int removed, int added) const
 {
-    return fileLength() - removed + added <= capacity();
+    // A page over the limit, as a large page is once 32 KB pages are chosen again, may still shrink.
+    return added <= removed || fileLength() - removed + added <= capacity();
 }
 
 bool PageMemo::changesBytesAsCounted(const QTextCursor &cursor, QStringView memoText) const
@@ -568,7 +638,7 @@ bool PageMemo::replaceRanges(const QList<QPair<int, int>> &ranges, const QString
     for (const auto &[from, to] : ranges)
         removed += rangeFileLength(from, to);
     const qsizetype added = qsizetype(ranges.size()) * fileLength(memoText);
-    if (fileLength() - removed + added > capacity()) {
+    if (added > removed && fileLength() - removed + added > capacity()) {
         QApplication::beep();
         return false;
     }

@@ -52,17 +52,28 @@ public:
 
     MemoLines Lines { *this };
 
-    // The most the page holds: bytes of its file, CR LF and a byte order mark included.
+    // The most the page holds: bytes of its file, its line breaks and a byte order mark included.
     static int capacity();
+    // The limits every page is held to: 32 KB pages unless set otherwise.
+    static PageFile::Limits limits();
+    static void setLimits(PageFile::Limits limits);
 
     // How the page's file holds its characters; a new page is Windows-1252.
     Encoding encoding() const { return m_encoding; }
     // The page in another encoding, as one undo step; undo brings the old one back. Characters the
-    // new one cannot hold become character references. A result the page cannot hold changes
-    // nothing and beeps; the result tells which happened.
+    // new one cannot hold become character references, and the charset the page declares for itself
+    // (CharsetDeclaration) names the new one. A result the page cannot hold changes nothing and
+    // beeps; the result tells which happened.
     bool convertTo(Encoding encoding);
 
-    // The whole text with CR LF line breaks, exactly as a page file holds it.
+    // The line break the page's file writes: its file's, or CR LF for a new page.
+    LineBreak lineBreak() const { return m_lineBreak; }
+    // The bytes a line break takes in the page's file.
+    int lineBreakLength() const { return m_lineBreak.length(); }
+    // The page's file with another line break, as one undo step, as convertTo() does.
+    bool convertLineBreaks(LineBreak lineBreak);
+
+    // The whole text with the page's line breaks, exactly as its file holds it.
     QString text() const;
     // Its length in characters, a line break counting as two: positions run from 0 to it.
     int textLength() const;
@@ -109,6 +120,8 @@ signals:
     void filesDropped(const QStringList &paths, int documentPosition);
     // The page's encoding changed, by a conversion, its undo or a file loaded.
     void encodingChanged();
+    // The page's line break changed, the same ways.
+    void lineBreakChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -125,6 +138,7 @@ protected:
 private:
     friend class MemoLines;
     friend class EncodingChange;
+    friend class LineBreakChange;
 
     // Whether text with the edit gets its own undo step, or the undo stack may join it to the typing
     // around it.
@@ -142,6 +156,7 @@ private:
     // What a commit replacing that range takes out of the page besides what it puts in, in bytes.
     int commitRemovedFileLength(int from, int to) const;
     void setEncoding(Encoding encoding);
+    void setLineBreak(LineBreak lineBreak);
     // An edit putting memo text in place of the cursor's selection, made if the page can take it;
     // otherwise a beep, and nothing changes. The edit says whether it was made.
     bool editChecked(const QTextCursor &cursor, const QString &memoText, const std::function<bool()> &edit);
@@ -159,6 +174,7 @@ private:
 
     QList<QKeySequence> m_menuShortcuts;
     Encoding m_encoding = Encoding::windows1252();
+    LineBreak m_lineBreak = LineBreak::crLf();
     // fileLength() of a UTF-8 page: kept up to date by the memo's own edits, counted again after
     // any other change to the text.
     mutable int m_fileLength = 0;
