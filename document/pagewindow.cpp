@@ -45,7 +45,9 @@ PageWindow::PageWindow(QObject *owner)
 
     connectCommands();
     setTagColours(tagColoursChosen());
-    PageMemo::setLimits(smallPagesChosen() ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
+    const bool smallPages = smallPagesChosen();
+    PageMemo::setLimits(smallPages ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
+    smallPagesAction->setChecked(smallPages);
     setWindowTitle(titleFor(Untitled));
     connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });

@@ -80,6 +80,7 @@ public:
     // Options, 32 KB pages: checked (as at first), a page holds at most 32758 bytes and a larger
     // file is refused; unchecked, pages and files of up to 16 MiB. Remembered, and every page
     // follows it at once.
+    void toggleSmallPages();
     static bool smallPagesChosen();
     static void setSmallPages(bool on);
     // Options, Check tags has no handler here: the frame runs it on the active page and lists what it

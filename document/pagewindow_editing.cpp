@@ -85,6 +85,25 @@ void PageWindow::connectEditingCommands()
     connect(editor, &PageMemo::encodingChanged, this, showEncoding);
     // A refused conversion leaves the page, and so the check mark, as it was.
     connect(encodings, &QActionGroup::triggered, this, showEncoding);
+
+    // The same for the line breaks; CR is offered only while the page has it.
+    auto *lineBreaks = new QActionGroup(this);
+    const std::pair<QAction *, LineBreak::Kind> kinds[]
+        = { { crLfAction, LineBreak::CrLf }, { lfAction, LineBreak::Lf }, { crAction, LineBreak::Cr } };
+    for (const auto &[action, kind] : kinds) {
+        lineBreaks->addAction(action);
+        connect(action, &QAction::triggered, this, guarded([this, kind = kind] { convertLineBreaks(kind); }));
+    }
+    const auto showLineBreak = [this] {
+        const LineBreak::Kind kind = editor->lineBreak().kind();
+        crLfAction->setChecked(kind == LineBreak::CrLf);
+        lfAction->setChecked(kind == LineBreak::Lf);
+        crAction->setChecked(kind == LineBreak::Cr);
+        crAction->setVisible(kind == LineBreak::Cr);
+    };
+    connect(editor, &PageMemo::lineBreakChanged, this, showLineBreak);
+    connect(lineBreaks, &QActionGroup::triggered, this, showLineBreak);
+    bindHandler(smallPagesAction, this, &PageWindow::toggleSmallPages);
 }
 
 void PageWindow::cut()
@@ -160,6 +179,16 @@ void PageWindow::setSmallPages(bool on)
 {
     QSettings().setValue(SmallPagesKey, on);
     PageMemo::setLimits(on ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
+}
+
+void PageWindow::toggleSmallPages()
+{
+    const bool on = smallPagesAction->isChecked();
+    setSmallPages(on);
+    for (MdiChild *child : MdiFrame::instance()->children()) {
+        if (auto *page = qobject_cast<PageWindow *>(child))
+            page->smallPagesAction->setChecked(on);
+    }
 }
 
 void PageWindow::setUpPrinter()

@@ -33,8 +33,10 @@ QStringList barCaptions(QMainWindow *window)
 QStringList itemCaptions(QMenu *menu)
 {
     QStringList captions;
-    for (QAction *action : menu->actions())
-        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible())
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
     return captions;
 }
 
@@ -104,8 +106,10 @@ private slots:
         QCOMPARE(itemCaptions(sub->textMenu), QStringList({ "Bold", "Center", "Italics", "Header" }));
         QCOMPARE(itemCaptions(sub->optionsMenu),
             QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
-                "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags" }));
+                "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags", "-",
+                "Line breaks", "32 KB pages" }));
         QCOMPARE(itemCaptions(sub->encodingMenu), QStringList({ "Windows-1252", "UTF-8" }));
+        QCOMPARE(itemCaptions(sub->lineBreaksMenu), QStringList({ "CR LF", "LF" }));
         QCOMPARE(sub->textMenu->title(), QStringLiteral("&Text"));
         QCOMPARE(sub->optionsMenu->title(), QStringLiteral("&Options"));
     }

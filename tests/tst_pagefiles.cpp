@@ -100,6 +100,50 @@ private slots:
         QVERIFY(!memo->document()->isUndoAvailable());
     }
 
+    // Options, Line breaks shows the page's own, and offers CR only while the page has it.
+    void lineBreaksMenu()
+    {
+        const QString file = path("cr.htm");
+        PageWindow *page = open(file, "a\rb\rc");
+        const auto shown = [page] {
+            QStringList items;
+            for (QAction *action : page->lineBreaksMenu->actions()) {
+                if (action->isVisible())
+                    items << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+            }
+            return items;
+        };
+        QCOMPARE(shown(), QStringList({ "CR LF", "LF", "CR *" }));
+        page->lfAction->trigger();
+        QCOMPARE(shown(), QStringList({ "CR LF", "LF *" }));
+        undoKey(page->editor);
+        QCOMPARE(shown(), QStringList({ "CR LF", "LF", "CR *" }));
+        page->crLfAction->trigger();
+        page->saveAction->trigger();
+        QCOMPARE(readFile(file), QByteArray("a\r\nb\r\nc"));
+        QCOMPARE(shown(), QStringList({ "CR LF *", "LF" }));
+        // A new page writes CR LF.
+        QCOMPARE(fixture.newPage()->lineBreaksMenu->actions().first()->isChecked(), true);
+    }
+
+    // Options, 32 KB pages: every page's item follows it, and the next start remembers it.
+    void smallPagesMenuItem()
+    {
+        PageWindow *first = fixture.newPage();
+        PageWindow *second = fixture.newPage();
+        QVERIFY(first->smallPagesAction->isChecked());
+        second->smallPagesAction->trigger();
+        QVERIFY(!first->smallPagesAction->isChecked());
+        QVERIFY(!PageWindow::smallPagesChosen());
+        QCOMPARE(PageMemo::capacity(), 16 * 1024 * 1024);
+        fixture.stop();
+        QVERIFY(fixture.start());
+        PageWindow *again = fixture.newPage();
+        QVERIFY(!again->smallPagesAction->isChecked());
+        again->smallPagesAction->trigger();
+        QCOMPARE(PageMemo::capacity(), 32758);
+    }
+
     // A conversion whose result the page cannot hold is refused whole; one that shrinks it goes.
     void lineBreakConversionPastTheCapacityIsRefused()
     {
