@@ -27,8 +27,10 @@ void PageStatus::makeFields()
     QStatusBar *bar = m_frame->statusBar();
     // Made in the bar, so that they are measured in the font they are drawn in: the frame's, whose
     // height the empty bar already has.
-    m_fields = new StatusFields({ positionText(99999, 99999), QStringLiteral("Windows-1252"),
-                                    QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) },
+    // Without 32 KB pages the bytes are shown alone, "16777216 bytes" at most: narrower.
+    m_fields = new StatusFields(
+        { positionText(99999, 99999), QStringLiteral("Windows-1252"), QStringLiteral("CR LF"),
+            QStringLiteral("%1 / %1 bytes").arg(PageFile::TextLimit) },
         bar);
     bar->addPermanentWidget(m_fields);
 }
@@ -54,6 +56,11 @@ QString PageStatus::encoding() const
     return shown(EncodingName);
 }
 
+QString PageStatus::lineBreak() const
+{
+    return shown(LineBreakName);
+}
+
 QString PageStatus::bytes() const
 {
     return shown(Bytes);
@@ -77,6 +84,7 @@ void PageStatus::follow()
         connect(page->editor, &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
         connect(page->editor, &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
         connect(page->editor, &PageMemo::encodingChanged, this, &PageStatus::schedule);
+        connect(page->editor, &PageMemo::lineBreakChanged, this, &PageStatus::schedule);
         // The last page closing leaves nothing to show.
         connect(page->editor, &QObject::destroyed, this, &PageStatus::schedule);
     }
@@ -101,7 +109,7 @@ void PageStatus::show()
 {
     if (!m_page || m_page->isClosing()) {
         if (m_fields) {
-            for (Field field : { Position, EncodingName, Bytes })
+            for (Field field : { Position, EncodingName, LineBreakName, Bytes })
                 m_fields->setText(field, QString());
         }
         return;
@@ -119,7 +127,10 @@ void PageStatus::show()
     }
     m_fields->setText(Position, positionText(caret.blockNumber() + 1, column));
     m_fields->setText(EncodingName, memo->encoding().name());
+    m_fields->setText(LineBreakName, memo->lineBreak().name());
+    const QString bytes = QString::number(memo->fileLength());
     m_fields->setText(Bytes,
-        QString::number(memo->fileLength()) + QLatin1String(" / ") + QString::number(PageMemo::capacity())
-            + QLatin1String(" bytes"));
+        PageMemo::limits().arePageSized()
+            ? bytes + QLatin1String(" / ") + QString::number(PageMemo::capacity()) + QLatin1String(" bytes")
+            : bytes + QLatin1String(" bytes"));
 }

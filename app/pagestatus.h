@@ -9,7 +9,8 @@ class StatusFields;
 class PageWindow;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
-// the bytes its file holds out of the most it may. Empty while no page is open. It follows a
+// line break, and the bytes its file holds out of the most it may (with 32 KB pages; with larger
+// ones the bytes alone). Empty while no page is open. It follows a
 // change within Delay milliseconds, in a frame of its own: a key's frame shows its text without
 // waiting for the status bar, and a held key updates the bar every Delay milliseconds, not on
 // every repeat.
@@ -23,6 +24,7 @@ public:
     // What the status bar shows; empty until the first page opens.
     QString position() const;
     QString encoding() const;
+    QString lineBreak() const;
     QString bytes() const;
     // The fields, made when the first page opens (or when asked for before then).
     StatusFields *fields();
@@ -39,7 +41,7 @@ public:
     static QString positionText(int line, int column);
 
 private:
-    enum Field { Position, EncodingName, Bytes };
+    enum Field { Position, EncodingName, LineBreakName, Bytes };
 
     QString shown(Field field) const;
     // Watches the active page, if another one is active now.

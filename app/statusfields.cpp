@@ -35,7 +35,7 @@ QAccessibleInterface *accessibleFields(const QString &className, QObject *object
 
 } // namespace
 
-StatusFields::StatusFields(const std::array<QString, 3> &widest, QWidget *parent)
+StatusFields::StatusFields(const std::array<QString, Count> &widest, QWidget *parent)
     : QWidget(parent)
     , m_widest(widest)
 {
@@ -54,7 +54,7 @@ void StatusFields::measure()
     const QFontMetricsF metrics(font());
     m_gap = 2 * fontMetrics().averageCharWidth();
     int width = 0;
-    for (int field = 0; field < 3; ++field) {
+    for (int field = 0; field < Count; ++field) {
         qreal widest = 0;
         // As the characters are placed: each in whole pixels.
         for (const QChar character : m_widest.at(field))
@@ -185,7 +185,7 @@ void StatusFields::paintEvent(QPaintEvent *event)
     // The parts that changed, which may lie in two fields far apart: each copied from its field's
     // picture, made first if need be.
     const QRegion &dirty = event->region();
-    for (int field = 0; field < 3; ++field) {
+    for (int field = 0; field < Count; ++field) {
         const QRect rect = fieldRect(field);
         if (!dirty.intersects(rect))
             continue;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-// The status bar's three fields in one opaque widget of fixed size, repainted on every key: a new
+// The status bar's fields in one opaque widget of fixed size, repainted on every key: a new
 // text repaints the characters that changed, with no label's style, frame or layout between.
 // Each character is a picture made once (its glyph on the window's colour, as wide as its advance
 // in whole pixels), and each field a picture put together from them, so that a key copies a few
@@ -17,12 +17,15 @@ class StatusFields : public QWidget
     Q_OBJECT
 
 public:
+    // The caret's place, the encoding, the line break and the bytes.
+    static constexpr int Count = 4;
+
     // Each field as wide as the widest text it may show, measured in the parent's font.
-    StatusFields(const std::array<QString, 3> &widest, QWidget *parent);
+    StatusFields(const std::array<QString, Count> &widest, QWidget *parent);
 
     QString text(int field) const { return m_texts.at(field); }
     void setText(int field, const QString &text);
-    // The three texts, as one line.
+    // The texts, as one line.
     QString spoken() const;
 
 protected:
@@ -43,13 +46,13 @@ private:
     // Forgets every picture: the font, the colours or the screen changed.
     void forgetPictures();
 
-    std::array<QString, 3> m_widest;
-    std::array<QString, 3> m_texts;
-    std::array<int, 3> m_widths {};
+    std::array<QString, Count> m_widest;
+    std::array<QString, Count> m_texts;
+    std::array<int, Count> m_widths {};
     int m_gap = 0;
     // The pictures, for the device pixel ratio they were made at.
     qreal m_ratio = 0;
-    std::array<QImage, 3> m_fields;
+    std::array<QImage, Count> m_fields;
     mutable std::array<QImage, 128> m_ascii;
     mutable QHash<char16_t, QImage> m_cells;
 };

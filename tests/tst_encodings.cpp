@@ -440,7 +440,7 @@ private slots:
         QVERIFY(fields->isVisible());
         const QFontMetrics metrics = fields->fontMetrics();
         const QString widest = PageStatus::positionText(99999, 99999) + QStringLiteral("Windows-1252")
-            + QStringLiteral("32758 / 32758 bytes");
+            + QStringLiteral("CR LF") + QStringLiteral("32758 / 32758 bytes");
         QVERIFY(metrics.horizontalAdvance(widest) <= fields->width());
         QVERIFY(metrics.height() <= fields->height());
         fixture.active()->editor->setModified(false);
@@ -471,12 +471,12 @@ private slots:
         // "Line 4, Col 1" became "Line 4, Col 2" and the bytes went up by one: a few digits.
         QCOMPARE(status->position(), QStringLiteral("Line 4, Col 2"));
         QVERIFY(painted.width(fields) < fields->width() / 4);
-        // A screen reader reads the three fields as one status line.
+        // A screen reader reads the fields as one status line.
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(fields);
         QVERIFY(spoken);
         QCOMPARE(spoken->role(), QAccessible::StatusBar);
         QCOMPARE(spoken->text(QAccessible::Name),
-            QStringLiteral("Line 4, Col 2, Windows-1252, %1").arg(status->bytes()));
+            QStringLiteral("Line 4, Col 2, Windows-1252, CR LF, %1").arg(status->bytes()));
 
         const QRect inWindow(fields->mapTo(fixture.frame, QPoint()), fields->size());
         const auto shown = [&] {

@@ -1,3 +1,4 @@
+#include "app/pagestatus.h"
 #include "document/pagetoobigbox.h"
 #include "pageformat/error.h"
 #include "support/framefixture.h"
@@ -59,6 +60,46 @@ private slots:
     {
         fixture.stop();
         PageWindow::setSmallPages(true);
+    }
+
+    // Files of each line break, with and without a byte order mark, in both encodings: the status bar
+    // shows the page's, and Save of the page unchanged writes the file again (one that mixes them,
+    // with the one it uses most throughout).
+    void statusBarAndSavedBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray mark(Utf8::ByteOrderMark);
+        for (const auto &[name, lineBreak] :
+            { std::pair { "CR LF", "\r\n" }, { "LF", "\n" }, { "CR", "\r" } }) {
+            const QByteArray ansi = QByteArray("<p>caf\xE9</p>") + lineBreak + "<p>x</p>" + lineBreak;
+            const QByteArray utf8 = QByteArray("<p>caf\xC3\xA9</p>") + lineBreak + "<p>\xE2\x82\xAC</p>";
+            QTest::newRow(qPrintable(QStringLiteral("%1, Windows-1252").arg(name)))
+                << ansi << QStringLiteral("Windows-1252 %1").arg(name) << ansi;
+            QTest::newRow(qPrintable(QStringLiteral("%1, UTF-8").arg(name)))
+                << utf8 << QStringLiteral("UTF-8 %1").arg(name) << utf8;
+            QTest::newRow(qPrintable(QStringLiteral("%1, UTF-8 with a byte order mark").arg(name)))
+                << mark + utf8 << QStringLiteral("UTF-8 %1").arg(name) << mark + utf8;
+        }
+        QTest::newRow("mixed, LF most")
+            << QByteArray("a\nb\r\nc\nd") << "Windows-1252 LF" << QByteArray("a\nb\nc\nd");
+        QTest::newRow("no line break")
+            << QByteArray("<p>caf\xC3\xA9</p>") << "UTF-8 CR LF" << QByteArray("<p>caf\xC3\xA9</p>");
+    }
+    void statusBarAndSavedBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, saved);
+        const QString file = path("page.htm");
+        PageWindow *page = open(file, bytes);
+        PageStatus *status = fixture.frame->pageStatus;
+        QTRY_COMPARE(status->encoding() + QLatin1Char(' ') + status->lineBreak(), shown);
+        QCOMPARE(status->bytes(), QStringLiteral("%1 / 32758 bytes").arg(saved.size()));
+        QVERIFY(!page->editor->Modified());
+        page->saveAction->trigger();
+        QCOMPARE(readFile(file), saved);
     }
 
     // Converted both ways, each a step of Undo and Redo; the saved file has the line breaks shown.
@@ -335,6 +376,7 @@ private slots:
         }
         QCOMPARE(page->editor->fileLength(), bytes.size());
         QCOMPARE(page->editor->lineBreak(), LineBreak::lf());
+        QTRY_COMPARE(fixture.frame->pageStatus->bytes(), QStringLiteral("%1 bytes").arg(bytes.size()));
         // A key at the end, and back: the file is as it was.
         page->editor->moveCursor(QTextCursor::End);
         QTest::keyClick(page->editor, Qt::Key_A);
