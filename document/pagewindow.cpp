@@ -45,9 +45,7 @@ PageWindow::PageWindow(QObject *owner)
 
     connectCommands();
     setTagColours(tagColoursChosen());
-    const bool smallPages = smallPagesChosen();
-    PageMemo::setLimits(smallPages ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
-    smallPagesAction->setChecked(smallPages);
+    smallPagesAction->setChecked(limitsChosen().arePageSized());
     setWindowTitle(titleFor(Untitled));
     connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });

@@ -181,6 +181,14 @@ void PageWindow::setSmallPages(bool on)
     PageMemo::setLimits(on ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
 }
 
+PageFile::Limits PageWindow::limitsChosen()
+{
+    const PageFile::Limits limits
+        = smallPagesChosen() ? PageFile::Limits::smallPages() : PageFile::Limits::largePages();
+    PageMemo::setLimits(limits);
+    return limits;
+}
+
 void PageWindow::toggleSmallPages()
 {
     const bool on = smallPagesAction->isChecked();

@@ -386,6 +386,37 @@ private slots:
         QVERIFY(readFile(file) == bytes);
     }
 
+    // The wizard's import follows the limits too: a text of 40,000 bytes is refused at the pick with
+    // 32 KB pages and goes in whole without them.
+    void wizardImportFollowsTheLimits()
+    {
+        QByteArray text;
+        while (text.size() < 40000)
+            text += "0123456789\n";
+        writeFile(path("big.txt"), text);
+        ScriptedDialogs dialogs;
+        PageWizard *w = fixture.newWizard();
+        QVERIFY(w);
+        dialogs.answerFile(path("big.txt"));
+        w->importButton->click();
+        QVERIFY(w->importName().isEmpty());
+        QCOMPARE(w->findChildren<PageTooBigBox *>().size(), 1);
+
+        PageWindow::setSmallPages(false);
+        dialogs.answerFile(path("big.txt"));
+        w->importButton->click();
+        QCOMPARE(w->importName(), QStringLiteral("big.txt"));
+        QCOMPARE(w->findChildren<PageTooBigBox *>().size(), 1);
+        w->okButton->click();
+        PageWindow *page = fixture.active();
+        QVERIFY(page);
+        QVERIFY(page->editor->text().endsWith(QStringLiteral("</BODY>\r\n</HTML>\r\n")));
+        QVERIFY(page->editor->text().contains(
+            QString::fromLatin1(text).replace(QLatin1String("\n"), QLatin1String("\r\n"))));
+        QVERIFY(page->editor->fileLength() > 40000);
+        page->editor->setModified(false);
+    }
+
     // The choice is remembered; with 32 KB pages again, today's limits and box hold, and a large
     // page already open may still shrink but no longer grow.
     void smallPagesAgain()
