@@ -11,6 +11,7 @@
 #include "cases.h"
 
 #include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "platform/application.h"
 #include "wizard/pagewizard.h"
 
@@ -133,6 +134,8 @@ int runCases(const QString &words)
             if (!QStringLiteral("%1 (%2)").arg(name, pageShown).contains(words, Qt::CaseInsensitive))
                 continue;
             std::fprintf(stderr, "%-46s %s\n", c.name, qPrintable(pageShown));
+            // A large page opens only with 32 KB pages off; every other page with them on, as at first.
+            PageWindow::setSmallPages(!isLarge(page));
             const Measured measured = c.make(workbench, page);
             const Rounds rounds = measureInTurn(measured, c.rounds.least, c.rounds.most, 1000);
             rows << Row { name, pageShown, measured.unit, c.limit, rounds };
@@ -155,7 +158,7 @@ int runCases(const QString &words)
     printTable(rows);
     std::printf("\n");
     for (PageKind kind : { PageKind::ShortLines, PageKind::LongLines, PageKind::Utf8ShortLines,
-             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table })
+             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table, PageKind::LargeHtml })
         std::printf("%s.\n", qPrintable(pageLegend(kind)));
     for (const QString &note : std::as_const(notes))
         std::printf("%s\n", qPrintable(note));

@@ -305,7 +305,12 @@ QString PageMemo::text() const
     // The raw text keeps the no-break space, which toPlainText() turns into a blank; its blocks end
     // in U+2029.
     QString out = document()->toRawText();
-    out.replace(QChar::ParagraphSeparator, m_lineBreak.characters());
+    // A break of one character goes in place, without the search a longer one needs.
+    if (m_lineBreak.length() == 1)
+        std::replace(out.begin(), out.end(), QChar(QChar::ParagraphSeparator),
+            QChar(m_lineBreak.characters().front()));
+    else
+        out.replace(QChar::ParagraphSeparator, m_lineBreak.characters());
     return out;
 }
 
