@@ -45,7 +45,7 @@ PageWindow::PageWindow(QObject *owner)
 
     connectCommands();
     setTagColours(tagColoursChosen());
-    smallPagesAction->setChecked(limitsChosen().arePageSized());
+    smallPagesAction->setChecked(applySmallPagesChoice().arePageSized());
     setWindowTitle(titleFor(Untitled));
     connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });

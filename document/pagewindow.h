@@ -83,8 +83,8 @@ public:
     void toggleSmallPages();
     static bool smallPagesChosen();
     static void setSmallPages(bool on);
-    // The limits the choice sets, which every page follows from then on.
-    static PageFile::Limits limitsChosen();
+    // Sets every page to the limits the choice stands for, and returns them.
+    static PageFile::Limits applySmallPagesChoice();
     // Options, Check tags has no handler here: the frame runs it on the active page and lists what it
     // finds in a dock of its own.
 

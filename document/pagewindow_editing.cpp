@@ -181,7 +181,7 @@ void PageWindow::setSmallPages(bool on)
     PageMemo::setLimits(on ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
 }
 
-PageFile::Limits PageWindow::limitsChosen()
+PageFile::Limits PageWindow::applySmallPagesChoice()
 {
     const PageFile::Limits limits
         = smallPagesChosen() ? PageFile::Limits::smallPages() : PageFile::Limits::largePages();
