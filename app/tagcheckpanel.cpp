@@ -126,11 +126,7 @@ void TagCheckPanel::checkTags()
         return;
     makeDock();
     m_list->clear();
-    const PageMemo *memo = m_page->editor;
-    const QString text = memo->text();
-    QList<TagCheck::Problem> problems = TagCheck::check(text);
-    if (const auto undeclared = TagCheck::undeclaredCharset(text, memo->encoding(), memo->lineBreak()))
-        problems.prepend(*undeclared);
+    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->editor->text());
     for (const TagCheck::Problem &problem : problems) {
         auto *item = new QListWidgetItem(
             PageStatus::positionText(problem.line, problem.column) + QLatin1String(": ") + problem.message(),

@@ -1,7 +1,6 @@
 #include "markup/tagcheck.h"
 
 #include "markup/htmlscanner.h"
-#include "pageformat/charsetdeclaration.h"
 #include "pageformat/linebreaks.h"
 
 #include <QLatin1String>
@@ -204,9 +203,6 @@ QString Problem::message() const
     }
     case Finding::LeftOpen:
         return QStringLiteral("%1 is never closed").arg(tag);
-    case Finding::NoCharset:
-        return QStringLiteral(
-            "The page declares no charset; browsers and servers may show its accented letters wrong");
     }
     return QString();
 }
@@ -216,18 +212,6 @@ QList<Problem> check(QStringView page)
     Checker checker;
     checker.scan(page);
     return checker.problems();
-}
-
-std::optional<Problem> undeclaredCharset(QStringView page, Encoding encoding, LineBreak lineBreak)
-{
-    if (std::all_of(page.begin(), page.end(), [](QChar c) { return c.unicode() < 0x80; }))
-        return std::nullopt;
-    // Twice the window in characters of any line breaks holds the window's in '\n' breaks.
-    const QString head
-        = LineBreaks::toLineFeeds(page.first(qMin(page.size(), 2 * CharsetDeclaration::Window)));
-    if (CharsetDeclaration::findInText(head, encoding, lineBreak))
-        return std::nullopt;
-    return Problem { Finding::NoCharset, 1, 1, QString(), {} };
 }
 
 bool isVoid(QStringView name)

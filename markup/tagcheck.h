@@ -1,13 +1,8 @@
 #pragma once
 
-#include "pageformat/encoding.h"
-#include "pageformat/linebreaks.h"
-
 #include <QList>
-
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 // Finds the tags of a page that do not pair up: end tags with no open element, elements closed
 // while an element inside them is still open, and elements never closed. Comments, attribute values,
@@ -20,7 +15,6 @@ enum class Finding {
     StrayEndTag, // "</B>" where no B is open
     WrongOrder, // "</B>" closes B while an element opened inside it is still open, and closed later
     LeftOpen, // never closed by its own end tag
-    NoCharset, // the page holds characters outside ASCII and declares no charset (at line 1)
 };
 
 struct Problem
@@ -42,11 +36,6 @@ struct Problem
 
 // The problems of a page's text (any line breaks), in the order they stand in the page.
 QList<Problem> check(QStringView page);
-
-// The page's text (any line breaks), written in encoding with lineBreak, holds a character outside
-// ASCII but declares no charset in its first 1024 bytes: a server that names another encoding, as
-// most name UTF-8, has browsers show those characters wrong.
-std::optional<Problem> undeclaredCharset(QStringView page, Encoding encoding, LineBreak lineBreak);
 
 // Elements that never have an end tag.
 bool isVoid(QStringView name);

@@ -73,25 +73,11 @@ QByteArray rewrite(QByteArrayView bytes, Encoding encoding)
     return out;
 }
 
-namespace {
-
-// The file's first bytes for a page's text: every character takes at least a byte, so the window's
-// bytes lie within as many characters.
-QByteArray headBytes(QStringView text, Encoding encoding, LineBreak lineBreak)
-{
-    return encoding.encode(lineBreak.apply(text.first(qMin(text.size(), Window))));
-}
-
-} // namespace
-
-std::optional<Found> findInText(QStringView text, Encoding encoding, LineBreak lineBreak)
-{
-    return find(headBytes(text, encoding, lineBreak));
-}
-
 std::optional<TextEdit> retarget(QStringView text, Encoding current, LineBreak lineBreak, Encoding target)
 {
-    const QByteArray bytes = headBytes(text, current, lineBreak);
+    // Every character takes at least a byte: the window's bytes lie within as many characters.
+    const QStringView head = text.first(qMin(text.size(), Window));
+    const QByteArray bytes = current.encode(lineBreak.apply(head));
     const std::optional<Found> found = find(bytes);
     if (!found || found->says(target))
         return std::nullopt;

@@ -45,10 +45,6 @@ struct TextEdit
     QString text;
 };
 
-// The declaration in a page's text ('\n' line breaks) whose file is written in encoding with
-// lineBreak, its place counted in the file's bytes; the text's first 1024 characters suffice.
-std::optional<Found> findInText(QStringView text, Encoding encoding, LineBreak lineBreak);
-
 // What rewrite() changes, found in a page's text whose file is written in current with lineBreak:
 // the characters of the declared name and the name that replaces it; nothing when nothing would.
 std::optional<TextEdit> retarget(QStringView text, Encoding current, LineBreak lineBreak, Encoding target);

@@ -13,9 +13,6 @@
 
 namespace {
 
-const QString NoCharset = QStringLiteral(
-    "Line 1, Col 1: The page declares no charset; browsers and servers may show its accented letters wrong");
-
 QStringList itemsOf(const QListWidget *list)
 {
     QStringList items;
@@ -61,24 +58,10 @@ private slots:
         // from the start again on the next line.
         QTest::newRow("several on a line, after a character outside the BMP")
             << QByteArray("\xF0\x9F\x98\x80</B> <I>\xF0\x9F\x98\x80</U>\r\n\xF0\x9F\x98\x80</S>")
-            << QStringList { NoCharset, "Line 1, Col 2: </B> has no open element to close",
+            << QStringList { "Line 1, Col 2: </B> has no open element to close",
                    "Line 1, Col 7: <I> is never closed", "Line 1, Col 11: </U> has no open element to close",
                    "Line 2, Col 2: </S> has no open element to close" };
         QTest::newRow("tag inside a comment") << QByteArray("<B>x</B>\r\n<!-- <I>\r\n</B> -->") << clean;
-        // A page with a letter outside ASCII says which charset it is in, or the list says it does not.
-        QTest::newRow("\u00E9, no charset") << QByteArray(
-            "<p>caf\xE9</p>\n<B>") << QStringList { NoCharset, "Line 2, Col 1: <B> is never closed" };
-        QTest::newRow("\u00E9, UTF-8, no charset")
-            << QByteArray("<p>caf\xC3\xA9</p>") << QStringList { NoCharset };
-        QTest::newRow("\u00E9 and a charset")
-            << QByteArray("<meta charset=\"windows-1252\">\n<p>caf\xE9</p>") << clean;
-        QTest::newRow("\u00E9 and an http-equiv charset") << QByteArray(
-            "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<p>caf\xC3\xA9</p>")
-                                                          << clean;
-        QTest::newRow("ASCII only") << QByteArray("<p>caf&eacute; &#937;</p>") << clean;
-        QTest::newRow("a charset past the first 1024 bytes")
-            << QByteArray(1024, ' ') + "<meta charset=\"windows-1252\">\n<p>caf\xE9</p>"
-            << QStringList { NoCharset };
     }
     void listsThePagesProblems()
     {
@@ -140,8 +123,7 @@ private slots:
     void clickOrEnterPutsTheCaretThere()
     {
         const QString path = dir.filePath(QStringLiteral("utf8.htm"));
-        // Declared, so that the list holds the tags alone.
-        writeFile(path, "<meta charset=utf-8>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
+        writeFile(path, "<p>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
         PageWindow *sub = fixture.openPage(path);
         QCOMPARE(sub->editor->encoding().kind(), Encoding::Utf8);
         sub->checkTagsAction->trigger();
@@ -154,7 +136,7 @@ private slots:
 
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 2, Col 3"));
-        QCOMPARE(sub->editor->SelStart(), 25);
+        QCOMPARE(sub->editor->SelStart(), 8);
         QCOMPARE(QApplication::focusWidget(), sub->editor);
 
         const QListWidgetItem *second = list->item(1);
