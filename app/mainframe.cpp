@@ -1,6 +1,8 @@
 #include "app/mainframe.h"
 
 #include "app/aboutbox.h"
+#include "app/framefocus.h"
+#include "app/pagecommands.h"
 #include "app/pagepreview.h"
 #include "app/pagestatus.h"
 #include "app/tagcheckpanel.h"
@@ -12,12 +14,15 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QTimer>
 
 namespace {
 
 const QLatin1String Placeholder("Enter your text here...");
+const QLatin1String TabsKey("Window/Tabs");
 
 // What tells two names of one file apart from names of two files: the canonical path, or, for a
 // file that does not exist yet, its name in the canonical path of its folder.
@@ -49,6 +54,27 @@ public:
     }
 };
 
+// The speed buttons' focus, drawn so that it stands out from the bar (at least 3:1, as asked of
+// what is not text): the application's style draws it as a faint tint.
+class FocusRingStyle : public QProxyStyle
+{
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        // Shown when the keys came by the keyboard, as the style's own focus is.
+        const State focused = State_HasFocus | State_KeyboardFocusChange;
+        if (control != CC_ToolButton || (option->state & focused) != focused)
+            return;
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::Highlight).darker(160), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 MainFrame::MainFrame(QWidget *parent)
@@ -65,6 +91,29 @@ MainFrame::MainFrame(QWidget *parent)
     auto *flush = new FlushToolBarStyle;
     flush->setParent(speedBar);
     speedBar->setStyle(flush);
+    auto *focusRing = new FocusRingStyle;
+    focusRing->setParent(speedBar);
+    for (QToolButton *button : { openButton, newButton, wizardButton })
+        button->setStyle(focusRing);
+    connect(this, &MdiFrame::activeChildChanged, this, [this](MdiChild *child) {
+        auto *page = qobject_cast<PageWindow *>(child);
+        if (page) {
+            connect(page, &PageWindow::pathChanged, this, &MainFrame::updateTitles, Qt::UniqueConnection);
+            connect(page, &QObject::destroyed, this, &MainFrame::updateTitles,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        }
+        updateTitles();
+        emit activePageChanged(page);
+    });
+    connect(windowMenu, &QMenu::aboutToShow, this, &MainFrame::updateWindowMenu);
+    tabsAction->setChecked(QSettings().value(TabsKey, false).toBool());
+    setTabbed(tabsAction->isChecked());
+    connect(tabsAction, &QAction::triggered, this, [this](bool tabbed) {
+        QSettings().setValue(TabsKey, tabbed);
+        setTabbed(tabbed);
+    });
+    pageCommands = new PageCommands(this);
+    new FrameFocus(this);
     pageStatus = new PageStatus(this);
     tagCheck = new TagCheckPanel(this);
     pagePreview = new PagePreview(this);
@@ -74,6 +123,7 @@ MainFrame::MainFrame(QWidget *parent)
 
     bindHandler(newAction, this, &MainFrame::newPage);
     bindHandler(openAction, this, &MainFrame::openPage);
+    bindHandler(wizardAction, this, &MainFrame::openPageWizard);
     bindHandler(exitAction, this, &MainFrame::exit);
     bindHandler(cascadeAction, this, &MainFrame::cascadePages);
     bindHandler(tileAction, this, &MainFrame::tilePages);
@@ -91,11 +141,81 @@ MainFrame::~MainFrame()
     delete pagePreview;
 }
 
+PageWindow *MainFrame::activePage() const
+{
+    return qobject_cast<PageWindow *>(activeChild());
+}
+
+QList<PageWindow *> MainFrame::pages() const
+{
+    QList<PageWindow *> result;
+    for (MdiChild *child : children()) {
+        if (auto *page = qobject_cast<PageWindow *>(child))
+            result << page;
+    }
+    return result;
+}
+
+void MainFrame::updateTitles()
+{
+    const QList<PageWindow *> open = pages();
+    QHash<QString, int> named;
+    for (const PageWindow *page : open) {
+        if (!page->isClosing() && !page->pathName().isEmpty())
+            ++named[page->caption()];
+    }
+    for (PageWindow *page : open)
+        page->showFolderInTitle(!page->pathName().isEmpty() && named.value(page->caption()) > 1);
+}
+
+void MainFrame::updateWindowMenu()
+{
+    // The list follows the menu's own items, after a separator, as Qt's MDI example has it.
+    const QList<QAction *> items = windowMenu->actions();
+    for (qsizetype i = items.indexOf(tabsAction) + 1; i < items.size(); ++i)
+        delete items.at(i);
+    const QList<PageWindow *> open = pages();
+    if (open.isEmpty())
+        return;
+    windowMenu->addSeparator();
+    // In the order they were opened, as the windows stand in the client area.
+    const QList<QMdiSubWindow *> windows = clientArea()->subWindowList(QMdiArea::CreationOrder);
+    int number = 0;
+    for (QMdiSubWindow *window : windows) {
+        auto *page = qobject_cast<PageWindow *>(window->widget());
+        if (!page || page->isClosing())
+            continue;
+        ++number;
+        QString title = page->windowTitle().replace(
+            QLatin1String("[*]"), page->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(title)
+                                         : QStringLiteral("%1 %2").arg(number).arg(title);
+        QAction *item = windowMenu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(page == activePage());
+        connect(item, &QAction::triggered, this, [this, window] {
+            if (window->isMinimized())
+                window->showNormal();
+            clientArea()->setActiveSubWindow(window);
+        });
+    }
+}
+
+void MainFrame::setTabbed(bool tabbed)
+{
+    clientArea()->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    if (tabbed) {
+        clientArea()->setTabsClosable(true);
+        clientArea()->setTabsMovable(true);
+    }
+}
+
 void MainFrame::newPage()
 {
-    auto *sub = new PageWindow(this);
-    sub->editor->Lines.Add(pageSkeleton());
-    sub->editor->setSelStart(placeholderPosition());
+    auto *page = new PageWindow(this);
+    page->editor()->Lines.Add(pageSkeleton());
+    page->editor()->setSelStart(placeholderPosition());
 }
 
 const QStringList &MainFrame::pageSkeleton()
@@ -179,10 +299,9 @@ void MainFrame::receiveFiles(const QStringList &paths)
 PageWindow *MainFrame::pageFor(const QString &path) const
 {
     const QString wanted = fileIdentity(path);
-    for (MdiChild *child : children()) {
-        auto *sub = qobject_cast<PageWindow *>(child);
-        if (sub && !sub->isClosing() && !sub->pathName().isEmpty() && fileIdentity(sub->pathName()) == wanted)
-            return sub;
+    for (PageWindow *page : pages()) {
+        if (!page->isClosing() && !page->pathName().isEmpty() && fileIdentity(page->pathName()) == wanted)
+            return page;
     }
     return nullptr;
 }

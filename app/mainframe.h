@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 
+class PageCommands;
 class PagePreview;
 class PageStatus;
 class QTimer;
@@ -25,6 +26,11 @@ class MainFrame : public MdiFrame, public Ui_MainFrame
 public:
     explicit MainFrame(QWidget *parent = nullptr);
     ~MainFrame() override;
+
+    // The page the frame's commands act on: the active page window, or none.
+    PageWindow *activePage() const;
+    // The open pages, most recently active first.
+    QList<PageWindow *> pages() const;
 
     // File, New: a page from the skeleton, the caret at the start of its placeholder line.
     void newPage();
@@ -56,6 +62,7 @@ public:
     static int placeholderPosition();
 
     OpenDialog openDialog { this };
+    PageCommands *pageCommands = nullptr;
     PageStatus *pageStatus = nullptr;
     TagCheckPanel *tagCheck = nullptr;
     PagePreview *pagePreview = nullptr;
@@ -68,10 +75,21 @@ public:
     // The speed bar is always there and the preview has its own item: no menu to hide them.
     QMenu *createPopupMenu() override { return nullptr; }
 
+signals:
+    // Another page is active now, or none (nullptr): the commands, the status bar, the preview and
+    // the tag check follow it.
+    void activePageChanged(PageWindow *page);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Pages of the same file name show their folders in their titles.
+    void updateTitles();
+    // The Window menu's list of the open pages, a check on the active one.
+    void updateWindowMenu();
+    void setTabbed(bool tabbed);
+
     QStringList m_filesToOpen;
     QTimer *m_settled = nullptr;
     QElapsedTimer m_shown;

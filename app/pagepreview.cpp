@@ -5,6 +5,7 @@
 #include "document/pagewindow.h"
 #include "markup/pagetags.h"
 #include "platform/application.h"
+#include "platform/dockkeys.h"
 #include "platform/webbrowser.h"
 
 #include "ui_PreviewDock.h"
@@ -55,7 +56,9 @@ PagePreview::PagePreview(MainFrame *frame)
     m_pause->setSingleShot(true);
     m_pause->setInterval(PauseMilliseconds);
     connect(m_pause, &QTimer::timeout, this, guarded([this] { pauseEnded(); }));
-    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, guarded([this] { follow(); }));
+    connect(frame, &MainFrame::activePageChanged, this, guarded([this] { follow(); }));
+    connect(frame->previewAction, &QAction::triggered, this,
+        guarded([this] { setShown(m_frame->previewAction->isChecked()); }));
     restoreState();
 }
 
@@ -81,6 +84,9 @@ void PagePreview::makeDock()
     m_view = form.previewView;
     m_dock->hide();
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_dock);
+    DockKeys::keepOwnKeys(m_dock);
+    // Esc in the preview gives the keys back to the page.
+    m_view->installEventFilter(this);
 
     // A browser's own default: serif text of 16 pixels.
     QFont font(QStringLiteral("serif"));
@@ -120,32 +126,29 @@ void PagePreview::setShown(bool shown)
 
 void PagePreview::showCheckMark()
 {
-    if (m_page)
-        m_page->previewAction->setChecked(isShown());
+    m_frame->previewAction->setChecked(isShown());
 }
 
 void PagePreview::follow()
 {
-    auto *page = qobject_cast<PageWindow *>(m_frame->activeChild());
+    PageWindow *page = m_frame->activePage();
     if (page == m_page)
         return;
     if (m_page) {
-        disconnect(m_page->editor, nullptr, this, nullptr);
-        disconnect(m_page->previewAction, nullptr, this, nullptr);
+        disconnect(m_page->editor(), nullptr, this, nullptr);
         disconnect(m_page, nullptr, this, nullptr);
-        m_page->editor->removeEventFilter(this);
+        m_page->editor()->removeEventFilter(this);
     }
     m_page = page;
     if (page) {
-        connect(page->editor, &QPlainTextEdit::textChanged, this, &PagePreview::schedule);
-        connect(page->editor, &QPlainTextEdit::cursorPositionChanged, this, &PagePreview::followCaret);
+        connect(page->editor(), &QPlainTextEdit::textChanged, this, &PagePreview::schedule);
+        connect(page->editor(), &QPlainTextEdit::cursorPositionChanged, this, &PagePreview::followCaret);
         // Saved under another name, the page finds its pictures in another folder.
         connect(page, &QWidget::windowTitleChanged, this, &PagePreview::schedule);
         // The last page closing leaves nothing to show.
-        connect(page->editor, &QObject::destroyed, this, guarded([this] { follow(); }), Qt::QueuedConnection);
-        connect(page->previewAction, &QAction::triggered, this,
-            guarded([this, page] { setShown(page->previewAction->isChecked()); }));
-        page->editor->installEventFilter(this);
+        connect(
+            page->editor(), &QObject::destroyed, this, guarded([this] { follow(); }), Qt::QueuedConnection);
+        page->editor()->installEventFilter(this);
         showCheckMark();
     }
     // Another page is no typing: it shows at once.
@@ -157,11 +160,15 @@ bool PagePreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         applyPendingWidth();
-    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_page->editor) {
+    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_page->editor()) {
         ++m_keys;
         // Typing goes on: the pause starts again.
         if (m_pause->isActive())
             m_pause->start();
+    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_view
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_page->editor()->setFocus(Qt::OtherFocusReason);
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -213,7 +220,7 @@ void PagePreview::render()
         m_view->clear();
         return;
     }
-    const QString page = m_page->editor->text();
+    const QString page = m_page->editor()->text();
     m_folder = m_page->folderAddress();
 
     // Qt's rich text knows no colours of the body but its background: the text and link colours are
@@ -252,8 +259,8 @@ void PagePreview::followCaret()
 {
     if (!m_page || !isShown())
         return;
-    const int lines = m_page->editor->document()->blockCount();
-    const int line = m_page->editor->textCursor().blockNumber();
+    const int lines = m_page->editor()->document()->blockCount();
+    const int line = m_page->editor()->textCursor().blockNumber();
     QScrollBar *bar = m_view->verticalScrollBar();
     bar->setValue(lines > 1 ? int(qint64(bar->maximum()) * line / (lines - 1)) : 0);
 }

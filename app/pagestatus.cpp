@@ -1,15 +1,15 @@
 #include "app/pagestatus.h"
 
-#include "app/statusfields.h"
+#include "app/mainframe.h"
 #include "document/pagewindow.h"
-#include "platform/mdi.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTextBlock>
 
-PageStatus::PageStatus(MdiFrame *frame)
+PageStatus::PageStatus(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
 {
@@ -17,33 +17,33 @@ PageStatus::PageStatus(MdiFrame *frame)
     m_pending.setSingleShot(true);
     m_pending.setInterval(Delay);
     connect(&m_pending, &QTimer::timeout, this, &PageStatus::showPending);
-    connect(frame->clientArea(), &QMdiArea::subWindowActivated, this, &PageStatus::schedule);
+    connect(frame, &MainFrame::activePageChanged, this, &PageStatus::schedule);
 }
 
-void PageStatus::makeFields()
+void PageStatus::makeLabels()
 {
-    if (m_fields)
+    if (m_labels[0])
         return;
     QStatusBar *bar = m_frame->statusBar();
-    // Made in the bar, so that they are measured in the font they are drawn in: the frame's, whose
-    // height the empty bar already has.
+    // Made in the bar, so that each is measured in the font it is drawn in: the frame's, whose height
+    // the empty bar already has.
     // Without 32 KB pages the bytes are shown alone, "16777216 bytes" at most: narrower.
-    m_fields = new StatusFields(
-        { positionText(99999, 99999), QStringLiteral("Windows-1252"), QStringLiteral("CR LF"),
-            QStringLiteral("%1 / %1 bytes").arg(PageFile::TextLimit) },
-        bar);
-    bar->addPermanentWidget(m_fields);
-}
-
-StatusFields *PageStatus::fields()
-{
-    makeFields();
-    return m_fields;
+    const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
+        QStringLiteral("CR LF"), QStringLiteral("%1 / %1 bytes").arg(PageFile::TextLimit) };
+    for (int field = 0; field < int(m_labels.size()); ++field) {
+        auto *label = new QLabel(bar);
+        const QFontMetrics metrics = label->fontMetrics();
+        // As wide as its longest text: a new text neither moves the fields nor lays the frame out again.
+        label->setFixedSize(
+            metrics.horizontalAdvance(widest[field]) + metrics.averageCharWidth(), metrics.height());
+        bar->addPermanentWidget(label);
+        m_labels[field] = label;
+    }
 }
 
 QString PageStatus::shown(Field field) const
 {
-    return m_fields ? m_fields->text(field) : QString();
+    return m_labels[field] ? m_labels[field]->text() : QString();
 }
 
 QString PageStatus::position() const
@@ -74,19 +74,19 @@ QString PageStatus::positionText(int line, int column)
 
 void PageStatus::follow()
 {
-    auto *page = qobject_cast<PageWindow *>(m_frame->activeChild());
+    PageWindow *page = m_frame->activePage();
     if (page == m_page)
         return;
     if (m_page)
-        disconnect(m_page->editor, nullptr, this, nullptr);
+        disconnect(m_page->editor(), nullptr, this, nullptr);
     m_page = page;
     if (page) {
-        connect(page->editor, &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
-        connect(page->editor, &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
-        connect(page->editor, &PageMemo::encodingChanged, this, &PageStatus::schedule);
-        connect(page->editor, &PageMemo::lineBreakChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &PageMemo::encodingChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &PageMemo::lineBreakChanged, this, &PageStatus::schedule);
         // The last page closing leaves nothing to show.
-        connect(page->editor, &QObject::destroyed, this, &PageStatus::schedule);
+        connect(page->editor(), &QObject::destroyed, this, &PageStatus::schedule);
     }
 }
 
@@ -108,14 +108,14 @@ void PageStatus::showPending()
 void PageStatus::show()
 {
     if (!m_page || m_page->isClosing()) {
-        if (m_fields) {
-            for (Field field : { Position, EncodingName, LineBreakName, Bytes })
-                m_fields->setText(field, QString());
+        if (m_labels[0]) {
+            for (QLabel *label : m_labels)
+                label->clear();
         }
         return;
     }
-    makeFields();
-    const PageMemo *memo = m_page->editor;
+    makeLabels();
+    const PageMemo *memo = m_page->editor();
     const QTextCursor caret = memo->textCursor();
     const QString line = caret.block().text();
     // Characters, not UTF-16 units: a character outside the BMP is one column.
@@ -125,12 +125,11 @@ void PageStatus::show()
         if (!line.at(i).isLowSurrogate())
             ++column;
     }
-    m_fields->setText(Position, positionText(caret.blockNumber() + 1, column));
-    m_fields->setText(EncodingName, memo->encoding().name());
-    m_fields->setText(LineBreakName, memo->lineBreak().name());
+    m_labels[Position]->setText(positionText(caret.blockNumber() + 1, column));
+    m_labels[EncodingName]->setText(memo->encoding().name());
+    m_labels[LineBreakName]->setText(memo->lineBreak().name());
     const QString bytes = QString::number(memo->fileLength());
-    m_fields->setText(Bytes,
-        PageMemo::limits().arePageSized()
+    m_labels[Bytes]->setText(PageMemo::limits().arePageSized()
             ? bytes + QLatin1String(" / ") + QString::number(PageMemo::capacity()) + QLatin1String(" bytes")
             : bytes + QLatin1String(" bytes"));
 }

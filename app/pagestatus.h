@@ -4,30 +4,32 @@
 #include <QPointer>
 #include <QTimer>
 
-class MdiFrame;
-class StatusFields;
+#include <array>
+
+class MainFrame;
 class PageWindow;
+class QLabel;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
-// line break, and the bytes its file holds out of the most it may (with 32 KB pages; with larger
-// ones the bytes alone). Empty while no page is open. It follows a
-// change within Delay milliseconds, in a frame of its own: a key's frame shows its text without
-// waiting for the status bar, and a held key updates the bar every Delay milliseconds, not on
-// every repeat.
+// line break, and the bytes its file holds out of the most it may (with 32 KB pages off, the bytes
+// alone), each a label of its own. Empty while no page is
+// open. It follows a change within Delay milliseconds, in a frame of its own: a key's frame shows
+// its text without waiting for the status bar, and a held key updates the bar every Delay
+// milliseconds, not on every repeat.
 class PageStatus : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PageStatus(MdiFrame *frame);
+    explicit PageStatus(MainFrame *frame);
 
     // What the status bar shows; empty until the first page opens.
     QString position() const;
     QString encoding() const;
     QString lineBreak() const;
     QString bytes() const;
-    // The fields, made when the first page opens (or when asked for before then).
-    StatusFields *fields();
+    // The labels, in the order shown; null until the first page opens.
+    const std::array<QLabel *, 4> &labels() const { return m_labels; }
 
     static constexpr int Delay = 25;
 
@@ -49,12 +51,12 @@ private:
     // Shows the page's state Delay milliseconds after the first change not shown yet.
     void schedule();
     void show();
-    // Puts the fields in the status bar, the first time only. Until then the bar is empty: their
+    // Puts the labels in the status bar, the first time only. Until then the bar is empty: their
     // font need not be looked up for the first frame.
-    void makeFields();
+    void makeLabels();
 
-    MdiFrame *m_frame;
+    MainFrame *m_frame;
     QPointer<PageWindow> m_page;
-    StatusFields *m_fields = nullptr;
+    std::array<QLabel *, 4> m_labels {};
     QTimer m_pending;
 };

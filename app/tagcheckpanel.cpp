@@ -1,10 +1,11 @@
 #include "app/tagcheckpanel.h"
 
+#include "app/mainframe.h"
 #include "app/pagestatus.h"
 #include "document/pagewindow.h"
 #include "markup/tagcheck.h"
 #include "platform/application.h"
-#include "platform/mdi.h"
+#include "platform/dockkeys.h"
 
 #include "ui_TagCheckDock.h"
 
@@ -38,23 +39,14 @@ int documentPosition(const QTextDocument *document, int line, int column)
     return block.position() + index;
 }
 
-// The active page, as MdiFrame::activeChild() tells it, from the client area alone: the client area
-// reports activations while the frame around it is being destroyed.
-PageWindow *activePage(const QMdiArea *client)
-{
-    const QMdiSubWindow *current = client->currentSubWindow();
-    auto *page = current ? qobject_cast<PageWindow *>(current->widget()) : nullptr;
-    return page && !page->isClosing() ? page : nullptr;
-}
-
 } // namespace
 
-TagCheckPanel::TagCheckPanel(MdiFrame *frame)
+TagCheckPanel::TagCheckPanel(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
-    , m_client(frame->clientArea())
 {
-    connect(m_client, &QMdiArea::subWindowActivated, this, &TagCheckPanel::follow);
+    connect(frame, &MainFrame::activePageChanged, this, &TagCheckPanel::follow);
+    bindHandler(frame->checkTagsAction, this, &TagCheckPanel::checkTags);
     for (QWidget *w = frame->previousInFocusChain(); w != frame; w = w->previousInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus) {
             m_tabAfter = w;
@@ -85,6 +77,7 @@ void TagCheckPanel::makeDock()
     m_list = form.tagCheckList;
     m_dock->hide();
     m_frame->addDockWidget(Qt::BottomDockWidgetArea, m_dock);
+    DockKeys::keepOwnKeys(m_dock);
     connect(m_list, &QListWidget::itemClicked, this, &TagCheckPanel::goTo);
     connect(m_list, &QListWidget::itemActivated, this, &TagCheckPanel::goTo);
     m_list->installEventFilter(this);
@@ -92,25 +85,26 @@ void TagCheckPanel::makeDock()
         QWidget::setTabOrder(m_tabAfter, m_list);
 }
 
+bool TagCheckPanel::isShown() const
+{
+    return m_dock && m_dock->isVisibleTo(m_frame);
+}
+
 QString TagCheckPanel::cleanText()
 {
     return QStringLiteral("No tag problems: every element is closed, in order");
 }
 
-void TagCheckPanel::follow()
+void TagCheckPanel::follow(PageWindow *page)
 {
-    PageWindow *page = activePage(m_client);
     if (page == m_page)
         return;
-    if (m_page) {
-        disconnect(m_page->checkTagsAction, nullptr, this, nullptr);
+    if (m_page)
         disconnect(m_page, nullptr, this, nullptr);
-    }
     if (m_list)
         m_list->clear();
     m_page = page;
     if (page) {
-        bindHandler(page->checkTagsAction, this, &TagCheckPanel::checkTags);
         // A page closing takes its list with it.
         connect(page, &QObject::destroyed, this, [this] {
             if (m_list)
@@ -121,12 +115,13 @@ void TagCheckPanel::follow()
 
 void TagCheckPanel::checkTags()
 {
-    follow();
+    follow(m_frame->activePage());
     if (!m_page)
         return;
     makeDock();
     m_list->clear();
-    const QList<TagCheck::Problem> problems = TagCheck::check(m_page->editor->text());
+    const QList<TagCheck::Problem> problems
+        = TagCheck::check(m_page->editor()->text(), m_page->editor()->encoding());
     for (const TagCheck::Problem &problem : problems) {
         auto *item = new QListWidgetItem(
             PageStatus::positionText(problem.line, problem.column) + QLatin1String(": ") + problem.message(),
@@ -136,6 +131,12 @@ void TagCheckPanel::checkTags()
     }
     if (problems.isEmpty())
         new QListWidgetItem(cleanText(), m_list);
+    // What a screen reader says of the result: the list's description changes with every check.
+    m_list->setAccessibleDescription(QString());
+    m_list->setAccessibleDescription(problems.isEmpty()
+            ? cleanText()
+            : (problems.size() == 1 ? QStringLiteral("1 tag problem")
+                                    : QStringLiteral("%1 tag problems").arg(problems.size())));
     if (m_dock->isHidden() && !m_dock->isFloating()) {
         m_dock->show();
         // A few rows and the dock's title high, leaving the page windows most of the frame.
@@ -156,7 +157,7 @@ void TagCheckPanel::goTo(QListWidgetItem *item)
 {
     if (!m_page || !item || !item->data(LineRole).isValid())
         return;
-    PageMemo *memo = m_page->editor;
+    PageMemo *memo = m_page->editor();
     QTextCursor caret(memo->document());
     caret.setPosition(
         documentPosition(memo->document(), item->data(LineRole).toInt(), item->data(ColumnRole).toInt()));
@@ -169,16 +170,20 @@ void TagCheckPanel::backToPage()
 {
     if (!m_page)
         return;
-    m_client->setActiveSubWindow(m_page->subWindow());
-    m_page->editor->setFocus(Qt::OtherFocusReason);
+    m_frame->clientArea()->setActiveSubWindow(m_page->subWindow());
+    m_page->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 bool TagCheckPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        backToPage();
-        return true;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        // Esc, and Tab on from the list, go to the page the list is about.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape
+            || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier)) {
+            backToPage();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

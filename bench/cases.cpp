@@ -41,6 +41,12 @@
 
 namespace {
 
+// The frame's commands, aimed at page (the active one in every case).
+MainFrame *commandsFor(PageWindow *page)
+{
+    return qobject_cast<MainFrame *>(page->frame());
+}
+
 // ---- Helpers shared by the cases.
 
 // The caret at the start or the end of the page, in sight.
@@ -193,16 +199,16 @@ Measured typingAt(Workbench &w, PageKind page, bool end)
 {
     // Room for the one character, so the page is full once it is typed.
     auto [ours, bare] = w.open(page, 1);
-    return typing(ours->editor, bare, end);
+    return typing(ours->editor(), bare, end);
 }
 
-// The status bar's own frame after a key: its texts worked out and the characters that changed
+// The status bar's own frame after a key: its texts worked out and the labels whose text changed
 // painted, a moment after the key's frame.
 Measured statusAfterAKey(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);
     closeBare(bare);
-    PageMemo *memo = ours->editor;
+    PageMemo *memo = ours->editor();
     PageStatus *status = w.frame->pageStatus;
     const auto showPending = [status] {
         status->showPending();
@@ -253,7 +259,7 @@ Measured typingAWord(Workbench &w, PageKind page)
         while (editor->document()->characterCount() > typed - word.size())
             undoChange(editor);
     };
-    PageMemo *memo = ours->editor;
+    PageMemo *memo = ours->editor();
     QPlainTextEdit *plain = bare;
     return {
         timed(
@@ -272,8 +278,8 @@ Measured markup(Workbench &w, PageKind page, const char *component, int selected
     const bool link = command.family == Markup::Family::Link;
     const int added = int(command.open.size() + command.close.size()) + (link ? selected + 2 : 0);
     auto [ours, bare] = w.open(page, added);
-    PageMemo *memo = ours->editor;
-    QAction *item = ours->findChild<QAction *>(QLatin1String(component));
+    PageMemo *memo = ours->editor();
+    QAction *item = commandsFor(ours)->findChild<QAction *>(QLatin1String(component));
     const auto select = [memo, bare = bare, selected] { selectMiddle(memo, bare, selected); };
     const auto replace = [bare = bare, &command] {
         QTextCursor cursor = bare->textCursor();
@@ -305,10 +311,11 @@ Measured fixedAtTheEnd(Workbench &w, PageKind page)
 Measured selectAll(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->editor;
+    PageMemo *memo = ours->editor();
     return {
         timed(
-            memo, [memo] { caretTo(memo, false); }, [ours = ours] { ours->selectAllAction->trigger(); }),
+            memo, [memo] { caretTo(memo, false); },
+            [ours = ours] { commandsFor(ours)->selectAllAction->trigger(); }),
         timed(
             bare, [bare = bare] { caretTo(bare, false); }, [bare = bare] { bare->selectAll(); }),
     };
@@ -317,10 +324,10 @@ Measured selectAll(Workbench &w, PageKind page)
 Measured cut(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->editor;
+    PageMemo *memo = ours->editor();
     return {
         timed(
-            memo, [memo] { memo->selectAll(); }, [ours = ours] { ours->cutAction->trigger(); },
+            memo, [memo] { memo->selectAll(); }, [ours = ours] { commandsFor(ours)->cutAction->trigger(); },
             [memo] { undoChange(memo); }),
         timed(
             bare, [bare = bare] { bare->selectAll(); }, [bare = bare] { bare->cut(); },
@@ -332,7 +339,7 @@ Measured paste(Workbench &w, PageKind page)
 {
     // Into an empty page: the clipboard holds the whole page.
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->editor;
+    PageMemo *memo = ours->editor();
     memo->setPlainText(QString());
     bare->setPlainText(QString());
     const QString text = pageText(page);
@@ -342,7 +349,8 @@ Measured paste(Workbench &w, PageKind page)
     };
     return {
         timed(
-            memo, fill, [ours = ours] { ours->pasteAction->trigger(); }, [memo] { undoChange(memo); }),
+            memo, fill, [ours = ours] { commandsFor(ours)->pasteAction->trigger(); },
+            [memo] { undoChange(memo); }),
         timed(
             bare, fill, [bare = bare] { bare->paste(); }, [bare = bare] { undoChange(bare); }),
     };
@@ -353,8 +361,8 @@ Measured wordWrap(Workbench &w, PageKind page, bool on)
 {
     auto [ours, bare] = w.open(page);
     const auto wrapOurs = [ours = ours](bool wrap) {
-        if (ours->wordWrapAction->isChecked() != wrap)
-            ours->wordWrapAction->trigger();
+        if (commandsFor(ours)->wordWrapAction->isChecked() != wrap)
+            commandsFor(ours)->wordWrapAction->trigger();
     };
     const auto wrapBare = [bare = bare](bool wrap) {
         bare->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -362,7 +370,7 @@ Measured wordWrap(Workbench &w, PageKind page, bool on)
     };
     return {
         timed(
-            ours->editor, [=] { wrapOurs(!on); }, [=] { wrapOurs(on); }),
+            ours->editor(), [=] { wrapOurs(!on); }, [=] { wrapOurs(on); }),
         timed(
             bare, [=] { wrapBare(!on); }, [=] { wrapBare(on); }),
     };
@@ -427,14 +435,15 @@ void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFol
 Measured saving(Workbench &w, PageKind page, bool syncFolder)
 {
     auto [ours, bare] = w.open(page);
-    PageMemo *memo = ours->editor;
+    PageMemo *memo = ours->editor();
     const QString path = w.scratchPath(QStringLiteral("bare.htm"));
     const bool utf8 = page == PageKind::Utf8ShortLines;
     // The large page keeps LF, which the bare editor writes as it holds it.
     const bool crLf = !isLarge(page);
     return {
         timed(
-            memo, [memo] { memo->setModified(true); }, [ours = ours] { ours->saveAction->trigger(); },
+            memo, [memo] { memo->setModified(true); },
+            [ours = ours] { commandsFor(ours)->saveAction->trigger(); },
             // The folder's sync, which follows in the background, is not left to slow the next
             // round down.
             [] { PageFile::waitForFolderSyncs(); }),
@@ -497,7 +506,7 @@ Measured print(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     return {
-        timed(ours->editor, {}, [ours = ours] { ours->printAction->trigger(); }),
+        timed(ours->editor(), {}, [ours = ours] { commandsFor(ours)->printAction->trigger(); }),
         timed(bare, {}, [&w, bare = bare] { bare->print(&w.barePrinter); }),
     };
 }
@@ -536,7 +545,7 @@ PageWindow *openUncoloured(Workbench &w, PageKind page, int room)
 {
     PageWindow *plain = w.openOurs(w.writeFile(QStringLiteral("uncoloured.htm"), pageFile(page, room)));
     plain->setTagColours(false);
-    plain->editor->setModified(true);
+    plain->editor()->setModified(true);
     settle();
     return plain;
 }
@@ -549,7 +558,7 @@ Measured typingColoured(Workbench &w, PageKind page)
     coloured->setTagColours(true);
     settle();
     const auto type = [](PageWindow *ours) {
-        PageMemo *memo = ours->editor;
+        PageMemo *memo = ours->editor();
         return timed(
             memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
             [memo] { undoChange(memo); });
@@ -564,8 +573,8 @@ Measured colouring(Workbench &w, PageKind page)
     closeBare(bare);
     ours->setTagColours(true);
     settle();
-    auto *colours = ours->editor->document()->findChild<TagHighlighter *>();
-    return { timed(ours->editor, {}, [colours] { colours->rehighlight(); }) };
+    auto *colours = ours->editor()->document()->findChild<TagHighlighter *>();
+    return { timed(ours->editor(), {}, [colours] { colours->rehighlight(); }) };
 }
 
 // The check alone, then Options, Check tags with its list shown in the dock.
@@ -573,9 +582,9 @@ Measured tagCheck(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     closeBare(bare);
-    PageMemo *memo = ours->editor;
-    return { timedCall([memo] { TagCheck::check(memo->text()); }), {}, QStringLiteral("ms"),
-        QStringLiteral("%1 problems").arg(TagCheck::check(memo->text()).size()) };
+    PageMemo *memo = ours->editor();
+    return { timedCall([memo] { TagCheck::check(memo->text(), memo->encoding()); }), {}, QStringLiteral("ms"),
+        QStringLiteral("%1 problems").arg(TagCheck::check(memo->text(), memo->encoding()).size()) };
 }
 
 Measured checkTagsCommand(Workbench &w, PageKind page)
@@ -583,8 +592,8 @@ Measured checkTagsCommand(Workbench &w, PageKind page)
     auto [ours, bare] = w.open(page);
     closeBare(bare);
     MainFrame *frame = w.frame;
-    return { timed(ours->editor, {}, [frame] { frame->tagCheck->checkTags(); }), {}, QStringLiteral("ms"), {},
-        [frame] { frame->tagCheckDock->hide(); } };
+    return { timed(ours->editor(), {}, [frame] { frame->tagCheck->checkTags(); }), {}, QStringLiteral("ms"),
+        {}, [frame] { frame->tagCheckDock->hide(); } };
 }
 
 // The preview's render of the page and the paint of what its dock shows.
@@ -601,8 +610,8 @@ Measured previewRender(Workbench &w, PageKind page)
     settle();
     if (!QTest::qWaitFor([preview] { return !preview->renderPending(); }))
         qFatal("the preview did not render");
-    const int lines = ours->editor->document()->blockCount();
-    return { timed(ours->editor, {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
+    const int lines = ours->editor()->document()->blockCount();
+    return { timed(ours->editor(), {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
         QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
 }
 
@@ -617,7 +626,7 @@ Measured findNext(Workbench &w, PageKind page)
     const TextSearch::Query query { Sought, false, true };
     return {
         timed(
-            ours->editor, [memo = ours->editor] { caretTo(memo, false); },
+            ours->editor(), [memo = ours->editor()] { caretTo(memo, false); },
             [ours = ours, query] {
                 if (!ours->findText(query, TextSearch::Direction::Forward).found())
                     qFatal("Find next found nothing");
@@ -642,12 +651,12 @@ Measured replaceAll(Workbench &w, PageKind page)
     const int matches = int(pageText(page).count(from));
     return {
         timed(
-            ours->editor, {},
+            ours->editor(), {},
             [ours = ours, query, to, matches] {
                 if (ours->replaceAllText(query, to) != matches)
                     qFatal("Replace all did not replace every match");
             },
-            [memo = ours->editor] { undoChange(memo); }),
+            [memo = ours->editor()] { undoChange(memo); }),
         timed(
             bare, {},
             [bare = bare, from, to] {
@@ -677,9 +686,9 @@ QFont withoutShaping(QFont font)
 Measured typingWithoutShaping(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);
-    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->editor), bare })
+    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->editor()), bare })
         editor->setFont(withoutShaping(editor->font()));
-    return typing(ours->editor, bare, true);
+    return typing(ours->editor(), bare, true);
 }
 
 Measured typingCachingLayouts(Workbench &w, PageKind page)
@@ -688,12 +697,12 @@ Measured typingCachingLayouts(Workbench &w, PageKind page)
     // Each line keeps its glyphs from its layout to its paint, and from one paint to the next. The
     // caret first goes where the case types: the memo keeps the glyphs of the caret's line on its
     // own, and stops when the caret leaves it.
-    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->editor), bare }) {
+    for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(ours->editor()), bare }) {
         caretTo(editor, true);
         for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
             block.layout()->setCacheEnabled(true);
     }
-    return typing(ours->editor, bare, true);
+    return typing(ours->editor(), bare, true);
 }
 
 Measured openWithoutShaping(Workbench &w, PageKind page)

@@ -69,8 +69,8 @@ Workbench::Workbench()
 
     // A page window's viewport, which every bare editor's gets.
     PageWindow *probe = openOurs(writeFile(QStringLiteral("probe.htm"), pageFile(PageKind::ShortLines)));
-    pageFont = probe->editor->font();
-    const QSize viewport = probe->editor->viewport()->size();
+    pageFont = probe->editor()->font();
+    const QSize viewport = probe->editor()->viewport()->size();
     m_bareWindowSize = probe->subWindow()->size();
     QPlainTextEdit *editor = newBare();
     m_bareWindowSize += viewport - editor->viewport()->size();
@@ -137,11 +137,11 @@ Workbench::Pair Workbench::open(const QByteArray &file, const QString &text)
     QPlainTextEdit *editor = newBare();
     editor->setPlainText(text);
     settle();
-    if (!ours || ours->editor->toPlainText() != editor->toPlainText())
+    if (!ours || ours->editor()->toPlainText() != editor->toPlainText())
         qFatal("the page did not open alike on both sides");
     // A page being worked on: its window already shows it as changed, and a command does not
     // change its caption again.
-    ours->editor->setModified(true);
+    ours->editor()->setModified(true);
     editor->document()->setModified(true);
     settle();
     return { ours, editor };
@@ -154,7 +154,7 @@ void closeBare(QPlainTextEdit *editor)
 
 void closeOurs(PageWindow *page)
 {
-    page->editor->setModified(false);
+    page->editor()->setModified(false);
     page->subWindow()->close();
     deliverDeferredDeletes();
 }

@@ -1,6 +1,7 @@
 #include "document/findreplacedialog.h"
 
 #include "document/pagewindow.h"
+#include "platform/announcement.h"
 #include "platform/application.h"
 #include "platform/mdi.h"
 
@@ -119,11 +120,12 @@ void FindReplaceDialog::find(TextSearch::Direction direction)
 void FindReplaceDialog::report(const TextSearch::Match &match, TextSearch::Direction direction)
 {
     if (!match.found()) {
-        resultLabel->setText(QStringLiteral("Not found"));
+        announce(resultLabel, QStringLiteral("Not found"));
         if (!isVisible())
             QApplication::beep();
     } else if (match.wrapped) {
-        resultLabel->setText(direction == TextSearch::Direction::Forward
+        announce(resultLabel,
+            direction == TextSearch::Direction::Forward
                 ? QStringLiteral("Passed the end; continued from the top")
                 : QStringLiteral("Passed the top; continued from the end"));
     } else {
@@ -149,7 +151,7 @@ void FindReplaceDialog::replacePressed()
     if (const auto next = page->replaceText(query(), replaceEdit->text()))
         report(*next, TextSearch::Direction::Forward);
     else
-        resultLabel->setText(QStringLiteral("Too long for the page; nothing was replaced"));
+        announce(resultLabel, QStringLiteral("Too long for the page; nothing was replaced"));
 }
 
 void FindReplaceDialog::replaceAllPressed()
@@ -159,12 +161,13 @@ void FindReplaceDialog::replaceAllPressed()
         return;
     const std::optional<int> replaced = page->replaceAllText(query(), replaceEdit->text());
     if (!replaced)
-        resultLabel->setText(QStringLiteral("Too long for the page; nothing was replaced"));
+        announce(resultLabel, QStringLiteral("Too long for the page; nothing was replaced"));
     else if (*replaced == 0)
-        resultLabel->setText(QStringLiteral("Not found"));
+        announce(resultLabel, QStringLiteral("Not found"));
     else
-        resultLabel->setText(*replaced == 1 ? QStringLiteral("Replaced once")
-                                            : QStringLiteral("Replaced %1 times").arg(*replaced));
+        announce(resultLabel,
+            *replaced == 1 ? QStringLiteral("Replaced once")
+                           : QStringLiteral("Replaced %1 times").arg(*replaced));
 }
 
 void FindReplaceDialog::closePressed()

@@ -4,6 +4,8 @@
 #include "pageformat/filenames.h"
 #include "platform/application.h"
 
+#include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QTextDocument>
 
 #include <cerrno>
@@ -21,53 +23,31 @@ QString titleFor(QString name)
     return name.replace(Mark, DoubledMark) + Mark;
 }
 
-QString nameIn(QString title)
-{
-    if (title.endsWith(Mark))
-        title.chop(Mark.size());
-    return title.replace(DoubledMark, Mark);
-}
-
 // The caption of a page without a file, as the save question names it.
 const QLatin1String Untitled("untitled");
 
 } // namespace
 
-PageWindow::PageWindow(QObject *owner)
-    : MdiChild(owner)
+PageWindow::PageWindow(MdiFrame *frame, QObject *owner)
+    : MdiChild(frame, owner)
 {
-    setupUi(this);
+    m_form.setupUi(this);
 
     saveDialog.Filter = QStringLiteral("HTML-files|*.HTM");
     saveDialog.OverwritePrompt = true;
     pictureDialog.Filter = QStringLiteral("Text-files|*.txt|Image-files|*.gif; *.jpg|All files|*.*");
     pictureDialog.OverwritePrompt = true;
 
-    connectCommands();
     setTagColours(tagColoursChosen());
-    smallPagesAction->setChecked(applySmallPagesChoice().arePageSized());
-    setWindowTitle(titleFor(Untitled));
-    connect(editor->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
-    connect(editor->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
+    applySmallPagesChoice();
+    updateTitle();
+    connect(editor()->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    connect(editor()->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
+    connect(editor(), &PageMemo::filesDropped, this, [this](const QStringList &paths, int position) {
+        runGuarded([&] { filesDropped(paths, position); });
+    });
     showInFrame();
-
-    QList<QKeySequence> shortcuts;
-    for (const QAction *action : actions()) {
-        if (!action->shortcut().isEmpty())
-            shortcuts << action->shortcut();
-    }
-    editor->setMenuShortcuts(shortcuts);
-    editor->setFocus();
-}
-
-void PageWindow::connectCommands()
-{
-    bindHandler(saveAction, this, &PageWindow::saveCommand);
-    bindHandler(saveAsAction, this, &PageWindow::saveAsCommand);
-    bindHandler(closeAction, this, &PageWindow::closePage);
-    connectMarkupCommands();
-    connectEditingCommands();
-    connectSearchCommands();
+    editor()->setFocus();
 }
 
 void PageWindow::OpenFile(const QString &name)
@@ -75,14 +55,14 @@ void PageWindow::OpenFile(const QString &name)
     if (!SizeTest(this, name, PageMemo::limits()))
         return;
     PageFile::FileVersion read;
-    editor->Lines.LoadFromFile(name, &read);
+    editor()->Lines.LoadFromFile(name, &read);
     // Named only once the text is in, so a failed load never leaves the window bound to the file.
     m_path = name;
     m_onDisk = { m_path, read };
-    setWindowTitle(titleFor(ExtractFileName(m_path)));
-    editor->setSelStart(0);
-    editor->ensureCursorVisible();
-    editor->setModified(false);
+    updateTitle();
+    editor()->setSelStart(0);
+    editor()->ensureCursorVisible();
+    editor()->setModified(false);
 }
 
 void PageWindow::openOrBindNewFile(const QString &name)
@@ -96,17 +76,7 @@ void PageWindow::openOrBindNewFile(const QString &name)
     m_path = name;
     // Not there yet: a file another program makes there meanwhile is not overwritten unasked.
     m_onDisk = { m_path, PageFile::FileVersion::absent() };
-    setWindowTitle(titleFor(ExtractFileName(m_path)));
-}
-
-void PageWindow::saveCommand()
-{
-    save();
-}
-
-void PageWindow::saveAsCommand()
-{
-    saveAs();
+    updateTitle();
 }
 
 void PageWindow::closePage()
@@ -128,8 +98,8 @@ bool PageWindow::save()
             != MsgDlgBtn::Yes)
             return false;
     }
-    m_onDisk = { m_path, editor->Lines.SaveToFile(m_path) };
-    editor->setModified(false);
+    m_onDisk = { m_path, editor()->Lines.SaveToFile(m_path) };
+    editor()->setModified(false);
     return true;
 }
 
@@ -139,13 +109,13 @@ bool PageWindow::saveAs()
     if (!saveDialog.Execute())
         return false;
     m_path = saveDialog.FileName;
-    setWindowTitle(titleFor(ExtractFileName(m_path)));
+    updateTitle();
     return save();
 }
 
 void PageWindow::FormCloseQuery(bool &canClose)
 {
-    if (!editor->Modified())
+    if (!editor()->Modified())
         return;
     const QString name = caption().isEmpty() ? QString(Untitled) : caption();
     const MsgDlgBtn answer = MessageDlg(QStringLiteral("Save \"%1\"?").arg(name), MsgDlgType::Confirmation,
@@ -160,7 +130,34 @@ void PageWindow::FormCloseQuery(bool &canClose)
 
 QString PageWindow::caption() const
 {
-    return nameIn(windowTitle());
+    return m_path.isEmpty() ? QString(Untitled) : ExtractFileName(m_path);
+}
+
+QString PageWindow::folderName() const
+{
+    return m_path.isEmpty() ? QString() : QFileInfo(QFileInfo(m_path).absolutePath()).fileName();
+}
+
+void PageWindow::showFolderInTitle(bool show)
+{
+    if (show == m_folderInTitle)
+        return;
+    m_folderInTitle = show;
+    updateTitle();
+}
+
+void PageWindow::updateTitle()
+{
+    QString shown = caption();
+    if (m_folderInTitle && !folderName().isEmpty())
+        shown += QStringLiteral(" \u2014 ") + folderName();
+    const QString path = m_path.isEmpty() ? QString() : QFileInfo(m_path).absoluteFilePath();
+    const bool renamed = m_shownPath != path;
+    m_shownPath = path;
+    setWindowTitle(titleFor(shown));
+    subWindow()->setToolTip(path);
+    if (renamed)
+        emit pathChanged();
 }
 
 void PageWindow::FormClose()

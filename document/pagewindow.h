@@ -11,15 +11,19 @@
 
 class TagHighlighter;
 
-// PageWindow is a page window (a document window, the MDI child): one page's source in its page memo.
-class PageWindow : public MdiChild, public Ui_PageWindow
+// A page window (a document window, the MDI child): one page's source in its editor, its file, name
+// and encoding. It has no menu of its own: the frame's commands call the functions below on the
+// active page.
+class PageWindow : public MdiChild
 {
     Q_OBJECT
 
 public:
-    // Shown at once inside the frame, empty and unnamed. The owner destroys it at the latest when
-    // it goes itself.
-    explicit PageWindow(QObject *owner);
+    // Shown at once inside the frame, empty and unnamed. The owner (the frame when null) destroys it
+    // at the latest when it goes itself.
+    explicit PageWindow(MdiFrame *frame, QObject *owner = nullptr);
+
+    PageMemo *editor() const { return m_form.editor; }
 
     // Loads a page file; errors are thrown and leave the window empty and unnamed.
     void OpenFile(const QString &name);
@@ -28,8 +32,13 @@ public:
     void openOrBindNewFile(const QString &name);
 
     const QString &pathName() const { return m_path; }
-    // The name the window shows: its file's name, or "untitled"; a changed page also shows "*".
+    // The page's name, as the save question says it: its file's name, or "untitled".
     QString caption() const;
+    // The name of the folder its file is in; empty without a file.
+    QString folderName() const;
+    // The title shows the page's name, and with show its folder too ("index.html — blog"): the frame
+    // asks for it where another open page has the same name. A changed page also shows "*".
+    void showFolderInTitle(bool show);
     // Moves on with every edit of the page's text.
     quint64 changeCount() const override { return m_changes; }
 
@@ -38,8 +47,9 @@ public:
     void paste();
     void deleteSelection();
     void selectAll();
-    void saveCommand();
-    void saveAsCommand();
+    // Save and Save as; false when the page was not saved (the user cancelled a dialog).
+    bool save();
+    bool saveAs();
     void closePage();
     // Page, Find and Replace: the frame's find dialog, filled with the selection; Find next and
     // Find previous go on with what it seeks.
@@ -65,22 +75,20 @@ public:
     void insertTextFile();
 
     // Options menu
-    void toggleWordWrap();
+    bool wordWrap() const;
+    void setWordWrap(bool wrap);
     void chooseFont();
     void printPage();
     void setUpPrinter();
     // Options, Encoding: the page in another encoding.
     void convertToWindows1252();
     void convertToUtf8();
-    // Options, Colour tags: the choice is remembered for new pages, and every open page follows it.
-    void toggleTagColours();
     // Options, Line breaks: the page's file with CR LF, LF or CR between its lines, as one step of
     // Undo; refused whole with a beep when the page could not hold the result.
     void convertLineBreaks(LineBreak::Kind kind);
     // Options, 32 KB pages: checked (as at first), a page holds at most 32758 bytes and a larger
     // file is refused; unchecked, pages and files of up to 16 MiB. Remembered, and every page
     // follows it at once.
-    void toggleSmallPages();
     static bool smallPagesChosen();
     static void setSmallPages(bool on);
     // Sets every page to the limits the choice stands for, and returns them.
@@ -91,8 +99,9 @@ public:
     // Whether this page's tags are coloured; the menu item shows it.
     bool tagColours() const { return m_tagColours != nullptr; }
     void setTagColours(bool on);
-    // The choice Options, Colour tags last made; on until it is first made.
+    // The choice Options, Colour tags last made; on until it is first made. Remembered for new pages.
     static bool tagColoursChosen();
+    static void chooseTagColours(bool on);
     // Options, Preview is answered by the frame's preview dock, which follows the active page.
     // Options, View in browser: the page in the desktop's web browser. A named page that holds what
     // its file holds opens as that file; any other as a copy in the page's encoding that finds its
@@ -109,24 +118,26 @@ public:
     PrintDialog printDialog { this };
     PrinterSetupDialog printerSetupDialog { this };
 
+signals:
+    // The page is bound to another file, or to one for the first time.
+    void pathChanged();
+
 protected:
     void FormCloseQuery(bool &canClose) override;
     void FormClose() override;
 
 private:
+    void updateTitle();
     // Dropped pictures become image tags at the drop point; other files open as pages.
     void filesDropped(const QStringList &paths, int position);
-    // Save and Save as; false when the user cancelled the save dialog.
-    bool save();
-    bool saveAs();
-    void connectCommands();
-    void connectMarkupCommands();
-    void connectEditingCommands();
-    void connectSearchCommands();
     // True when the page's file on disk holds what the page holds.
     bool fileHoldsPage() const;
 
+    Ui_PageWindow m_form;
     QString m_path;
+    // The whole path the title and tooltip were last made for.
+    QString m_shownPath;
+    bool m_folderInTitle = false;
     TagHighlighter *m_tagColours = nullptr;
     quint64 m_changes = 0;
     // The file this window last read or wrote, as it was then.

@@ -19,7 +19,7 @@ QUrl PageWindow::folderAddress() const
 
 bool PageWindow::fileHoldsPage() const
 {
-    if (m_path.isEmpty() || editor->Modified() || m_onDisk.path != m_path || !QFileInfo(m_path).isFile())
+    if (m_path.isEmpty() || editor()->Modified() || m_onDisk.path != m_path || !QFileInfo(m_path).isFile())
         return false;
     // Asked on a copy: the window's own record of the file changes only when it reads or writes it.
     PageFile::FileVersion version = m_onDisk.version;
@@ -33,7 +33,7 @@ void PageWindow::viewInBrowser()
         return;
     }
     const QString base = QString::fromLatin1(folderAddress().toEncoded());
-    const QByteArray bytes = editor->encoding().encode(PageTags::withBase(editor->text(), base));
+    const QByteArray bytes = editor()->encoding().encode(PageTags::withBase(editor()->text(), base));
     const QString copy = BrowserCopies::write(BrowserCopies::folder(), m_path, bytes);
     WebBrowser::current().open(QUrl::fromLocalFile(copy));
 }

@@ -5,7 +5,6 @@
 #include "platform/tagcolours.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QActionGroup>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
@@ -58,92 +57,47 @@ QStringList memoLines(const PageMemo &memo)
 
 } // namespace
 
-void PageWindow::connectEditingCommands()
-{
-    bindHandler(cutAction, this, &PageWindow::cut);
-    bindHandler(pasteAction, this, &PageWindow::paste);
-    bindHandler(deleteAction, this, &PageWindow::deleteSelection);
-    bindHandler(selectAllAction, this, &PageWindow::selectAll);
-    bindHandler(wordWrapAction, this, &PageWindow::toggleWordWrap);
-    bindHandler(fontAction, this, &PageWindow::chooseFont);
-    bindHandler(printAction, this, &PageWindow::printPage);
-    bindHandler(printerSetupAction, this, &PageWindow::setUpPrinter);
-    bindHandler(colourTagsAction, this, &PageWindow::toggleTagColours);
-    bindHandler(viewInBrowserAction, this, &PageWindow::viewInBrowser);
-
-    // The two encodings are radio items that show the page's own, whatever changed it.
-    auto *encodings = new QActionGroup(this);
-    encodings->addAction(windows1252Action);
-    encodings->addAction(utf8Action);
-    bindHandler(windows1252Action, this, &PageWindow::convertToWindows1252);
-    bindHandler(utf8Action, this, &PageWindow::convertToUtf8);
-    const auto showEncoding = [this] {
-        const bool utf8 = editor->encoding().kind() == Encoding::Utf8;
-        utf8Action->setChecked(utf8);
-        windows1252Action->setChecked(!utf8);
-    };
-    connect(editor, &PageMemo::encodingChanged, this, showEncoding);
-    // A refused conversion leaves the page, and so the check mark, as it was.
-    connect(encodings, &QActionGroup::triggered, this, showEncoding);
-
-    // The same for the line breaks; CR is offered only while the page has it.
-    auto *lineBreaks = new QActionGroup(this);
-    const std::pair<QAction *, LineBreak::Kind> kinds[]
-        = { { crLfAction, LineBreak::CrLf }, { lfAction, LineBreak::Lf }, { crAction, LineBreak::Cr } };
-    for (const auto &[action, kind] : kinds) {
-        lineBreaks->addAction(action);
-        connect(action, &QAction::triggered, this, guarded([this, kind = kind] { convertLineBreaks(kind); }));
-    }
-    const auto showLineBreak = [this] {
-        const LineBreak::Kind kind = editor->lineBreak().kind();
-        crLfAction->setChecked(kind == LineBreak::CrLf);
-        lfAction->setChecked(kind == LineBreak::Lf);
-        crAction->setChecked(kind == LineBreak::Cr);
-        crAction->setVisible(kind == LineBreak::Cr);
-    };
-    connect(editor, &PageMemo::lineBreakChanged, this, showLineBreak);
-    connect(lineBreaks, &QActionGroup::triggered, this, showLineBreak);
-    bindHandler(smallPagesAction, this, &PageWindow::toggleSmallPages);
-}
-
 void PageWindow::cut()
 {
-    editor->cut();
+    editor()->cut();
 }
 
 void PageWindow::paste()
 {
-    editor->paste();
+    editor()->paste();
 }
 
 void PageWindow::deleteSelection()
 {
-    if (editor->textCursor().hasSelection())
-        editor->setSelText(QString());
+    if (editor()->textCursor().hasSelection())
+        editor()->setSelText(QString());
 }
 
 void PageWindow::selectAll()
 {
     // Qt's own Select All leaves the view where it is; selecting through setTextCursor() would
     // scroll to the end, lay it out and paint it, and only then scroll back.
-    editor->selectAll();
+    editor()->selectAll();
 }
 
-void PageWindow::toggleWordWrap()
+bool PageWindow::wordWrap() const
+{
+    return editor()->lineWrapMode() != QPlainTextEdit::NoWrap;
+}
+
+void PageWindow::setWordWrap(bool wrap)
 {
     // Qt re-lays the text out in place: text, caret, selection and modified flag all stay.
-    const bool wrap = editor->lineWrapMode() == QPlainTextEdit::NoWrap;
-    editor->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    editor->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    wordWrapAction->setChecked(wrap);
+    editor()->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    editor()->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    editor()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void PageWindow::chooseFont()
 {
-    fontDialog.Font = editor->font();
+    fontDialog.Font = editor()->font();
     if (fontDialog.Execute())
-        editor->setFont(fontDialog.Font);
+        editor()->setFont(fontDialog.Font);
 }
 
 void PageWindow::printPage()
@@ -152,22 +106,22 @@ void PageWindow::printPage()
     PrintJob::refuseWhileRunning();
     if (!printDialog.Execute())
         return;
-    PrintJob::printLines(editor->font(), memoLines(*editor));
+    PrintJob::printLines(editor()->font(), memoLines(*editor()));
 }
 
 void PageWindow::convertToWindows1252()
 {
-    editor->convertTo(Encoding::windows1252());
+    editor()->convertTo(Encoding::windows1252());
 }
 
 void PageWindow::convertToUtf8()
 {
-    editor->convertTo(Encoding::utf8());
+    editor()->convertTo(Encoding::utf8());
 }
 
 void PageWindow::convertLineBreaks(LineBreak::Kind kind)
 {
-    editor->convertLineBreaks(LineBreak(kind));
+    editor()->convertLineBreaks(LineBreak(kind));
 }
 
 bool PageWindow::smallPagesChosen()
@@ -189,30 +143,10 @@ PageFile::Limits PageWindow::applySmallPagesChoice()
     return limits;
 }
 
-void PageWindow::toggleSmallPages()
-{
-    const bool on = smallPagesAction->isChecked();
-    setSmallPages(on);
-    for (MdiChild *child : MdiFrame::instance()->children()) {
-        if (auto *page = qobject_cast<PageWindow *>(child))
-            page->smallPagesAction->setChecked(on);
-    }
-}
-
 void PageWindow::setUpPrinter()
 {
     PrintJob::refuseWhileRunning();
     printerSetupDialog.Execute();
-}
-
-void PageWindow::toggleTagColours()
-{
-    const bool on = colourTagsAction->isChecked();
-    QSettings().setValue(ColourTagsKey, on);
-    for (MdiChild *child : MdiFrame::instance()->children()) {
-        if (auto *page = qobject_cast<PageWindow *>(child))
-            page->setTagColours(on);
-    }
 }
 
 bool PageWindow::tagColoursChosen()
@@ -220,16 +154,20 @@ bool PageWindow::tagColoursChosen()
     return QSettings().value(ColourTagsKey, true).toBool();
 }
 
+void PageWindow::chooseTagColours(bool on)
+{
+    QSettings().setValue(ColourTagsKey, on);
+}
+
 void PageWindow::setTagColours(bool on)
 {
-    colourTagsAction->setChecked(on);
     if (on == tagColours())
         return;
     if (on) {
-        m_tagColours = new TagHighlighter(editor);
+        m_tagColours = new TagHighlighter(editor());
     } else {
         // The document's text loses its colours at once; the memo shows so when it is painted.
         delete std::exchange(m_tagColours, nullptr);
-        editor->viewport()->update();
+        editor()->viewport()->update();
     }
 }

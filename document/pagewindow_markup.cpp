@@ -5,20 +5,6 @@
 
 // The Insert and Text menus, and what is dropped on the page.
 
-void PageWindow::connectMarkupCommands()
-{
-    // Every command of the table runs from the menu item of its name.
-    for (const Markup::Command &command : Markup::commands()) {
-        QAction *item = findChild<QAction *>(QString(command.component));
-        Q_ASSERT_X(item, "PageWindow", "a markup command without its menu item");
-        connect(item, &QAction::triggered, this, guarded([this, &command] { runMarkupCommand(command); }));
-    }
-    bindHandler(textFileAction, this, &PageWindow::insertTextFile);
-    connect(editor, &PageMemo::filesDropped, this, [this](const QStringList &paths, int position) {
-        runGuarded([&] { filesDropped(paths, position); });
-    });
-}
-
 void PageWindow::runMarkupCommand(const Markup::Command &command)
 {
     if (command.family == Markup::Family::FileTag) {
@@ -27,12 +13,12 @@ void PageWindow::runMarkupCommand(const Markup::Command &command)
         pictureDialog.FilterIndex = 1;
         if (!pictureDialog.Execute())
             return;
-        editor->setSelText(command.build(Markup::referenceName(pictureDialog.FileName, m_path)));
+        editor()->setSelText(command.build(Markup::referenceName(pictureDialog.FileName, m_path)));
         return;
     }
     // The selection, read once, goes into the fragment that replaces it. A fragment that would
     // overfill the page is refused by the memo, which beeps and changes nothing.
-    editor->setSelText(command.build(command.readsSelection() ? editor->SelText() : QString()));
+    editor()->setSelText(command.build(command.readsSelection() ? editor()->SelText() : QString()));
 }
 
 void PageWindow::insertTextFile()
@@ -45,21 +31,21 @@ void PageWindow::filesDropped(const QStringList &paths, int position)
     // Pictures go in as their image tags, one after the other at the drop point, as Insert, Image
     // would put them; any other file opens as a page.
     QStringList pages;
-    QTextCursor at(editor->document());
+    QTextCursor at(editor()->document());
     at.setPosition(position);
     for (const QString &path : paths) {
         if (!Markup::isPicture(path)) {
             pages << path;
             continue;
         }
-        editor->setTextCursor(at);
-        if (editor->setSelText(
+        editor()->setTextCursor(at);
+        if (editor()->setSelText(
                 Markup::command(QLatin1String("imageAction")).build(Markup::referenceName(path, m_path))))
-            at = editor->textCursor();
+            at = editor()->textCursor();
     }
     if (!pages.isEmpty()) {
-        if (MdiFrame *frame = MdiFrame::instance())
-            QMetaObject::invokeMethod(
-                frame, [frame, pages] { frame->openFiles(pages); }, Qt::QueuedConnection);
+        MdiFrame *owner = frame();
+        QMetaObject::invokeMethod(
+            owner, [owner, pages] { owner->openFiles(pages); }, Qt::QueuedConnection);
     }
 }

@@ -16,76 +16,65 @@ QString documentText(const PageMemo &memo)
     return LineBreaks::toLineFeeds(memo.text());
 }
 
-FindReplaceDialog *findDialog()
-{
-    return FindReplaceDialog::of(MdiFrame::instance());
-}
-
 } // namespace
-
-void PageWindow::connectSearchCommands()
-{
-    bindHandler(findAction, this, &PageWindow::find);
-    bindHandler(findNextAction, this, &PageWindow::findNext);
-    bindHandler(findPreviousAction, this, &PageWindow::findPrevious);
-    bindHandler(replaceAction, this, &PageWindow::replace);
-}
 
 void PageWindow::find()
 {
-    findDialog()->showFor(FindReplaceDialog::Mode::Find, LineBreaks::toLineFeeds(editor->SelText()));
+    FindReplaceDialog::of(frame())->showFor(
+        FindReplaceDialog::Mode::Find, LineBreaks::toLineFeeds(editor()->SelText()));
 }
 
 void PageWindow::findNext()
 {
-    findDialog()->findNext();
+    FindReplaceDialog::of(frame())->findNext();
 }
 
 void PageWindow::findPrevious()
 {
-    findDialog()->findPrevious();
+    FindReplaceDialog::of(frame())->findPrevious();
 }
 
 void PageWindow::replace()
 {
-    findDialog()->showFor(FindReplaceDialog::Mode::Replace, LineBreaks::toLineFeeds(editor->SelText()));
+    FindReplaceDialog::of(frame())->showFor(
+        FindReplaceDialog::Mode::Replace, LineBreaks::toLineFeeds(editor()->SelText()));
 }
 
 TextSearch::Match PageWindow::findText(const TextSearch::Query &query, TextSearch::Direction direction)
 {
-    const TextSearch::Query sought { editor->toMemoText(query.text), query.matchCase, query.wholeWords };
-    const QTextCursor selection = editor->textCursor();
+    const TextSearch::Query sought { editor()->toMemoText(query.text), query.matchCase, query.wholeWords };
+    const QTextCursor selection = editor()->textCursor();
     const int from
         = direction == TextSearch::Direction::Forward ? selection.selectionEnd() : selection.selectionStart();
-    const TextSearch::Match match = TextSearch::find(documentText(*editor), sought, from, direction);
+    const TextSearch::Match match = TextSearch::find(documentText(*editor()), sought, from, direction);
     if (match.found()) {
-        QTextCursor cursor(editor->document());
+        QTextCursor cursor(editor()->document());
         cursor.setPosition(int(match.position));
         cursor.setPosition(int(match.position + sought.text.size()), QTextCursor::KeepAnchor);
-        editor->setTextCursor(cursor);
-        editor->ensureCursorVisible();
+        editor()->setTextCursor(cursor);
+        editor()->ensureCursorVisible();
     }
     return match;
 }
 
 std::optional<TextSearch::Match> PageWindow::replaceText(const TextSearch::Query &query, const QString &value)
 {
-    const TextSearch::Query sought { editor->toMemoText(query.text), query.matchCase, query.wholeWords };
-    const QTextCursor selection = editor->textCursor();
+    const TextSearch::Query sought { editor()->toMemoText(query.text), query.matchCase, query.wholeWords };
+    const QTextCursor selection = editor()->textCursor();
     const bool onMatch = selection.selectionEnd() - selection.selectionStart() == sought.text.size()
-        && TextSearch::matchesAt(documentText(*editor), sought, selection.selectionStart());
-    if (onMatch && !editor->setSelText(value))
+        && TextSearch::matchesAt(documentText(*editor()), sought, selection.selectionStart());
+    if (onMatch && !editor()->setSelText(value))
         return std::nullopt;
     return findText(query, TextSearch::Direction::Forward);
 }
 
 std::optional<int> PageWindow::replaceAllText(const TextSearch::Query &query, const QString &value)
 {
-    const TextSearch::Query sought { editor->toMemoText(query.text), query.matchCase, query.wholeWords };
+    const TextSearch::Query sought { editor()->toMemoText(query.text), query.matchCase, query.wholeWords };
     QList<QPair<int, int>> ranges;
-    for (const qsizetype at : TextSearch::findAll(documentText(*editor), sought))
+    for (const qsizetype at : TextSearch::findAll(documentText(*editor()), sought))
         ranges.append({ int(at), int(at + sought.text.size()) });
-    if (!editor->replaceRanges(ranges, editor->toMemoText(value)))
+    if (!editor()->replaceRanges(ranges, editor()->toMemoText(value)))
         return std::nullopt;
     return int(ranges.size());
 }

@@ -1,5 +1,7 @@
 #include "markup/htmlscanner.h"
 
+#include "markup/htmlelements.h"
+
 #include <QLatin1String>
 
 namespace Html {
@@ -13,7 +15,7 @@ void ScanHandler::startTag(QStringView, int)
 void ScanHandler::endTag(QStringView, int)
 {
 }
-void ScanHandler::tagClosed(bool)
+void ScanHandler::tagClosed(TagClose)
 {
 }
 
@@ -29,21 +31,28 @@ enum Mode {
     BeforeValue, // after "="
     InDoubleQuotes,
     InSingleQuotes,
-    InRawText, // the text of a script, style, title or text area, up to its own end tag
+    InRawText, // the text of a script, style, title, text area, ..., up to its own end tag
+    InCdata, // <![CDATA[ ... ]]> in SVG or MathML content
+    LastMode = InCdata,
 };
 
-// The elements whose text holds no tags; a reference counts only in the last two.
-const QLatin1String RawElements[] = { QLatin1String(), QLatin1String("script"), QLatin1String("style"),
-    QLatin1String("title"), QLatin1String("textarea") };
-constexpr int FirstEscapable = 3;
-
+// A state holds the mode; while in a start tag whose element matters to what follows (one whose text
+// holds no tags, or <svg> and <math>) or in that element's text, which element, as its place in the
+// elements' table plus one; and how deep the reading is in SVG and MathML elements.
 constexpr int ModeBits = 4;
-constexpr int ModeMask = (1 << ModeBits) - 1;
+constexpr int ElementBits = 8;
+constexpr int DepthBits = 4;
+constexpr int MaxDepth = (1 << DepthBits) - 1;
+static_assert(LastMode < (1 << ModeBits));
 
-// A state holds the mode and, while in a start tag of one of those elements or in its text, which one.
-int stateOf(Mode mode, int raw)
+int stateOf(Mode mode, int element, int depth)
 {
-    return int(mode) | (raw << ModeBits);
+    return int(mode) | (element << ModeBits) | (depth << (ModeBits + ElementBits));
+}
+
+const HtmlElements::Element *elementAt(int element)
+{
+    return element > 0 ? &HtmlElements::all()[element - 1] : nullptr;
 }
 
 bool isBlank(QChar c)
@@ -78,13 +87,13 @@ int nameEnd(QStringView line, int from)
     return i;
 }
 
-int rawElementOf(QStringView name)
+// The element of a start tag as the state keeps it, or 0 for one that changes nothing of what follows.
+int elementOf(QStringView name, bool foreign)
 {
-    for (int k = 1; k < int(std::size(RawElements)); ++k) {
-        if (name.compare(RawElements[k], Qt::CaseInsensitive) == 0)
-            return k;
-    }
-    return 0;
+    const HtmlElements::Element *element = HtmlElements::find(name);
+    if (!element || !(element->foreign || (!foreign && element->text != HtmlElements::Text::Markup)))
+        return 0;
+    return int(element - HtmlElements::all().data()) + 1;
 }
 
 // The end of the well-formed reference at from ("&#169;", "&#xA9;", "&copy;"), or -1.
@@ -154,14 +163,17 @@ public:
     LineScanner(QStringView line, int state, ScanHandler &handler)
         : m_line(line)
         , m_n(int(line.size()))
-        , m_mode(Mode(state & ModeMask))
-        , m_raw(state >> ModeBits)
+        , m_mode(Mode(state & ((1 << ModeBits) - 1)))
+        , m_element((state >> ModeBits) & ((1 << ElementBits) - 1))
+        , m_depth(state >> (ModeBits + ElementBits))
         , m_handler(handler)
         , m_runs(handler)
     {
-        if (m_mode > InRawText || m_raw >= int(std::size(RawElements))) {
+        if (m_mode > LastMode || m_element > int(HtmlElements::all().size()) || m_depth > MaxDepth
+            || (m_mode == InRawText && !m_element)) {
             m_mode = Text;
-            m_raw = 0;
+            m_element = 0;
+            m_depth = 0;
         }
     }
 
@@ -177,6 +189,9 @@ public:
                 break;
             case InComment:
                 comment(m_i);
+                break;
+            case InCdata:
+                cdata(m_i);
                 break;
             case InDeclaration:
                 declaration();
@@ -197,7 +212,7 @@ public:
             }
         }
         m_runs.flush();
-        return stateOf(m_mode, m_raw);
+        return stateOf(m_mode, m_element, m_depth);
     }
 
 private:
@@ -232,6 +247,9 @@ private:
                 // "<!-->" and "<!--->" are whole comments, as browsers read them.
                 m_mode = InComment;
                 comment(lt, lt + 2);
+            } else if (m_depth > 0 && m_line.sliced(lt).startsWith(QLatin1String("<![CDATA["))) {
+                m_mode = InCdata;
+                cdata(lt, lt + 9);
             } else {
                 m_mode = InDeclaration;
                 m_i = lt;
@@ -244,8 +262,14 @@ private:
             if (isAsciiLetter(first)) {
                 const int end = nameEnd(m_line, lt + 2);
                 m_runs.add(Part::Tag, lt, end);
-                m_handler.endTag(m_line.sliced(lt + 2, end - lt - 2), lt);
-                m_raw = 0;
+                const QStringView name = m_line.sliced(lt + 2, end - lt - 2);
+                m_handler.endTag(name, lt);
+                if (m_depth > 0) {
+                    const HtmlElements::Element *element = HtmlElements::find(name);
+                    if (element && element->foreign)
+                        --m_depth;
+                }
+                m_element = 0;
                 m_mode = InTag;
                 m_i = end;
             } else if (first == QLatin1Char('>')) {
@@ -261,7 +285,12 @@ private:
             const QStringView name = m_line.sliced(lt + 1, end - lt - 1);
             m_runs.add(Part::Tag, lt, end);
             m_handler.startTag(name, lt);
-            m_raw = rawElementOf(name);
+            if (m_depth > 0) {
+                const HtmlElements::Element *element = HtmlElements::find(name);
+                if (element && element->endsForeign)
+                    m_depth = 0;
+            }
+            m_element = elementOf(name, m_depth > 0);
             m_mode = InTag;
             m_i = end;
         } else {
@@ -272,9 +301,11 @@ private:
 
     void rawText()
     {
-        const QLatin1String name = RawElements[m_raw];
+        const HtmlElements::Element *element = elementAt(m_element);
+        const QLatin1String name(element->name.data(), qsizetype(element->name.size()));
         int end = m_n;
-        for (int lt = int(m_line.indexOf(QLatin1String("</"), m_i)); lt >= 0;
+        for (int lt = int(m_line.indexOf(QLatin1String("</"), m_i));
+             lt >= 0 && element->text != HtmlElements::Text::ToTheEnd;
              lt = int(m_line.indexOf(QLatin1String("</"), lt + 1))) {
             const int after = lt + 2 + int(name.size());
             if (after <= m_n && m_line.sliced(lt + 2, name.size()).compare(name, Qt::CaseInsensitive) == 0
@@ -284,7 +315,7 @@ private:
                 break;
             }
         }
-        if (m_raw >= FirstEscapable)
+        if (element->text == HtmlElements::Text::Escapable)
             references(end);
         m_i = end;
         if (end >= m_n)
@@ -292,23 +323,29 @@ private:
         const int close = end + 2 + int(name.size());
         m_runs.add(Part::Tag, end, close);
         m_handler.endTag(m_line.sliced(end + 2, name.size()), end);
-        m_raw = 0;
+        m_element = 0;
         m_mode = InTag;
         m_i = close;
     }
 
     // The comment from start, its end looked for from searchFrom.
-    void comment(int start, int searchFrom = -1)
+    void comment(int start, int searchFrom = -1) { enclosed(QLatin1String("-->"), start, searchFrom); }
+
+    // A CDATA section from start, its end looked for from searchFrom: text, coloured as a comment.
+    void cdata(int start, int searchFrom = -1) { enclosed(QLatin1String("]]>"), start, searchFrom); }
+
+    // A run coloured as a comment from start up to and with its closing mark, or to the line's end.
+    void enclosed(QLatin1String closing, int start, int searchFrom)
     {
-        const int end = int(m_line.indexOf(QLatin1String("-->"), searchFrom < 0 ? start : searchFrom));
+        const int end = int(m_line.indexOf(closing, searchFrom < 0 ? start : searchFrom));
         if (end < 0) {
             m_runs.add(Part::Comment, start, m_n);
             m_i = m_n;
             return;
         }
-        m_runs.add(Part::Comment, start, end + 3);
+        m_runs.add(Part::Comment, start, end + int(closing.size()));
         m_mode = Text;
-        m_i = end + 3;
+        m_i = end + int(closing.size());
     }
 
     void declaration()
@@ -321,15 +358,26 @@ private:
         m_i = end;
     }
 
-    void closeTag(int length, bool selfClosing)
+    void closeTag(int length, bool slash)
     {
         m_runs.add(Part::Tag, m_i, m_i + length);
         m_i += length;
-        m_handler.tagClosed(selfClosing);
-        // "<script/>" closes the element at once, so no script text follows.
-        if (selfClosing)
-            m_raw = 0;
-        m_mode = m_raw ? InRawText : Text;
+        const HtmlElements::Element *element = elementAt(m_element);
+        const bool foreign = m_depth > 0 || (element && element->foreign);
+        m_handler.tagClosed({ slash, foreign });
+        m_element = 0;
+        m_mode = Text;
+        if (!element)
+            return;
+        if (element->foreign) {
+            // "<svg/>" is an empty element, as in SVG.
+            if (!slash && m_depth < MaxDepth)
+                ++m_depth;
+        } else if (!foreign) {
+            // In HTML "<script/>" opens the element as "<script>" does, so its text follows.
+            m_element = int(element - HtmlElements::all().data()) + 1;
+            m_mode = InRawText;
+        }
     }
 
     void inTag()
@@ -411,7 +459,8 @@ private:
     int m_n;
     int m_i = 0;
     Mode m_mode;
-    int m_raw;
+    int m_element;
+    int m_depth;
     ScanHandler &m_handler;
     Runs m_runs;
 };

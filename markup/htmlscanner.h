@@ -6,7 +6,9 @@
 // comments, declarations, character references and plain text. It reads one line at a time from
 // the state the line before left, so an editor can read a changed line again on its own. What stands
 // in an attribute value, a comment, a script or a style is never taken for a tag, and the text of a
-// title or a text area holds references but no tags.
+// title or a text area holds references but no tags (the elements' table says which hold what). As
+// in browsers, "/>" closes nothing in HTML, so "<script/>" and "<title/>" are followed by their text,
+// while in SVG and MathML content "/>" closes its element and a script or style holds tags.
 namespace Html {
 
 // The parts a line is coloured by; what lies outside them is plain text.
@@ -16,6 +18,15 @@ enum class Part {
     AttributeValue, // with its quotes
     Comment, // "<!--" to "-->"
     Reference, // &#169; &#xA9; &copy;
+};
+
+// How a tag ended.
+struct TagClose
+{
+    bool slash = false; // with "/>"
+    // The tag stands in SVG or MathML content (an <svg> or <math> tag counts), where "/>" closes the
+    // element; in HTML it closes nothing.
+    bool foreign = false;
 };
 
 // Receives what scanLine finds: the parts in the order they stand in the line, and the tags in theirs.
@@ -30,8 +41,8 @@ public:
     // "<name" of a start tag, or "</name" of an end tag, at start; name as written.
     virtual void startTag(QStringView name, int start);
     virtual void endTag(QStringView name, int start);
-    // The ">" of the tag last begun, on this line or a later one; selfClosing for "/>".
-    virtual void tagClosed(bool selfClosing);
+    // The ">" of the tag last begun, on this line or a later one.
+    virtual void tagClosed(TagClose close);
 };
 
 // The state at the top of a page.

@@ -1,5 +1,7 @@
 #include "markup/pagetags.h"
 
+#include "markup/htmlelements.h"
+
 namespace PageTags {
 
 namespace {
@@ -46,11 +48,16 @@ qsizetype tagEnd(QStringView page, qsizetype from)
 // Elements whose text a browser reads as text, tags and all.
 bool holdsOnlyText(QStringView name)
 {
-    for (const char16_t *text : { u"script", u"style", u"title", u"textarea" }) {
-        if (named(name, text))
-            return true;
-    }
-    return false;
+    const HtmlElements::Element *element = HtmlElements::find(name);
+    return element && element->text != HtmlElements::Text::Markup;
+}
+
+// Just behind the comment whose "<!--" is at from, or the end of the page; "<!-->" and "<!--->" are
+// whole comments, as browsers read them.
+qsizetype commentEnd(QStringView page, qsizetype from)
+{
+    const qsizetype close = page.indexOf(u"-->", from + 2);
+    return close < 0 ? page.size() : close + 3;
 }
 
 // Behind the declarations, comments and blanks the page starts with.
@@ -64,8 +71,8 @@ qsizetype prologEnd(QStringView page)
         const QStringView rest = page.sliced(p);
         qsizetype close = -1;
         if (rest.startsWith(u"<!--")) {
-            close = page.indexOf(u"-->", p + 4);
-            p = close + 3;
+            p = commentEnd(page, p);
+            close = p < n ? p : -1;
         } else if (rest.startsWith(u"<!") || rest.startsWith(u"<?")) {
             close = page.indexOf(u'>', p + 2);
             p = close + 1;
@@ -86,8 +93,7 @@ void forEachStartTag(QStringView page, const std::function<bool(const StartTag &
     while ((i = page.indexOf(u'<', i)) >= 0 && i + 1 < n) {
         const QChar next = page[i + 1];
         if (page.sliced(i).startsWith(u"<!--")) {
-            const qsizetype close = page.indexOf(u"-->", i + 4);
-            i = close < 0 ? n : close + 3;
+            i = commentEnd(page, i);
             continue;
         }
         if (next == u'!' || next == u'?' || next == u'/') {
@@ -114,7 +120,8 @@ void forEachStartTag(QStringView page, const std::function<bool(const StartTag &
         i = tag.end;
         if (holdsOnlyText(tag.name)) {
             const QString close = QStringLiteral("</") + tag.name.toString();
-            const qsizetype at = page.indexOf(close, i, Qt::CaseInsensitive);
+            const qsizetype at
+                = named(tag.name, u"plaintext") ? -1 : page.indexOf(close, i, Qt::CaseInsensitive);
             i = at < 0 ? n : at;
         }
     }

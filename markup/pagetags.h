@@ -7,8 +7,8 @@
 #include <optional>
 
 // The few start tags a page's preview and its browser copy look at, found as a browser finds them:
-// comments, end tags, declarations and the text of script, style, title and textarea elements hold
-// none, and a quoted attribute value may hold '>'.
+// comments, end tags, declarations and the text of script, style, title, textarea, iframe and the
+// other elements whose text holds no tags hold none, and a quoted attribute value may hold '>'.
 namespace PageTags {
 
 struct StartTag

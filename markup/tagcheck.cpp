@@ -1,7 +1,8 @@
 #include "markup/tagcheck.h"
 
+#include "markup/doctype.h"
+#include "markup/htmlelements.h"
 #include "markup/htmlscanner.h"
-#include "pageformat/linebreaks.h"
 
 #include <QLatin1String>
 
@@ -21,6 +22,11 @@ bool isOneOf(QStringView name, std::initializer_list<const char *> names)
     return false;
 }
 
+bool named(QStringView name, const char *wanted)
+{
+    return name.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0;
+}
+
 QString startTagText(QStringView name)
 {
     return QLatin1Char('<') + name.toString() + QLatin1Char('>');
@@ -29,6 +35,14 @@ QString startTagText(QStringView name)
 QString endTagText(QStringView name)
 {
     return QLatin1String("</") + name.toString() + QLatin1Char('>');
+}
+
+// A page's lines are those the editor shows and the status bar counts: they end in CR, LF, CR LF,
+// or the editor's own break between lines (U+2029). A line separator (U+2028) stands inside a line,
+// as in the editor and the saved file, so it ends none.
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
 }
 
 struct Element
@@ -41,6 +55,9 @@ struct Element
     bool closed = false;
     // Crossed already by an end tag that closed an element around it: named by that one only.
     bool crossed = false;
+    // Opened by "<x/>", which is reported already: not reported again as left open, crossed or ended
+    // by a link.
+    bool slashed = false;
 };
 
 // An end tag closing its element while elements opened inside it, which it cannot close, are open.
@@ -57,21 +74,22 @@ class Checker : public Html::ScanHandler
 public:
     void scan(QStringView page)
     {
-        const QString text = LineBreaks::toLineFeeds(page);
-        const QStringView all(text);
+        m_standardsMode = Doctype::standardsMode(page);
         int state = Html::PageStart;
         qsizetype start = 0;
+        const qsizetype n = page.size();
         for (m_line = 1;; ++m_line) {
-            qsizetype end = all.indexOf(QLatin1Char('\n'), start);
-            const bool last = end < 0;
-            if (last)
-                end = all.size();
-            m_text = all.sliced(start, end - start);
+            qsizetype end = start;
+            while (end < n && !isLineBreak(page[end]))
+                ++end;
+            m_text = page.sliced(start, end - start);
             m_counted = { 0, 0 };
             state = Html::scanLine(m_text, state, *this);
-            if (last)
+            if (end >= n)
                 break;
             start = end + 1;
+            if (page[end] == u'\r' && start < n && page[start] == u'\n')
+                ++start;
         }
         // An element crossed and closed later was closed in the wrong order; one never closed is only
         // left open.
@@ -86,7 +104,8 @@ public:
                     { Finding::WrongOrder, crossing.line, crossing.column, crossing.tag, closedLater });
         }
         for (const Element &element : std::as_const(m_elements)) {
-            if (!element.closed && !endTagOptional(element.name)) {
+            const HtmlElements::Element *known = HtmlElements::find(element.name);
+            if (!element.closed && !element.slashed && !(known && known->endTagOptional)) {
                 m_problems.append(
                     { Finding::LeftOpen, element.line, element.column, startTagText(element.name), {} });
             }
@@ -104,16 +123,33 @@ public:
     }
     void endTag(QStringView name, int start) override { m_tag = { name.toString(), true, position(start) }; }
 
-    void tagClosed(bool selfClosing) override
+    void tagClosed(Html::TagClose close) override
     {
         if (m_tag.name.isEmpty())
             return;
         const Tag tag = std::exchange(m_tag, Tag {});
         if (tag.isEnd) {
-            close(tag);
-        } else if (!selfClosing && !isVoid(tag.name)) {
-            m_open << m_elements.size();
-            m_elements.append({ tag.name, tag.where.first, tag.where.second });
+            endTag(tag);
+            return;
+        }
+        // SVG and MathML elements are read as XML: "/>" closes them, and HTML's rules are not theirs.
+        if (close.foreign) {
+            if (!close.slash)
+                open(tag);
+            return;
+        }
+        const HtmlElements::Element *known = HtmlElements::find(tag.name);
+        if (known && known->isVoid)
+            return;
+        if (known && (known->endsParagraph || (m_standardsMode && named(tag.name, "table"))))
+            endParagraph(tag);
+        if (named(tag.name, "a"))
+            endLink(tag);
+        open(tag);
+        if (close.slash) {
+            m_elements.last().slashed = true;
+            m_problems.append({ Finding::SlashIgnored, tag.where.first, tag.where.second,
+                QLatin1Char('<') + tag.name + QLatin1String("/>"), {} });
         }
     }
 
@@ -138,12 +174,82 @@ private:
         return { m_line, columns + 1 };
     }
 
-    void close(const Tag &tag)
+    void open(const Tag &tag)
+    {
+        m_open << m_elements.size();
+        m_elements.append({ tag.name, tag.where.first, tag.where.second });
+    }
+
+    // The open element of a name nearest the top, not looked for past an element of the bounds: its
+    // place in m_open, or -1.
+    qsizetype findOpen(const char *name, std::initializer_list<const char *> bounds) const
+    {
+        for (qsizetype k = m_open.size() - 1; k >= 0; --k) {
+            const QString &open = m_elements[m_open[k]].name;
+            if (named(open, name))
+                return k;
+            if (isOneOf(open, bounds))
+                return -1;
+        }
+        return -1;
+    }
+
+    // A block's start tag ends the paragraph open around it, as browsers read it (within the
+    // paragraph's own table cell or button).
+    void endParagraph(const Tag &by)
+    {
+        const qsizetype k = findOpen("p",
+            { "applet", "caption", "html", "table", "td", "th", "marquee", "object", "template", "button" });
+        if (k < 0)
+            return;
+        takeFromOpen(k);
+        m_paragraphsEndedBy.append({ startTagText(by.name), by.where.first });
+    }
+
+    // A link's start tag inside a link ends the outer one, as browsers read it.
+    void endLink(const Tag &inner)
+    {
+        const qsizetype k
+            = findOpen("a", { "applet", "caption", "html", "td", "th", "marquee", "object", "template" });
+        if (k < 0)
+            return;
+        // A link left open by "<a .../>" is told of there already.
+        const Element &outer = m_elements[m_open[k]];
+        if (!outer.slashed) {
+            m_problems.append({ Finding::LinkInLink, inner.where.first, inner.where.second,
+                startTagText(inner.name), {}, startTagText(outer.name), outer.line });
+        }
+        takeFromOpen(k);
+    }
+
+    // The open element at k ends without an end tag of its own: it is closed for the report, and so
+    // are the elements inside it whose end tag may be left out; any other stays open, so that its own
+    // end tag further on still finds it.
+    void takeFromOpen(qsizetype k)
+    {
+        m_elements[m_open[k]].closed = true;
+        QList<qsizetype> open = m_open.first(k);
+        for (qsizetype j = k + 1; j < m_open.size(); ++j) {
+            const HtmlElements::Element *known = HtmlElements::find(m_elements[m_open[j]].name);
+            if (!(known && known->endTagOptional))
+                open << m_open[j];
+        }
+        m_open = open;
+    }
+
+    void endTag(const Tag &tag)
     {
         qsizetype k = m_open.size() - 1;
         while (k >= 0 && m_elements[m_open[k]].name.compare(tag.name, Qt::CaseInsensitive) != 0)
             --k;
         if (k < 0) {
+            // A </p> whose paragraph a block ended: browsers make an empty paragraph of it.
+            if (named(tag.name, "p") && !m_paragraphsEndedBy.isEmpty()) {
+                const auto [by, line] = m_paragraphsEndedBy.takeLast();
+                m_problems.append({ Finding::ParagraphEnded, tag.where.first, tag.where.second,
+                    endTagText(tag.name), {}, by, line });
+                return;
+            }
             m_problems.append(
                 { Finding::StrayEndTag, tag.where.first, tag.where.second, endTagText(tag.name), {} });
             return;
@@ -155,9 +261,11 @@ private:
         QList<qsizetype> open = m_open.first(k);
         for (qsizetype j = k + 1; j < m_open.size(); ++j) {
             Element &element = m_elements[m_open[j]];
-            if (!element.crossed && endTagOptional(element.name))
+            const HtmlElements::Element *known = HtmlElements::find(element.name);
+            if (!element.crossed && known && known->endTagOptional)
                 continue;
-            if (!element.crossed) {
+            // One opened by "<x/>" is told of there already.
+            if (!element.crossed && !element.slashed) {
                 element.crossed = true;
                 crossing.inside << m_open[j];
             }
@@ -168,6 +276,7 @@ private:
             m_crossings << crossing;
     }
 
+    bool m_standardsMode = false;
     int m_line = 0;
     QStringView m_text;
     // How far along the line the columns are counted, and how many there are before it.
@@ -178,6 +287,9 @@ private:
     QList<qsizetype> m_open;
     QList<Crossing> m_crossings;
     QList<Problem> m_problems;
+    // The start tags that ended a paragraph, and their lines, each until a </p> with no paragraph to
+    // close is told of it, the latest first.
+    QList<std::pair<QString, int>> m_paragraphsEndedBy;
 };
 
 // "<I>", "<I> and <U>", "<I>, <U> and <S>"
@@ -193,6 +305,9 @@ QString listed(const QStringList &tags)
 QString Problem::message() const
 {
     switch (finding) {
+    case Finding::NoCharset:
+        return QStringLiteral("The page declares no charset; browsers and servers may show its accented "
+                              "letters wrong");
     case Finding::StrayEndTag:
         return QStringLiteral("%1 has no open element to close").arg(tag);
     case Finding::WrongOrder: {
@@ -203,29 +318,46 @@ QString Problem::message() const
     }
     case Finding::LeftOpen:
         return QStringLiteral("%1 is never closed").arg(tag);
+    case Finding::SlashIgnored: {
+        const QString name = tag.mid(1, tag.size() - 3);
+        const HtmlElements::Element *known = HtmlElements::find(name);
+        if (known && known->text != HtmlElements::Text::Markup) {
+            return QStringLiteral("<%1/>: the slash does not close it; browsers read <%1> and take what "
+                                  "follows up to </%1> as its text")
+                .arg(name);
+        }
+        return QStringLiteral("<%1/>: the slash does not close it; browsers read <%1>").arg(name);
+    }
+    case Finding::ParagraphEnded:
+        return QStringLiteral("%1 has no paragraph to close: the %2 on line %3 ended it")
+            .arg(tag, cause)
+            .arg(causeLine);
+    case Finding::LinkInLink:
+        return QStringLiteral("%1 is inside the link of line %2; browsers end that link here")
+            .arg(tag)
+            .arg(causeLine);
     }
     return QString();
 }
 
-QList<Problem> check(QStringView page)
+bool needsCharset(QStringView page, Encoding encoding)
+{
+    if (std::all_of(page.begin(), page.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    if (encoding.hasByteOrderMark())
+        return false;
+    // Every character is at least one byte: the first 1024 hold the bytes a declaration counts in.
+    return !Encoding::declaresCharset(encoding.encode(page.first(qMin(page.size(), qsizetype(1024)))));
+}
+
+QList<Problem> check(QStringView page, Encoding encoding)
 {
     Checker checker;
     checker.scan(page);
-    return checker.problems();
-}
-
-bool isVoid(QStringView name)
-{
-    return isOneOf(name,
-        { "br", "hr", "img", "meta", "link", "input", "area", "base", "col", "param", "source", "wbr",
-            "embed", "track" });
-}
-
-bool endTagOptional(QStringView name)
-{
-    return isOneOf(name,
-        { "p", "li", "dt", "dd", "tr", "td", "th", "option", "thead", "tbody", "tfoot", "head", "body",
-            "html", "colgroup", "caption", "optgroup", "rb", "rt", "rtc", "rp" });
+    QList<Problem> problems = checker.problems();
+    if (needsCharset(page, encoding))
+        problems.prepend({ Finding::NoCharset, 1, 1, QString(), {} });
+    return problems;
 }
 
 } // namespace TagCheck

@@ -1,20 +1,28 @@
 #pragma once
 
+#include "pageformat/encoding.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Finds the tags of a page that do not pair up: end tags with no open element, elements closed
-// while an element inside them is still open, and elements never closed. Comments, attribute values,
-// scripts and styles are read past. Void elements (<br>, <img>, ...) have no end tag, and elements
-// whose end tag HTML lets the page leave out (<p>, <li>, <td>, <body>, ...) are closed by what
-// follows them, so neither is ever reported open. Names match whatever their case.
+// Finds the tags of a page that do not pair up as browsers read them: end tags with no open element,
+// elements closed while an element inside them is still open, elements never closed, a "/>" that
+// closes nothing, a </p> whose paragraph a block already ended, and a link inside a link; and a page
+// with letters outside ASCII that declares no charset. Comments, attribute values, scripts and styles
+// are read past. Void elements (<br>, <img>, ...) have no end tag, and elements whose end tag HTML
+// lets the page leave out (<p>, <li>, <td>, <body>, ...) are closed by what follows them, so neither
+// is ever reported open. Names match whatever their case.
 namespace TagCheck {
 
 enum class Finding {
+    NoCharset, // letters outside ASCII, and no charset declared
     StrayEndTag, // "</B>" where no B is open
     WrongOrder, // "</B>" closes B while an element opened inside it is still open, and closed later
     LeftOpen, // never closed by its own end tag
+    SlashIgnored, // "<div/>": browsers read "<div>" and the element stays open
+    ParagraphEnded, // "</p>" after a block ended its paragraph, as in <p><div>...</div></p>
+    LinkInLink, // "<a>" while a link is open: browsers end that link there
 };
 
 struct Problem
@@ -28,18 +36,23 @@ struct Problem
     QString tag;
     // WrongOrder: the elements still open inside that are closed later, outermost first, as written
     // ("<I>").
-    QStringList openInside;
+    QStringList openInside = {};
+    // ParagraphEnded: the start tag that ended the paragraph ("<div>"); LinkInLink: the link's ("<a>").
+    // And the line it stands on.
+    QString cause = {};
+    int causeLine = 0;
 
     // What the list shows of it, e.g. "</B> closes <B> while <I> is still open".
     QString message() const;
 };
 
-// The problems of a page's text (any line breaks), in the order they stand in the page.
-QList<Problem> check(QStringView page);
+// The problems of a page's text (any line breaks), in the order they stand in the page; a page
+// that declares no charset and needs one is told first. The encoding is the one the page is saved
+// in: a declaration counts in its first 1024 bytes, as browsers read it.
+QList<Problem> check(QStringView page, Encoding encoding);
 
-// Elements that never have an end tag.
-bool isVoid(QStringView name);
-// Elements whose end tag may be left out.
-bool endTagOptional(QStringView name);
+// True when the page holds a character outside ASCII and neither a byte order mark nor a charset
+// declaration in its first 1024 bytes tells a browser its encoding.
+bool needsCharset(QStringView page, Encoding encoding);
 
 } // namespace TagCheck

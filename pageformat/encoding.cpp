@@ -80,6 +80,11 @@ Encoding Encoding::detect(QByteArrayView bytes)
     return Utf8::hasMultiByte(bytes) && Utf8::isValid(bytes) ? utf8() : windows1252();
 }
 
+bool Encoding::declaresCharset(QByteArrayView bytes)
+{
+    return CharsetDeclaration::find(bytes).has_value();
+}
+
 QString Encoding::name() const
 {
     return m_kind == Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");

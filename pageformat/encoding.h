@@ -21,6 +21,8 @@ public:
     // the first 1024 bytes, UTF-8 or not; else UTF-8 when the bytes hold a multi-byte sequence;
     // else Windows-1252. UTF-8 is only ever chosen for bytes that are valid UTF-8.
     static Encoding detect(QByteArrayView bytes);
+    // True when the file's first 1024 bytes declare a charset, the declaration detect() reads.
+    static bool declaresCharset(QByteArrayView bytes);
 
     Kind kind() const { return m_kind; }
     bool hasByteOrderMark() const { return m_byteOrderMark; }

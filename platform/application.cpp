@@ -75,10 +75,13 @@ bool Application::event(QEvent *event)
     // Asked to quit, as when the desktop session ends: the frame closes first, and a frame the user
     // keeps open keeps the program running.
     if (event->type() == QEvent::Quit) {
-        MdiFrame *frame = MdiFrame::instance();
-        if (frame && frame->isVisible() && !frame->closeAsTheApplicationQuits()) {
-            event->ignore();
-            return true;
+        const QWidgetList windows = topLevelWidgets();
+        for (QWidget *window : windows) {
+            auto *frame = qobject_cast<MdiFrame *>(window);
+            if (frame && frame->isVisible() && !frame->closeAsTheApplicationQuits()) {
+                event->ignore();
+                return true;
+            }
         }
     }
     return QApplication::event(event);

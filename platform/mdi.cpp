@@ -17,16 +17,8 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <map>
 
 namespace {
-
-MdiFrame *theFrame = nullptr;
-
-int groupOf(const QMenu *menu)
-{
-    return menu->property(GroupIndexProperty).toInt();
-}
 
 QList<QMenu *> menusOf(QMenuBar *bar)
 {
@@ -38,41 +30,11 @@ QList<QMenu *> menusOf(QMenuBar *bar)
     return menus;
 }
 
-void collectActions(QMenu *menu, QList<QAction *> &into)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->menu())
-            collectActions(action->menu(), into);
-        else if (!action->isSeparator())
-            into << action;
-    }
-}
-
 } // namespace
-
-QList<QMenu *> mergeMenusByGroup(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus)
-{
-    std::map<int, QList<QMenu *>> frameGroups;
-    std::map<int, QList<QMenu *>> childGroups;
-    for (QMenu *menu : frameMenus)
-        frameGroups[groupOf(menu)] << menu;
-    for (QMenu *menu : childMenus)
-        childGroups[groupOf(menu)] << menu;
-
-    std::map<int, QList<QMenu *>> merged = frameGroups;
-    for (const auto &[group, menus] : childGroups)
-        merged[group] = menus;
-
-    QList<QMenu *> bar;
-    for (const auto &[group, menus] : merged)
-        bar << menus;
-    return bar;
-}
 
 MdiFrame::MdiFrame(QWidget *parent)
     : QMainWindow(parent)
 {
-    theFrame = this;
     setAcceptDrops(true);
 }
 
@@ -81,21 +43,14 @@ MdiFrame::~MdiFrame()
     // The client area reports a last activation while the frame is half destroyed.
     if (m_client)
         disconnect(m_client, nullptr, this, nullptr);
-    if (theFrame == this)
-        theFrame = nullptr;
-}
-
-MdiFrame *MdiFrame::instance()
-{
-    return theFrame;
 }
 
 void MdiFrame::attachClient(QMdiArea *client)
 {
     m_client = client;
-    m_frameMenus = menusOf(menuBar());
-    m_shownMenus = m_frameMenus;
-    connect(m_client, &QMdiArea::subWindowActivated, this, &MdiFrame::updateMenus);
+    for (QMenu *menu : menusOf(menuBar()))
+        menu->installEventFilter(this);
+    connect(m_client, &QMdiArea::subWindowActivated, this, &MdiFrame::followActiveChild);
 }
 
 QList<MdiChild *> MdiFrame::children() const
@@ -140,23 +95,17 @@ QMdiSubWindow *MdiFrame::adopt(MdiChild *child)
     const int index = int(m_client->subWindowList().size() - 1) % StepsBeforeStartingAgain;
     window->setGeometry(index * step, index * step, area.width() * 3 / 4, area.height() * 3 / 4);
 
-    connect(window, &QObject::destroyed, this, &MdiFrame::updateMenus, Qt::QueuedConnection);
+    connect(window, &QObject::destroyed, this, &MdiFrame::followActiveChild, Qt::QueuedConnection);
     return window;
 }
 
-void MdiFrame::updateMenus()
+void MdiFrame::followActiveChild()
 {
     MdiChild *child = activeChild();
-    const QList<QMenu *> bar = mergeMenusByGroup(m_frameMenus, child ? child->menus() : QList<QMenu *>());
-    QList<QAction *> wanted;
-    for (QMenu *menu : bar)
-        wanted << menu->menuAction();
-    if (menuBar()->actions() == wanted)
+    if (child == m_active)
         return;
-    menuBar()->clear();
-    menuBar()->addActions(wanted);
-    for (QMenu *menu : bar)
-        menu->installEventFilter(this);
+    m_active = child;
+    emit activeChildChanged(child);
 }
 
 bool MdiFrame::eventFilter(QObject *watched, QEvent *event)
@@ -286,11 +235,11 @@ void MdiFrame::closeEvent(QCloseEvent *event)
     emit closed();
 }
 
-MdiChild::MdiChild(QObject *owner)
+MdiChild::MdiChild(MdiFrame *frame, QObject *owner)
     : QMainWindow(nullptr)
+    , m_frame(frame)
 {
-    MdiFrame *frame = MdiFrame::instance();
-    Q_ASSERT_X(frame, "MdiChild", "document windows need the application's frame");
+    Q_ASSERT_X(frame, "MdiChild", "document windows need a frame");
     m_subWindow = frame->adopt(this);
     m_subWindow->installEventFilter(this);
     if (owner && owner != frame) {
@@ -301,16 +250,6 @@ MdiChild::MdiChild(QObject *owner)
 
 void MdiChild::showInFrame()
 {
-    m_menus = menusOf(menuBar());
-    menuBar()->hide();
-    // The window's commands answer their shortcuts only while focus is inside this window.
-    QList<QAction *> commands;
-    for (QMenu *menu : std::as_const(m_menus))
-        collectActions(menu, commands);
-    for (QAction *action : std::as_const(commands))
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addActions(commands);
-
     // Showing a child while the client's windows are maximised activates the frame. A page made
     // from another window, the page wizard, must leave that window in front with the keyboard.
     QWidget *active = QApplication::activeWindow();
@@ -318,8 +257,7 @@ void MdiChild::showInFrame()
     m_subWindow->mdiArea()->setActiveSubWindow(m_subWindow);
     if (active && active != m_subWindow->window())
         active->activateWindow();
-    if (auto *frame = MdiFrame::instance())
-        frame->updateMenus();
+    m_frame->followActiveChild();
 }
 
 bool MdiChild::queryClose()
@@ -344,8 +282,7 @@ bool MdiChild::eventFilter(QObject *watched, QEvent *event)
         }
         m_closing = true;
         FormClose();
-        if (auto *frame = MdiFrame::instance())
-            frame->updateMenus();
+        m_frame->followActiveChild();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -10,13 +10,6 @@ class QMenu;
 class MdiChild;
 class SessionEnd;
 
-// Menus carry their merge group in this dynamic property (set in the forms).
-inline constexpr char GroupIndexProperty[] = "groupIndex";
-
-// The bar shown while a child is active: groups in ascending order, each taken once, the child's
-// menus standing in place of the frame's where both have the group.
-QList<QMenu *> mergeMenusByGroup(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus);
-
 // The application's one MDI frame window.
 class MdiFrame : public QMainWindow
 {
@@ -25,8 +18,6 @@ class MdiFrame : public QMainWindow
 public:
     explicit MdiFrame(QWidget *parent = nullptr);
     ~MdiFrame() override;
-
-    static MdiFrame *instance();
 
     QMdiArea *clientArea() const { return m_client; }
     // Open children, most recently active first.
@@ -52,9 +43,11 @@ public:
 signals:
     // The frame has closed: the application ends.
     void closed();
+    // Another child is active now, or none (nullptr): the frame's commands and docks follow it.
+    void activeChildChanged(MdiChild *child);
 
 protected:
-    // Call once the form is set up: the client area and the bar's own menus.
+    // Call once the form is set up: the client area and the bar's menus.
     void attachClient(QMdiArea *client);
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,7 +57,8 @@ protected:
 private:
     friend class MdiChild;
     QMdiSubWindow *adopt(MdiChild *child);
-    void updateMenus();
+    // Tells the followers when the active child is another one than last told.
+    void followActiveChild();
     void leaveMenuBar();
 
     bool wasLetGo(MdiChild *child) const;
@@ -73,23 +67,23 @@ private:
     // The windows answered No when the session last asked, with their change counts then.
     QList<QPair<QPointer<MdiChild>, quint64>> m_letGo;
     bool m_quitting = false;
-    QList<QMenu *> m_frameMenus;
-    QList<QMenu *> m_shownMenus;
+    QPointer<MdiChild> m_active;
     QPointer<QWidget> m_focusBeforeMenus;
 };
 
-// A document window inside the frame. It has no menu bar of its own: its menus are merged into
-// the frame's while it is the active child.
+// A document window inside the frame. It has no menu of its own: the frame's commands act on the
+// active child.
 class MdiChild : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The owner destroys the window at the latest when it is destroyed itself.
-    explicit MdiChild(QObject *owner);
+    // Inside frame; the owner (the frame when null) destroys the window at the latest when it is
+    // destroyed itself.
+    MdiChild(MdiFrame *frame, QObject *owner);
 
+    MdiFrame *frame() const { return m_frame; }
     QMdiSubWindow *subWindow() const { return m_subWindow; }
-    const QList<QMenu *> &menus() const { return m_menus; }
     // True once the window has agreed to close.
     bool isClosing() const { return m_closing; }
 
@@ -101,7 +95,7 @@ public:
     virtual quint64 changeCount() const { return 0; }
 
 protected:
-    // Call at the end of the derived constructor: takes over the menus and shows the window.
+    // Call at the end of the derived constructor: shows the window, active.
     void showInFrame();
 
     virtual void FormCloseQuery(bool &canClose) { Q_UNUSED(canClose); }
@@ -110,7 +104,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    MdiFrame *m_frame;
     QMdiSubWindow *m_subWindow = nullptr;
-    QList<QMenu *> m_menus;
     bool m_closing = false;
 };

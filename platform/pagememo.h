@@ -1,48 +1,24 @@
 #pragma once
 
 #include "pageformat/encoding.h"
-#include "pageformat/pagefile.h"
+#include "platform/caretlinecache.h"
+#include "platform/inputfunnel.h"
+#include "platform/memodocument.h"
+#include "platform/memodrops.h"
+#include "platform/memolines.h"
 
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
 
-#include <functional>
-
-class PageMemo;
-
-// The page's lines, as a document window and the page generator use them.
-class MemoLines
-{
-public:
-    explicit MemoLines(PageMemo &memo)
-        : m_memo(memo)
-    {
-    }
-
-    // Appends one line at the end; the caret ends behind it. Throws "Unable to insert a line"
-    // when the page cannot take it.
-    void Add(const QString &line);
-    // Appends the lines as Add would one by one, in one edit: those that fit go in, and when one
-    // does not, "Unable to insert a line" is thrown.
-    void Add(const QStringList &lines);
-    // An empty last line is not counted.
-    int Count() const;
-    QString operator[](int index) const;
-
-    // Replaces the whole text with a page file's; the page is then unmodified. version, when
-    // given, receives what was read.
-    void LoadFromFile(const QString &path, PageFile::FileVersion *version = nullptr);
-    // Returns what is on disk once the page is saved.
-    PageFile::FileVersion SaveToFile(const QString &path) const;
-
-private:
-    PageMemo &m_memo;
-};
+class PageLayout;
 
 // The page memo: plain text whose positions and lengths count a line break as two characters
 // (CR LF), as the page file holds it. It only ever holds characters its page file can store, in the
-// page's encoding, and never more than the file may hold.
+// page's encoding, and never more than the file may hold. The widget composes the parts that do
+// each job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops
+// (MemoDrops), the context menu (MemoContextMenu), the layout told which line an edit changed
+// (PageLayout) and the caret's line keeping its glyphs (CaretLineCache).
 class PageMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -53,32 +29,31 @@ public:
     MemoLines Lines { *this };
 
     // The most the page holds: bytes of its file, its line breaks and a byte order mark included.
-    static int capacity();
+    static int capacity() { return PageRules::capacity(); }
     // The limits every page is held to: 32 KB pages unless set otherwise.
-    static PageFile::Limits limits();
-    static void setLimits(PageFile::Limits limits);
+    static PageFile::Limits limits() { return PageRules::limits(); }
+    static void setLimits(PageFile::Limits limits) { PageRules::setLimits(limits); }
 
     // How the page's file holds its characters; a new page is Windows-1252.
-    Encoding encoding() const { return m_encoding; }
+    Encoding encoding() const { return m_page.encoding(); }
     // The page in another encoding, as one undo step; undo brings the old one back. Characters the
-    // new one cannot hold become character references, and the charset the page declares for itself
-    // (CharsetDeclaration) names the new one. A result the page cannot hold changes nothing and
-    // beeps; the result tells which happened.
+    // new one cannot hold become character references. A result the page cannot hold changes
+    // nothing and beeps; the result tells which happened.
     bool convertTo(Encoding encoding);
 
     // The line break the page's file writes: its file's, or CR LF for a new page.
-    LineBreak lineBreak() const { return m_lineBreak; }
+    LineBreak lineBreak() const { return m_page.lineBreak(); }
     // The bytes a line break takes in the page's file.
-    int lineBreakLength() const { return m_lineBreak.length(); }
+    int lineBreakLength() const { return lineBreak().length(); }
     // The page's file with another line break, as one undo step, as convertTo() does.
     bool convertLineBreaks(LineBreak lineBreak);
 
     // The whole text with the page's line breaks, exactly as its file holds it.
-    QString text() const;
+    QString text() const { return m_page.text(); }
     // Its length in characters, a line break counting as two: positions run from 0 to it.
-    int textLength() const;
+    int textLength() const { return m_page.textLength(); }
     // The bytes the page's file holds: text() in the page's encoding.
-    int fileLength() const;
+    int fileLength() const { return m_page.fileLength(); }
 
     QString SelText() const;
     // Replaces the selection (or inserts at the caret) as one undo step; the caret ends behind the
@@ -88,7 +63,10 @@ public:
     // Puts memo text in place of each range of the document (start and end positions, in order, none
     // overlapping another) as one undo step, the caret and the view staying where they were. A result
     // that would overfill the page changes nothing and beeps; the result tells which happened.
-    bool replaceRanges(const QList<QPair<int, int>> &ranges, const QString &memoText);
+    bool replaceRanges(const QList<QPair<int, int>> &ranges, const QString &memoText)
+    {
+        return m_funnel.replaceRanges(ranges, memoText);
+    }
 
     int SelStart() const;
     int SelLength() const;
@@ -103,17 +81,17 @@ public:
 
     // Converts text in page form (any line breaks) into what the memo holds: characters the page's
     // encoding can store, with '\n' line breaks. Used for everything that enters the memo.
-    QString toMemoText(QStringView text) const;
+    QString toMemoText(QStringView text) const { return m_page.rules().toMemoText(text); }
     // Length of memo text in characters, a line break counting as two.
-    static int pageLength(QStringView memoText);
+    static int pageLength(QStringView memoText) { return PageRules::pageLength(memoText); }
     // Length of memo text in the page's file, in bytes.
-    int fileLength(QStringView memoText) const;
+    int fileLength(QStringView memoText) const { return m_page.rules().fileLength(memoText); }
 
-    int toPagePosition(int documentPosition) const;
-    int toDocumentPosition(int pagePosition) const;
+    int toPagePosition(int documentPosition) const { return m_page.toPagePosition(documentPosition); }
+    int toDocumentPosition(int pagePosition) const { return m_page.toDocumentPosition(pagePosition); }
 
     // The files a drop carries: those of its URLs that name local files.
-    static QStringList droppedFiles(const QMimeData *data);
+    static QStringList droppedFiles(const QMimeData *data) { return MemoDrops::droppedFiles(data); }
 
 signals:
     // Files were dropped on the page at documentPosition; they never go in as text.
@@ -137,46 +115,16 @@ protected:
 
 private:
     friend class MemoLines;
-    friend class EncodingChange;
-    friend class LineBreakChange;
 
-    // Whether text with the edit gets its own undo step, or the undo stack may join it to the typing
-    // around it.
-    enum class UndoStep { Own, JoinsTyping };
-
-    // Whether the page can take added bytes where removed bytes go out.
-    bool fits(int removed, int added) const;
-    int selectionPageLength() const;
-    // The bytes of the file that the cursor's selection, or a range of the document, stands for.
-    int cursorFileLength(const QTextCursor &cursor) const;
-    int rangeFileLength(int from, int to) const;
-    // The range an input method's commit replaces, counted as the text control counts it once the
-    // selection is out, widened to whole surrogate pairs.
-    QPair<int, int> commitRange(const QInputMethodEvent &event) const;
-    // What a commit replacing that range takes out of the page besides what it puts in, in bytes.
-    int commitRemovedFileLength(int from, int to) const;
-    void setEncoding(Encoding encoding);
-    void setLineBreak(LineBreak lineBreak);
-    // An edit putting memo text in place of the cursor's selection, made if the page can take it;
-    // otherwise a beep, and nothing changes. The edit says whether it was made.
-    bool editChecked(const QTextCursor &cursor, const QString &memoText, const std::function<bool()> &edit);
-    // Memo text in place of the cursor's selection if the page can take it; otherwise a beep, and
-    // nothing changes.
-    bool replaceChecked(QTextCursor cursor, const QString &memoText, UndoStep step);
-    // Whether the page's file changes by the bytes fileLength() counts for what goes out and what
-    // comes in, when memo text takes the place of the cursor's selection.
-    bool changesBytesAsCounted(const QTextCursor &cursor, QStringView memoText) const;
-    // Memo text in place of the selection, as one undo step.
-    bool insertChecked(const QString &memoText);
-    // Typed text, converted, at the caret (over the next character in overwrite mode).
-    void typeChecked(const QString &typed);
+    void setEncoding(Encoding encoding) { m_page.setEncoding(encoding); }
+    void setLineBreak(LineBreak lineBreak) { m_page.setLineBreak(lineBreak); }
     void updateTabStops();
 
     QList<QKeySequence> m_menuShortcuts;
-    Encoding m_encoding = Encoding::windows1252();
-    LineBreak m_lineBreak = LineBreak::crLf();
-    // fileLength() of a UTF-8 page: kept up to date by the memo's own edits, counted again after
-    // any other change to the text.
-    mutable int m_fileLength = 0;
-    mutable bool m_fileLengthKnown = false;
+    // The memo's own document, laid out by a PageLayout.
+    PageLayout *m_layout;
+    MemoDocument m_page;
+    InputFunnel m_funnel;
+    MemoDrops m_drops;
+    CaretLineCache m_caretLine;
 };

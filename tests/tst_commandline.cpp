@@ -99,17 +99,17 @@ private slots:
         PageWindow *loaded = pageIn(windows.at(0));
         PageWindow *created = pageIn(windows.at(1));
         PageWindow *refused = pageIn(windows.at(2));
-        QCOMPARE(loaded->editor->text(), QStringLiteral("<p>page</p>\r\nend"));
+        QCOMPARE(loaded->editor()->text(), QStringLiteral("<p>page</p>\r\nend"));
         QCOMPARE(loaded->pathName(), page);
         QCOMPARE(loaded->caption(), QStringLiteral("page.htm"));
-        QCOMPARE(created->editor->text(), QString());
+        QCOMPARE(created->editor()->text(), QString());
         QCOMPARE(created->pathName(), missing);
         QCOMPARE(created->caption(), QStringLiteral("new.htm"));
-        QCOMPARE(refused->editor->text(), QString());
+        QCOMPARE(refused->editor()->text(), QString());
         QCOMPARE(refused->pathName(), QString());
         QCOMPARE(refused->caption(), QStringLiteral("untitled"));
         for (PageWindow *sub : { loaded, created, refused })
-            QVERIFY(!sub->editor->Modified());
+            QVERIFY(!sub->editor()->Modified());
         QCOMPARE(
             loaded->findChildren<PageTooBigBox *>().size() + created->findChildren<PageTooBigBox *>().size(),
             0);
@@ -120,11 +120,11 @@ private slots:
 
         // Save writes the new file under its name without asking for one.
         fixture.frame->clientArea()->setActiveSubWindow(created->subWindow());
-        QTest::keyClicks(created->editor, QStringLiteral("<p>new</p>"));
-        QVERIFY(created->editor->Modified());
-        created->saveAction->trigger();
+        QTest::keyClicks(created->editor(), QStringLiteral("<p>new</p>"));
+        QVERIFY(created->editor()->Modified());
+        commandsFor(created)->saveAction->trigger();
         QCOMPARE(readFile(missing), QByteArray("<p>new</p>"));
-        QVERIFY(!created->editor->Modified());
+        QVERIFY(!created->editor()->Modified());
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(dialogs.unexpected.isEmpty());
     }
@@ -155,9 +155,9 @@ private slots:
         QCOMPARE(windows.size(), 4);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(pageIn(windows.at(i))->pathName(), QString());
-            QCOMPARE(pageIn(windows.at(i))->editor->text(), QString());
+            QCOMPARE(pageIn(windows.at(i))->editor()->text(), QString());
         }
-        QCOMPARE(pageIn(windows.at(3))->editor->text(), QStringLiteral("<p>good</p>"));
+        QCOMPARE(pageIn(windows.at(3))->editor()->text(), QStringLiteral("<p>good</p>"));
         // A name that could not be checked is not taken for a new file.
         QVERIFY(!QFileInfo::exists(undecodable));
     }
@@ -197,7 +197,7 @@ private slots:
         writeFile(big, "<p>smaller now</p>");
         fixture.frame->openFiles({ big });
         QCOMPARE(fixture.frame->clientArea()->subWindowList().size(), 4);
-        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>smaller now</p>"));
+        QCOMPARE(fixture.active()->editor()->text(), QStringLiteral("<p>smaller now</p>"));
     }
 
     // The program itself: these options print and end before anything needs a display.

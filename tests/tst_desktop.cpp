@@ -276,11 +276,15 @@ private slots:
         key(Qt::Key_Right);
         QCOMPARE(notebook->currentIndex(), 1);
         for (QWidget *next : advanced) {
-            if (next == w->imageButton || next == w->importButton)
-                dialogs.answerFile(std::nullopt);
             key(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
-            QTRY_COMPARE(dialogs.pending(), 0);
+            // A picker opens when pressed, not when Tab reaches it.
+            if (next == w->imageButton || next == w->importButton) {
+                QCOMPARE(dialogs.files.size(), next == w->imageButton ? 0 : 1);
+                dialogs.answerFile(std::nullopt);
+                key(Qt::Key_Space);
+                QTRY_COMPARE(dialogs.pending(), 0);
+            }
             if (next != w->blackButton)
                 continue;
             // Moving among the colours chooses none; Space chooses the one with the focus.

@@ -72,7 +72,7 @@ private slots:
         // Most recently active first: the second file opened last.
         QCOMPARE(fixture.pages().at(1)->pathName(), one);
         QCOMPARE(fixture.pages().at(0)->pathName(), two);
-        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>two</p>"));
+        QCOMPARE(fixture.active()->editor()->text(), QStringLiteral("<p>two</p>"));
     }
 
     void pagesDroppedOnAPageOpenAndNothingGoesIn()
@@ -81,12 +81,12 @@ private slots:
         const QString other = dir.filePath(QStringLiteral("other.htm"));
         writeFile(other, "<p>other</p>");
         PageWindow *sub = fixture.newPage();
-        const QString before = sub->editor->text();
-        drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), filesDrag({ other }));
+        const QString before = sub->editor()->text();
+        drop(sub->editor()->viewport(), pointAt(sub->editor(), placeholder), filesDrag({ other }));
         QTRY_COMPARE(fixture.pages().size(), 2);
         QCOMPARE(fixture.active()->pathName(), other);
         // Not the file's URL as text.
-        QCOMPARE(sub->editor->text(), before);
+        QCOMPARE(sub->editor()->text(), before);
     }
 
     void picturesDroppedOnAPageGoInAsImageTags_data()
@@ -113,12 +113,13 @@ private slots:
         if (named) {
             ScriptedDialogs dialogs;
             dialogs.answerFile(dir.filePath(QStringLiteral("index.htm")));
-            sub->saveAsAction->trigger();
+            commandsFor(sub)->saveAsAction->trigger();
         }
-        const QString before = sub->editor->text();
-        drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), filesDrag({ logo, text, photo }));
-        QCOMPARE(sub->editor->text(), before.left(placeholder) + tags + before.mid(placeholder));
-        QVERIFY(sub->editor->Modified());
+        const QString before = sub->editor()->text();
+        drop(
+            sub->editor()->viewport(), pointAt(sub->editor(), placeholder), filesDrag({ logo, text, photo }));
+        QCOMPARE(sub->editor()->text(), before.left(placeholder) + tags + before.mid(placeholder));
+        QVERIFY(sub->editor()->Modified());
         // The one file that is no picture opens as a page.
         QTRY_COMPARE(fixture.pages().size(), 2);
         QCOMPARE(fixture.active()->pathName(), text);
@@ -127,11 +128,11 @@ private slots:
     void droppedTextStillGoesIn()
     {
         PageWindow *sub = fixture.newPage();
-        const QString before = sub->editor->text();
+        const QString before = sub->editor()->text();
         auto *data = new QMimeData;
         data->setText(QStringLiteral("<b>dropped</b>"));
-        drop(sub->editor->viewport(), pointAt(sub->editor, placeholder), data);
-        QCOMPARE(sub->editor->text(),
+        drop(sub->editor()->viewport(), pointAt(sub->editor(), placeholder), data);
+        QCOMPARE(sub->editor()->text(),
             before.left(placeholder) + QStringLiteral("<b>dropped</b>") + before.mid(placeholder));
         QCOMPARE(fixture.pages().size(), 1);
     }

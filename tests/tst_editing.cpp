@@ -36,7 +36,7 @@ private slots:
         frame->newAction->trigger();
         sub = qobject_cast<PageWindow *>(frame->clientArea()->activeSubWindow()->widget());
         QVERIFY(sub);
-        memo = sub->editor;
+        memo = sub->editor();
         QApplication::clipboard()->clear();
     }
     void cleanup() { fixture.stop(); }
@@ -46,14 +46,14 @@ private slots:
         memo->setPlainText(QStringLiteral("one\ntwo three"));
         memo->setModified(false);
         memo->setSelection(2, 6); // "e", line break, "two"
-        sub->cutAction->trigger();
+        commandsFor(sub)->cutAction->trigger();
         QCOMPARE(memo->text(), QStringLiteral("on three"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("e\ntwo"));
         QVERIFY(memo->Modified());
 
         memo->setModified(false);
         memo->setSelection(3, 5); // "three"
-        sub->pasteAction->trigger();
+        commandsFor(sub)->pasteAction->trigger();
         QCOMPARE(memo->text(), QStringLiteral("on e\r\ntwo"));
         QCOMPARE(memo->SelStart(), 9);
         QVERIFY(memo->Modified());
@@ -61,7 +61,7 @@ private slots:
         // Text from another program arrives with CR LF and foreign characters.
         QApplication::clipboard()->setText(QStringLiteral("x\r\n\u03A9"));
         memo->setSelStart(0);
-        sub->pasteAction->trigger();
+        commandsFor(sub)->pasteAction->trigger();
         QCOMPARE(memo->text(), QStringLiteral("x\r\n&#937;on e\r\ntwo"));
     }
 
@@ -71,7 +71,7 @@ private slots:
         memo->setPlainText(QStringLiteral("abc def"));
         memo->setModified(false);
         memo->setSelection(3, 4);
-        sub->deleteAction->trigger();
+        commandsFor(sub)->deleteAction->trigger();
         QCOMPARE(memo->text(), QStringLiteral("abc"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
         QVERIFY(memo->Modified());
@@ -87,10 +87,10 @@ private slots:
         memo->setPlainText(QStringLiteral("abc"));
         memo->setModified(false);
         memo->setSelStart(1);
-        sub->cutAction->trigger();
-        sub->deleteAction->trigger();
+        commandsFor(sub)->cutAction->trigger();
+        commandsFor(sub)->deleteAction->trigger();
         QApplication::clipboard()->clear();
-        sub->pasteAction->trigger();
+        commandsFor(sub)->pasteAction->trigger();
         QCOMPARE(memo->text(), QStringLiteral("abc"));
         QCOMPARE(memo->SelStart(), 1);
         QVERIFY(!memo->Modified());
@@ -105,7 +105,7 @@ private slots:
         ScriptedDialogs dialogs; // answers nothing: any dialog fails the test
         for (const int length : { 0, 5 }) {
             memo->setSelection(1, length);
-            sub->textFileAction->trigger();
+            commandsFor(sub)->textFileAction->trigger();
             QCOMPARE(memo->text(), QStringLiteral("abc\r\ndef"));
             QCOMPARE(memo->SelStart(), 1);
             QCOMPARE(memo->SelLength(), length);
@@ -118,7 +118,7 @@ private slots:
     {
         memo->clear();
         memo->setModified(false);
-        sub->selectAllAction->trigger();
+        commandsFor(sub)->selectAllAction->trigger();
         QCOMPARE(memo->SelLength(), 0);
         QCOMPARE(memo->text(), QString());
         QVERIFY(!memo->Modified());
@@ -131,7 +131,7 @@ private slots:
         memo->setSelStart(0);
         memo->ensureCursorVisible();
         QCOMPARE(memo->verticalScrollBar()->value(), 0);
-        sub->selectAllAction->trigger();
+        commandsFor(sub)->selectAllAction->trigger();
         QCOMPARE(memo->SelStart(), 0);
         QCOMPARE(memo->SelLength(), memo->textLength());
         QCOMPARE(memo->SelText().size(), memo->textLength());
@@ -157,7 +157,7 @@ private slots:
         memo->verticalScrollBar()->setValue(0);
         QVERIFY(!memo->viewport()->rect().contains(memo->cursorRect()));
         if (fragment)
-            sub->findChild<QAction *>(QStringLiteral("returnAction"))->trigger();
+            commandsFor(sub)->findChild<QAction *>(QStringLiteral("returnAction"))->trigger();
         else
             QTest::keyClick(memo, Qt::Key_X);
         QVERIFY(
@@ -183,7 +183,7 @@ private slots:
         QSignalSpy horizontal(bars[0], &QScrollBar::valueChanged);
         QSignalSpy vertical(bars[1], &QScrollBar::valueChanged);
 
-        sub->selectAllAction->trigger();
+        commandsFor(sub)->selectAllAction->trigger();
         QCOMPARE(memo->SelLength(), memo->textLength());
         QCoreApplication::processEvents();
         QCOMPARE(horizontal.count(), 0);
@@ -208,13 +208,13 @@ private slots:
         memo->setSelection(10, 30);
         const QString page = memo->text();
 
-        QVERIFY(!sub->wordWrapAction->isChecked());
+        QVERIFY(!commandsFor(sub)->wordWrapAction->isChecked());
         QCOMPARE(rowsOfLine(memo, 0), 1);
         QVERIFY(memo->horizontalScrollBar()->isVisible());
         QVERIFY(memo->verticalScrollBar()->isVisible());
 
-        sub->wordWrapAction->trigger();
-        QVERIFY(sub->wordWrapAction->isChecked());
+        commandsFor(sub)->wordWrapAction->trigger();
+        QVERIFY(commandsFor(sub)->wordWrapAction->isChecked());
         QVERIFY(rowsOfLine(memo, 0) > 2);
         QCOMPARE(rowsOfLine(memo, 1), 1);
         QTRY_VERIFY(!memo->horizontalScrollBar()->isVisible());
@@ -224,8 +224,8 @@ private slots:
         QCOMPARE(memo->SelLength(), 30);
         QCOMPARE(memo->Modified(), modified);
 
-        sub->wordWrapAction->trigger();
-        QVERIFY(!sub->wordWrapAction->isChecked());
+        commandsFor(sub)->wordWrapAction->trigger();
+        QVERIFY(!commandsFor(sub)->wordWrapAction->isChecked());
         QCOMPARE(rowsOfLine(memo, 0), 1);
         QTRY_VERIFY(memo->horizontalScrollBar()->isVisible());
         QVERIFY(memo->verticalScrollBar()->isVisible());
@@ -239,22 +239,22 @@ private slots:
     {
         memo->setPlainText(QStringLiteral("changed"));
         memo->setModified(true);
-        sub->wordWrapAction->trigger();
+        commandsFor(sub)->wordWrapAction->trigger();
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Save \"untitled\"?") });
     }
 
     void wordWrapBelongsToOneWindow()
     {
-        sub->wordWrapAction->trigger();
+        commandsFor(sub)->wordWrapAction->trigger();
         frame->newAction->trigger();
         auto *other = qobject_cast<PageWindow *>(frame->clientArea()->activeSubWindow()->widget());
         QVERIFY(other != sub);
-        QVERIFY(!other->wordWrapAction->isChecked());
-        QCOMPARE(other->editor->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(sub->wordWrapAction->isChecked());
+        QVERIFY(!commandsFor(other)->wordWrapAction->isChecked());
+        QCOMPARE(other->editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(commandsFor(sub)->wordWrapAction->isChecked());
     }
 
 private:

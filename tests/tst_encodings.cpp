@@ -1,5 +1,4 @@
 #include "app/pagestatus.h"
-#include "app/statusfields.h"
 #include "pageformat/error.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
@@ -11,11 +10,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QHash>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QMdiArea>
-#include <QPaintEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,29 +31,36 @@ QByteArray utf8Page(qsizetype bytes)
     return page;
 }
 
-// Paint events each watched widget received.
-struct PaintCount : QObject
+// What the frame shows of the status bar now: its pixels on the screen.
+QImage onScreen(QStatusBar *bar)
 {
-    QHash<QObject *, int> counts;
-    QHash<QObject *, QRegion> regions;
-    int of(QObject *widget) const { return counts.value(widget); }
-    // How wide the parts painted are, together.
-    int width(QObject *widget) const
-    {
-        int sum = 0;
-        for (const QRect &rect : regions.value(widget))
-            sum += rect.width();
-        return sum;
+    QWidget *window = bar->window();
+    const QPoint at = bar->mapTo(window, QPoint());
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), bar->width(), bar->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a status bar of bar's size, font and palette shows with plain labels of these texts and sizes
+// in it, the first on the left.
+QImage drawnByLabels(const QStatusBar *bar, const QStringList &texts, const QList<QSize> &sizes)
+{
+    QStatusBar reference;
+    reference.setSizeGripEnabled(false);
+    reference.setFont(bar->font());
+    reference.setPalette(bar->palette());
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *label = new QLabel(texts.at(i));
+        label->setFixedSize(sizes.at(i));
+        reference.addPermanentWidget(label);
     }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++counts[watched];
-            regions[watched] += static_cast<QPaintEvent *>(event)->region();
-        }
-        return false;
-    }
-};
+    reference.resize(bar->size());
+    reference.show();
+    if (!QTest::qWaitForWindowExposed(&reference))
+        return {};
+    return reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace
 
@@ -116,11 +121,11 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
         PageWindow *sub = fixture.openPage(path);
-        QCOMPARE(sub->editor->text(), shown);
-        QCOMPARE(sub->editor->encoding().name(), encoding);
-        QCOMPARE(sub->editor->fileLength(), bytes.size());
-        QCOMPARE(sub->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
-        sub->saveAction->trigger();
+        QCOMPARE(sub->editor()->text(), shown);
+        QCOMPARE(sub->editor()->encoding().name(), encoding);
+        QCOMPARE(sub->editor()->fileLength(), bytes.size());
+        QCOMPARE(commandsFor(sub)->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), bytes);
     }
 
@@ -134,7 +139,7 @@ private slots:
         dialogs.answerError();
         fixture.frame->openAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
-        QVERIFY(fixture.active()->editor->text().isEmpty());
+        QVERIFY(fixture.active()->editor()->text().isEmpty());
     }
 
     // What a typed character becomes depends on the page's encoding, never a byte of the other one.
@@ -160,9 +165,9 @@ private slots:
         const QByteArray before = utf8 ? QByteArray("\xE2\x82\xAC:") : QByteArray("\x80:");
         writeFile(path, before);
         PageWindow *sub = fixture.openPage(path);
-        QTest::keyClick(sub->editor, Qt::Key_End);
-        typeText(sub->editor, typed);
-        sub->saveAction->trigger();
+        QTest::keyClick(sub->editor(), Qt::Key_End);
+        typeText(sub->editor(), typed);
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), before + saved);
     }
 
@@ -174,7 +179,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, utf8Page(32757));
         PageWindow *sub = fixture.openPage(path);
-        PageMemo *memo = sub->editor;
+        PageMemo *memo = sub->editor();
         QCOMPARE(memo->fileLength(), 32757);
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         const QString full = memo->text();
@@ -188,7 +193,7 @@ private slots:
         typeText(memo, QStringLiteral("y"));
         QCOMPARE(memo->fileLength(), 32758);
         QCOMPARE(memo->text(), full + QStringLiteral("y"));
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(QFileInfo(path).size(), 32758);
     }
 
@@ -202,7 +207,7 @@ private slots:
         writeFile(path,
             "a\xF0\x9F\x98\x80"
             "b\r\n\xC3\xA9");
-        PageMemo *memo = fixture.openPage(path)->editor;
+        PageMemo *memo = fixture.openPage(path)->editor();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         const auto select = [memo](int from, int to) {
             QTextCursor cursor(memo->document());
@@ -273,7 +278,7 @@ private slots:
             "a\xF0\x9F\x98\x80"
             "b");
         PageWindow *sub = fixture.openPage(path);
-        PageMemo *memo = sub->editor;
+        PageMemo *memo = sub->editor();
         memo->setSelection(start, length);
         if (length > 0) {
             QTest::keyClick(memo, Qt::Key_Backspace);
@@ -284,7 +289,7 @@ private slots:
         }
         QCOMPARE(memo->text(), expected);
         QCOMPARE(memo->fileLength(), expected.toUtf8().size());
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), expected.toUtf8());
     }
 
@@ -295,30 +300,30 @@ private slots:
         // Two omegas side by side: each becomes its own reference.
         writeFile(path, "\xCE\xA9\xCE\xA9 \xC3\xA9");
         PageWindow *sub = fixture.openPage(path);
-        PageMemo *memo = sub->editor;
+        PageMemo *memo = sub->editor();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
 
-        sub->windows1252Action->trigger();
+        commandsFor(sub)->windows1252Action->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
-        QVERIFY(sub->windows1252Action->isChecked());
+        QVERIFY(commandsFor(sub)->windows1252Action->isChecked());
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
-        QVERIFY(sub->utf8Action->isChecked());
+        QVERIFY(commandsFor(sub)->utf8Action->isChecked());
         QCOMPARE(memo->text(), QStringLiteral("\u03A9\u03A9 \u00E9"));
         QVERIFY(!memo->Modified());
         memo->redo();
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xE9"));
 
         // Back to UTF-8: the text stays as it is, its bytes change.
-        sub->utf8Action->trigger();
+        commandsFor(sub)->utf8Action->trigger();
         QCOMPARE(memo->encoding().name(), QStringLiteral("UTF-8"));
         QCOMPARE(memo->text(), QStringLiteral("&#937;&#937; \u00E9"));
         QVERIFY(memo->Modified());
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("&#937;&#937; \xC3\xA9"));
         memo->undo();
         QCOMPARE(memo->encoding().name(), QStringLiteral("Windows-1252"));
@@ -343,21 +348,21 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
         PageWindow *sub = fixture.openPage(path);
-        const QString before = sub->editor->text();
-        const QString encoding = sub->editor->encoding().name();
-        (toUtf8 ? sub->utf8Action : sub->windows1252Action)->trigger();
-        QCOMPARE(sub->editor->text(), before);
-        QCOMPARE(sub->editor->encoding().name(), encoding);
-        QCOMPARE(sub->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
-        QVERIFY(!sub->editor->Modified());
-        QVERIFY(!sub->editor->document()->isUndoAvailable());
+        const QString before = sub->editor()->text();
+        const QString encoding = sub->editor()->encoding().name();
+        (toUtf8 ? commandsFor(sub)->utf8Action : commandsFor(sub)->windows1252Action)->trigger();
+        QCOMPARE(sub->editor()->text(), before);
+        QCOMPARE(sub->editor()->encoding().name(), encoding);
+        QCOMPARE(commandsFor(sub)->utf8Action->isChecked(), encoding == QLatin1String("UTF-8"));
+        QVERIFY(!sub->editor()->Modified());
+        QVERIFY(!sub->editor()->document()->isUndoAvailable());
     }
 
     void newAndWizardPagesAreWindows1252()
     {
         PageWindow *page = fixture.newPage();
-        QCOMPARE(page->editor->encoding().name(), QStringLiteral("Windows-1252"));
-        QVERIFY(page->windows1252Action->isChecked());
+        QCOMPARE(page->editor()->encoding().name(), QStringLiteral("Windows-1252"));
+        QVERIFY(commandsFor(page)->windows1252Action->isChecked());
     }
 
     // A UTF-8 text file imported into a wizard page: what Windows-1252 cannot hold becomes a reference.
@@ -375,7 +380,7 @@ private slots:
         wizard->okButton->click();
         PageWindow *page = fixture.active();
         QVERIFY(page);
-        QVERIFY(page->editor->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
+        QVERIFY(page->editor()->text().contains(QStringLiteral("\r\nGr\u00FC\u00DFe &#937;\r\n")));
         wizard->close();
     }
 
@@ -396,14 +401,14 @@ private slots:
         QTRY_COMPARE(shown(),
             QStringList({ QStringLiteral("Line 1, Col 1"), QStringLiteral("UTF-8"), used(bytes.size()) }));
         // A tab and a character outside the BMP are one column each.
-        utf8->editor->setSelStart(4 + 3 * 1);
+        utf8->editor()->setSelStart(4 + 3 * 1);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 3"));
         // Word Wrap shows rows; the line stays the page's own.
-        utf8->wordWrapAction->trigger();
+        commandsFor(utf8)->wordWrapAction->trigger();
         utf8->subWindow()->resize(120, 200);
-        QTest::keyClick(utf8->editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(utf8->editor(), Qt::Key_End, Qt::ControlModifier);
         QTRY_COMPARE(status->position(), QStringLiteral("Line 2, Col 47"));
-        typeText(utf8->editor, QStringLiteral("\u00E9"));
+        typeText(utf8->editor(), QStringLiteral("\u00E9"));
         QTRY_COMPARE(shown(),
             QStringList(
                 { QStringLiteral("Line 2, Col 48"), QStringLiteral("UTF-8"), used(bytes.size() + 2) }));
@@ -411,19 +416,19 @@ private slots:
         PageWindow *fresh = fixture.newPage();
         QTRY_COMPARE(shown(),
             QStringList({ QStringLiteral("Line 4, Col 1"), QStringLiteral("Windows-1252"),
-                used(fresh->editor->text().size()) }));
+                used(fresh->editor()->text().size()) }));
         fixture.frame->clientArea()->setActiveSubWindow(utf8->subWindow());
         QTRY_COMPARE(status->encoding(), QStringLiteral("UTF-8"));
 
         for (PageWindow *page : { fresh, utf8 }) {
-            page->editor->setModified(false);
-            page->closeAction->trigger();
+            page->editor()->setModified(false);
+            commandsFor(page)->closeAction->trigger();
         }
         QTRY_COMPARE(shown(), QStringList({ QString(), QString(), QString() }));
     }
 
-    // The fields come with the first page: the bar keeps its height, so the page windows' area does not
-    // move, and each field holds its longest text in the font it is drawn in.
+    // The labels come with the first page: the bar keeps its height, so the page windows' area does not
+    // move, and each label holds its longest text in the font it is drawn in.
     void theFirstPageLeavesTheStatusBarsHeight()
     {
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
@@ -435,73 +440,60 @@ private slots:
         QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
         QTRY_COMPARE(bar->height(), emptyHeight);
         QCOMPARE(fixture.frame->clientArea()->height(), clientHeight);
-        StatusFields *fields = status->fields();
-        QCOMPARE(fields->parentWidget(), bar);
-        QVERIFY(fields->isVisible());
-        const QFontMetrics metrics = fields->fontMetrics();
-        const QString widest = PageStatus::positionText(99999, 99999) + QStringLiteral("Windows-1252")
-            + QStringLiteral("CR LF") + QStringLiteral("32758 / 32758 bytes");
-        QVERIFY(metrics.horizontalAdvance(widest) <= fields->width());
-        QVERIFY(metrics.height() <= fields->height());
-        fixture.active()->editor->setModified(false);
+        const QString widest[] = { PageStatus::positionText(99999, 99999), QStringLiteral("Windows-1252"),
+            QStringLiteral("CR LF"), QStringLiteral("32758 / 32758 bytes") };
+        for (int i = 0; i < 4; ++i) {
+            const QLabel *label = status->labels().at(i);
+            QCOMPARE(label->parentWidget(), bar);
+            QVERIFY(label->isVisible());
+            const QFontMetrics metrics = label->fontMetrics();
+            QVERIFY(metrics.horizontalAdvance(widest[i]) <= label->contentsRect().width());
+            QVERIFY(metrics.height() <= label->contentsRect().height());
+        }
+        fixture.active()->editor()->setModified(false);
     }
 
-    // A key repaints the status bar's characters that it changed, and neither the status bar nor
-    // the frame beneath them; what the window then shows is what a full repaint would.
-    void aKeyRepaintsTheChangedStatusCharactersAlone()
+    // After keys on a page the status bar shows, pixel for pixel, what plain labels of the texts it
+    // should show draw in a status bar of its own; a screen reader reads each of them.
+    void theStatusBarShowsItsTextsAfterKeys()
     {
-        PageWindow *page = fixture.newPage();
-        PageStatus *status = fixture.frame->pageStatus;
-        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 1"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<p>one</p>\r\n<p>two</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
         QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
-        StatusFields *fields = status->fields();
-        QWidget *bar = fields->parentWidget();
-        PaintCount painted;
-        for (QWidget *watched : std::initializer_list<QWidget *> { fixture.frame, bar, fields })
-            watched->installEventFilter(&painted);
-        // The bar's first frame with the fields, just made, is out before the key.
-        fields->update();
-        QTRY_VERIFY(painted.of(fields) > 0);
-        painted.counts.clear();
-        painted.regions.clear();
-        QTest::keyClick(page->editor, Qt::Key_X);
-        QTRY_VERIFY(painted.of(fields) > 0);
-        QCOMPARE(painted.of(bar), 0);
-        QCOMPARE(painted.of(fixture.frame), 0);
-        // "Line 4, Col 1" became "Line 4, Col 2" and the bytes went up by one: a few digits.
-        QCOMPARE(status->position(), QStringLiteral("Line 4, Col 2"));
-        QVERIFY(painted.width(fields) < fields->width() / 4);
-        // A screen reader reads the fields as one status line.
-        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(fields);
-        QVERIFY(spoken);
-        QCOMPARE(spoken->role(), QAccessible::StatusBar);
-        QCOMPARE(spoken->text(QAccessible::Name),
-            QStringLiteral("Line 4, Col 2, Windows-1252, CR LF, %1").arg(status->bytes()));
-
-        const QRect inWindow(fields->mapTo(fixture.frame, QPoint()), fields->size());
-        const auto shown = [&] {
-            return fixture.frame->screen()
-                ->grabWindow(
-                    fixture.frame->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height())
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
+        QStatusBar *bar = fixture.frame->statusBar();
+        const auto sizes = [this] {
+            QList<QSize> sizes;
+            for (const QLabel *label : fixture.frame->pageStatus->labels())
+                sizes << label->size();
+            return sizes;
         };
-        const auto repainted
-            = [fields] { return fields->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-        QTRY_COMPARE(shown(), repainted());
-        // Not blank: the texts are painted.
-        const QImage image = shown();
-        QImage blank(image.size(), image.format());
-        blank.fill(fields->palette().window().color());
-        QVERIFY(image != blank);
-        // A text that grows and one that shrinks: the column gains a digit, then loses it.
-        typeText(page->editor, QStringLiteral("abcdefghi"));
-        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 11"));
-        QTRY_COMPARE(shown(), repainted());
-        QTest::keyClick(page->editor, Qt::Key_Backspace);
-        QTRY_COMPARE(status->position(), QStringLiteral("Line 4, Col 10"));
-        QTRY_COMPARE(shown(), repainted());
-        page->editor->setModified(false);
+        const auto spoken = [bar] {
+            QStringList names;
+            QAccessibleInterface *status = QAccessible::queryAccessibleInterface(bar);
+            for (int i = 0; status && i < status->childCount(); ++i)
+                names << status->child(i)->text(QAccessible::Name);
+            return names;
+        };
+        QTRY_COMPARE(fixture.frame->pageStatus->position(), QStringLiteral("Line 1, Col 1"));
+
+        QTest::keyClick(page->editor(), Qt::Key_Down);
+        QTest::keyClick(page->editor(), Qt::Key_End);
+        QTest::keyClicks(page->editor(), QStringLiteral("ab"));
+        QStringList shown { QStringLiteral("Line 2, Col 13"), QStringLiteral("Windows-1252"),
+            QStringLiteral("CR LF"), QStringLiteral("26 / 32758 bytes") };
+        QTRY_COMPARE(onScreen(bar), drawnByLabels(bar, shown, sizes()));
+        QCOMPARE(spoken(), shown);
+
+        // Shorter texts leave nothing of the longer ones behind.
+        QTest::keyClick(page->editor(), Qt::Key_Backspace);
+        QTest::keyClick(page->editor(), Qt::Key_Home);
+        shown = QStringList { QStringLiteral("Line 2, Col 1"), QStringLiteral("Windows-1252"),
+            QStringLiteral("CR LF"), QStringLiteral("25 / 32758 bytes") };
+        QTRY_COMPARE(onScreen(bar), drawnByLabels(bar, shown, sizes()));
+        QCOMPARE(spoken(), shown);
+        page->editor()->setModified(false);
     }
 
 private:

@@ -37,7 +37,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
         sub = fixture.newPage();
         QVERIFY(sub);
-        memo = sub->editor;
+        memo = sub->editor();
         QTRY_VERIFY(memo->hasFocus());
     }
     void cleanup() { fixture.stop(); }
@@ -171,7 +171,7 @@ private slots:
         ScriptedDialogs dialogs; // answers nothing: a message box fails the test
         memo->setPlainText(page);
         memo->setModified(false);
-        sub->findAction->trigger();
+        commandsFor(sub)->findAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         dialog->findEdit->setText(sought);
@@ -193,7 +193,7 @@ private slots:
     {
         memo->setPlainText(QStringLiteral("Cat cat\ndog cat"));
         memo->setSelStart(0);
-        sub->replaceAction->trigger();
+        commandsFor(sub)->replaceAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         dialog->findEdit->setText(QStringLiteral("cat"));
@@ -224,7 +224,7 @@ private slots:
         memo->setSelStart(int(page.size()));
         QVERIFY(memo->setSelText(QStringLiteral("!")));
         memo->setSelStart(13); // before "y"
-        sub->replaceAction->trigger();
+        commandsFor(sub)->replaceAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         dialog->findEdit->setText(QStringLiteral("b>"));
@@ -283,7 +283,7 @@ private slots:
         const QString page = memo->text();
         const int steps = memo->document()->availableUndoSteps();
 
-        sub->replaceAction->trigger();
+        commandsFor(sub)->replaceAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         dialog->findEdit->setText(QStringLiteral("ab"));
@@ -308,24 +308,24 @@ private slots:
         memo->setPlainText(QStringLiteral("first page"));
         memo->setSelStart(0);
         PageWindow *second = fixture.newPage();
-        second->editor->setPlainText(QStringLiteral("second page"));
-        second->editor->setSelStart(0);
-        second->findAction->trigger();
+        second->editor()->setPlainText(QStringLiteral("second page"));
+        second->editor()->setSelStart(0);
+        commandsFor(second)->findAction->trigger();
         FindReplaceDialog *dialog = FindReplaceDialog::of(fixture.frame);
         QTRY_VERIFY(dialog->isActiveWindow());
         dialog->findEdit->setText(QStringLiteral("page"));
         QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
-        QCOMPARE(second->editor->SelStart(), 7);
+        QCOMPARE(second->editor()->SelStart(), 7);
         QCOMPARE(memo->SelLength(), 0);
 
         fixture.frame->clientArea()->setActiveSubWindow(sub->subWindow());
         QTest::mouseClick(dialog->findNextButton, Qt::LeftButton);
         QCOMPARE(memo->SelStart(), 6);
-        QCOMPARE(second->editor->SelStart(), 7);
+        QCOMPARE(second->editor()->SelStart(), 7);
 
         for (PageWindow *page : fixture.pages()) {
-            page->editor->setModified(false);
-            page->closeAction->trigger();
+            page->editor()->setModified(false);
+            commandsFor(page)->closeAction->trigger();
         }
         QTRY_VERIFY(fixture.pages().isEmpty());
         QTRY_VERIFY(!dialog->findNextButton->isEnabled());

@@ -6,8 +6,10 @@
 #include "support/testmain.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,8 +27,10 @@ namespace {
 QStringList barCaptions(QMainWindow *window)
 {
     QStringList captions;
-    for (QAction *action : window->menuBar()->actions())
-        captions << action->text();
+    for (QAction *action : window->menuBar()->actions()) {
+        if (action->isVisible())
+            captions << action->text();
+    }
     return captions;
 }
 
@@ -55,84 +59,166 @@ private slots:
         QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
     }
 
-    void menuBarMergesTheActivePagesMenus()
+    void menuBarShowsThePageMenusWhileAPageIsActive()
     {
         MainFrame *frame = fixture.frame;
         const QStringList own { "&File", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), own);
-        QCOMPARE(itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "-", "&Exit" }));
-        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "Cascade", "Tile" }));
-        QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "Help", "-", "About" }));
+        QCOMPARE(
+            itemCaptions(frame->fileMenu), QStringList({ "&New", "&Open", "Page &wizard", "-", "&Exit" }));
+        QCOMPARE(itemCaptions(frame->windowMenu), QStringList({ "&Cascade", "&Tile", "-", "Ta&bs" }));
+        QCOMPARE(itemCaptions(frame->helpMenu), QStringList({ "&Help", "-", "&About" }));
         // The keys every desktop program has, and no others.
         const QHash<QString, QKeySequence> keys { { QStringLiteral("&New"),
                                                       QKeySequence(QStringLiteral("Ctrl+N")) },
             { QStringLiteral("&Open"), QKeySequence(QStringLiteral("Ctrl+O")) },
+            { QStringLiteral("Page &wizard"), QKeySequence(QStringLiteral("Ctrl+Shift+N")) },
             { QStringLiteral("&Exit"), QKeySequence(QStringLiteral("Ctrl+Q")) } };
-        for (QAction *action : frame->findChildren<QAction *>())
-            QCOMPARE(action->shortcut(), keys.value(action->text()));
+        for (QMenu *menu : { frame->fileMenu, frame->windowMenu, frame->helpMenu }) {
+            for (QAction *action : menu->actions())
+                QCOMPARE(action->shortcut(), keys.value(action->text()));
+        }
 
         PageWindow *first = fixture.newPage();
         const QStringList merged { "&File", "&Page", "&Insert", "&Text", "&Options", "&Window", "&?" };
         QCOMPARE(barCaptions(frame), merged);
-        QCOMPARE(frame->menuBar()->actions().at(1), first->pageMenu->menuAction());
         QVERIFY(!first->menuBar()->isVisible());
+        QVERIFY(frame->boldAction->isEnabled());
 
         PageWindow *second = fixture.newPage();
-        QCOMPARE(frame->menuBar()->actions().at(1), second->pageMenu->menuAction());
+        QCOMPARE(frame->activePage(), second);
         frame->clientArea()->setActiveSubWindow(first->subWindow());
-        QCOMPARE(frame->menuBar()->actions().at(1), first->pageMenu->menuAction());
+        QCOMPARE(frame->activePage(), first);
 
         // Another top-level window taking the focus leaves the page's menus in the bar.
         frame->aboutAction->trigger();
         QCOMPARE(barCaptions(frame), merged);
 
-        first->editor->setModified(false);
-        second->editor->setModified(false);
+        first->editor()->setModified(false);
+        second->editor()->setModified(false);
         first->subWindow()->close();
-        QTRY_COMPARE(frame->menuBar()->actions().at(1), second->pageMenu->menuAction());
+        QTRY_COMPARE(frame->activePage(), second);
+        QCOMPARE(barCaptions(frame), merged);
         second->subWindow()->close();
         QTRY_COMPARE(barCaptions(frame), own);
+        // With no page, the page commands' keys do nothing.
+        QVERIFY(!frame->boldAction->isEnabled());
+        QVERIFY(!frame->saveAction->isEnabled());
+    }
+
+    // The frame follows the active page with one signal, which the commands, status bar, preview
+    // and tag check share.
+    void activePageChangedFollowsActivationAndClosing()
+    {
+        MainFrame *frame = fixture.frame;
+        qRegisterMetaType<PageWindow *>();
+        QSignalSpy changed(frame, &MainFrame::activePageChanged);
+        PageWindow *first = fixture.newPage();
+        PageWindow *second = fixture.newPage();
+        frame->clientArea()->setActiveSubWindow(first->subWindow());
+        first->editor()->setModified(false);
+        first->subWindow()->close();
+        // A closing page is no longer the one commands act on, even before the next is active.
+        QTRY_COMPARE(changed.size(), 5);
+        const QList<PageWindow *> told { first, second, first, nullptr, second };
+        for (int i = 0; i < told.size(); ++i)
+            QCOMPARE(changed.at(i).at(0).value<PageWindow *>(), told.at(i));
+        second->editor()->setModified(false);
+        second->subWindow()->close();
+        QTRY_COMPARE(changed.size(), 6);
+        QCOMPARE(changed.last().at(0).value<PageWindow *>(), nullptr);
+    }
+
+    // Two pages of one file name tell their folders in their titles, each its whole path in its
+    // tooltip; the save question still names the file. The Window menu lists the open pages, a
+    // check on the active one, and takes the keys to the one chosen.
+    void pagesOfOneNameShowTheirFolders()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("blog"))
+            && QDir(dir.path()).mkpath(QStringLiteral("shop")));
+        const QString blog = dir.filePath(QStringLiteral("blog/index.html"));
+        const QString shop = dir.filePath(QStringLiteral("shop/index.html"));
+        writeFile(blog, "b");
+        writeFile(shop, "s");
+        MainFrame *frame = fixture.frame;
+        PageWindow *first = fixture.openPage(blog);
+        QCOMPARE(first->windowTitle(), QStringLiteral("index.html[*]"));
+        PageWindow *second = fixture.openPage(shop);
+        QCOMPARE(first->windowTitle(), QStringLiteral("index.html \u2014 blog[*]"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("index.html \u2014 shop[*]"));
+        QCOMPARE(first->subWindow()->toolTip(), QFileInfo(blog).absoluteFilePath());
+        QCOMPARE(second->caption(), QStringLiteral("index.html"));
+
+        emit frame->windowMenu->aboutToShow();
+        QCOMPARE(itemCaptions(frame->windowMenu),
+            QStringList({ "&Cascade", "&Tile", "-", "Ta&bs", "-", "&1 index.html \u2014 blog",
+                "&2 index.html \u2014 shop" }));
+        QList<QAction *> items = frame->windowMenu->actions();
+        QVERIFY(!items.at(5)->isChecked() && items.at(6)->isChecked());
+        items.at(5)->trigger();
+        QCOMPARE(frame->activePage(), first);
+
+        // The other page gone, the name is told apart by nothing else: the folder goes.
+        second->subWindow()->close();
+        QTRY_COMPARE(first->windowTitle(), QStringLiteral("index.html[*]"));
+    }
+
+    // Window, Tabs shows the page windows as tabs, and is remembered for the next start.
+    void tabsAreRemembered()
+    {
+        MainFrame *frame = fixture.frame;
+        QCOMPARE(frame->clientArea()->viewMode(), QMdiArea::SubWindowView);
+        frame->tabsAction->trigger();
+        QCOMPARE(frame->clientArea()->viewMode(), QMdiArea::TabbedView);
+        fixture.stop();
+        QVERIFY(fixture.start());
+        QVERIFY(fixture.frame->tabsAction->isChecked());
+        QCOMPARE(fixture.frame->clientArea()->viewMode(), QMdiArea::TabbedView);
+        fixture.frame->tabsAction->trigger();
+        QCOMPARE(fixture.frame->clientArea()->viewMode(), QMdiArea::SubWindowView);
     }
 
     void pageMenusHoldEveryItem()
     {
         PageWindow *sub = fixture.newPage();
-        QCOMPARE(itemCaptions(sub->pageMenu),
-            QStringList({ "Cut", "Paste", "Delete", "Select all", "-", "Save", "Save as", "-", "Close", "-",
-                "Find…", "Find next", "Find previous", "Replace…" }));
-        QCOMPARE(itemCaptions(sub->insertMenu),
-            QStringList({ "Return", "Paragraph", "Draw line", "-", "Email", "Link <url>", "Footnote", "-",
-                "Textfile (ascii)", "Image", "Background Image", "Background Color" }));
-        QCOMPARE(itemCaptions(sub->textMenu), QStringList({ "Bold", "Center", "Italics", "Header" }));
-        QCOMPARE(itemCaptions(sub->optionsMenu),
-            QStringList({ "Word Wrap", "-", "Font Dialog", "Print page", "-", "Setup printer", "-",
-                "Encoding", "-", "Colour tags", "Preview", "View in browser", "Check tags", "-",
-                "Line breaks", "32 KB pages" }));
-        QCOMPARE(itemCaptions(sub->encodingMenu), QStringList({ "Windows-1252", "UTF-8" }));
-        QCOMPARE(itemCaptions(sub->lineBreaksMenu), QStringList({ "CR LF", "LF" }));
-        QCOMPARE(sub->textMenu->title(), QStringLiteral("&Text"));
-        QCOMPARE(sub->optionsMenu->title(), QStringLiteral("&Options"));
+        QCOMPARE(itemCaptions(commandsFor(sub)->pageMenu),
+            QStringList({ "Cu&t", "&Paste", "&Delete", "Select a&ll", "-", "&Save", "Save &as", "-", "&Close",
+                "-", "&Find…", "Find &next", "Find pre&vious", "&Replace…" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->insertMenu),
+            QStringList({ "&Return", "&Paragraph", "Draw &line", "-", "&Email", "Lin&k <url>", "&Footnote",
+                "-", "&Textfile (ascii)", "&Image", "&Background Image", "Background &Color" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->textMenu),
+            QStringList({ "&Bold", "&Center", "&Italics", "&Header" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->optionsMenu),
+            QStringList({ "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-",
+                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs", "-",
+                "&Line breaks", "&32 KB pages" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "&Windows-1252", "&UTF-8" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->lineBreaksMenu), QStringList({ "CR &LF", "L&F" }));
+        QCOMPARE(commandsFor(sub)->textMenu->title(), QStringLiteral("&Text"));
+        QCOMPARE(commandsFor(sub)->optionsMenu->title(), QStringLiteral("&Options"));
     }
 
     void newStartsFromTheSkeleton()
     {
         PageWindow *sub = fixture.newPage();
         QVERIFY(sub);
-        QCOMPARE(sub->editor->Lines.Count(), 7);
-        QCOMPARE(sub->editor->text(),
+        QCOMPARE(sub->editor()->Lines.Count(), 7);
+        QCOMPARE(sub->editor()->text(),
             QStringLiteral("<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n"));
-        QCOMPARE(sub->editor->SelStart(), 18);
+        QCOMPARE(sub->editor()->SelStart(), 18);
         QCOMPARE(MainFrame::placeholderPosition(), 18);
-        QCOMPARE(sub->editor->SelLength(), 0);
-        QVERIFY(sub->editor->Modified());
+        QCOMPARE(sub->editor()->SelLength(), 0);
+        QVERIFY(sub->editor()->Modified());
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
         QVERIFY(sub->pathName().isEmpty());
 
         // Typing goes in front of the placeholder.
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
-        QTest::keyClicks(sub->editor, QStringLiteral("Hi "));
-        QCOMPARE(sub->editor->Lines[3], QStringLiteral("Hi Enter your text here..."));
+        QTest::keyClicks(sub->editor(), QStringLiteral("Hi "));
+        QCOMPARE(sub->editor()->Lines[3], QStringLiteral("Hi Enter your text here..."));
 
         // The speed button does the same.
         fixture.frame->newButton->click();
@@ -206,22 +292,25 @@ private slots:
         PageWindow *second = fixture.newPage();
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
-        QSignalSpy firstBold(first->boldAction, &QAction::triggered);
-        QSignalSpy secondBold(second->boldAction, &QAction::triggered);
-        QSignalSpy secondCenter(second->centerAction, &QAction::triggered);
+        for (PageWindow *page : { first, second }) {
+            page->editor()->selectAll();
+            page->editor()->setSelText(QStringLiteral("word"));
+            page->editor()->selectAll();
+        }
 
-        QTRY_VERIFY(second->editor->hasFocus());
-        QTest::keyClick(second->editor, Qt::Key_B, Qt::ControlModifier);
-        QTest::keyClick(second->editor, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(secondBold.size(), 1);
-        QCOMPARE(secondCenter.size(), 1);
-        QCOMPARE(firstBold.size(), 0);
+        QTRY_VERIFY(second->editor()->hasFocus());
+        QTest::keyClick(second->editor(), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(second->editor()->text(), QStringLiteral("<B>word</B>"));
+        second->editor()->selectAll();
+        QTest::keyClick(second->editor(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(second->editor()->text(), QStringLiteral("<center><B>word</B></center>"));
+        QCOMPARE(first->editor()->text(), QStringLiteral("word"));
 
         fixture.frame->clientArea()->setActiveSubWindow(first->subWindow());
-        QTRY_VERIFY(first->editor->hasFocus());
-        QTest::keyClick(first->editor, Qt::Key_B, Qt::ControlModifier);
-        QCOMPARE(firstBold.size(), 1);
-        QCOMPARE(secondBold.size(), 1);
+        QTRY_VERIFY(first->editor()->hasFocus());
+        QTest::keyClick(first->editor(), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(first->editor()->text(), QStringLiteral("<B>word</B>"));
+        QCOMPARE(second->editor()->text(), QStringLiteral("<center><B>word</B></center>"));
     }
 
     // The keys of every desktop program reach the frame and the active page; the page's own keys
@@ -235,54 +324,54 @@ private slots:
         QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(fixture.pages().size(), 1);
         PageWindow *sub = fixture.active();
-        QTRY_VERIFY(sub->editor->hasFocus());
-        QCOMPARE(sub->saveAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-        QCOMPARE(sub->saveAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QTRY_VERIFY(sub->editor()->hasFocus());
+        QCOMPARE(commandsFor(sub)->saveAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(commandsFor(sub)->saveAsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
 
         ScriptedDialogs dialogs;
         const QString first = dir.filePath(QStringLiteral("first.htm"));
         dialogs.answerFile(first);
-        QTest::keyClick(sub->editor, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(sub->editor(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(dialogs.files.size(), 1);
-        QCOMPARE(readFile(first), sub->editor->text().toLatin1());
+        QCOMPARE(readFile(first), sub->editor()->text().toLatin1());
 
         const QString second = dir.filePath(QStringLiteral("second.htm"));
         dialogs.answerFile(second);
-        QTest::keyClick(sub->editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(sub->editor(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(dialogs.files.size(), 2);
         QCOMPARE(sub->pathName(), second);
 
         dialogs.answerFile(std::nullopt);
-        QTest::keyClick(sub->editor, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(sub->editor(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.files.size(), 3);
         QCOMPARE(dialogs.files.last().mode, FileDialogRequest::Open);
 
         // Markup keys and the text control's own copy, paste and cut keys.
-        sub->editor->setSelection(MainFrame::placeholderPosition(), 5); // "Enter"
-        QTest::keyClick(sub->editor, Qt::Key_Insert, Qt::ControlModifier);
+        sub->editor()->setSelection(MainFrame::placeholderPosition(), 5); // "Enter"
+        QTest::keyClick(sub->editor(), Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Enter"));
-        QTest::keyClick(sub->editor, Qt::Key_P, Qt::ControlModifier);
-        QTest::keyClick(sub->editor, Qt::Key_Insert, Qt::ShiftModifier);
-        QVERIFY(sub->editor->text().contains(QStringLiteral("<p>Enter your text")));
-        sub->editor->setSelection(MainFrame::placeholderPosition(), 3); // "<p>"
-        QTest::keyClick(sub->editor, Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(sub->editor(), Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(sub->editor(), Qt::Key_Insert, Qt::ShiftModifier);
+        QVERIFY(sub->editor()->text().contains(QStringLiteral("<p>Enter your text")));
+        sub->editor()->setSelection(MainFrame::placeholderPosition(), 3); // "<p>"
+        QTest::keyClick(sub->editor(), Qt::Key_Delete, Qt::ShiftModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<p>"));
-        QVERIFY(sub->editor->text().contains(QStringLiteral("\r\nEnter your text")));
+        QVERIFY(sub->editor()->text().contains(QStringLiteral("\r\nEnter your text")));
 
         // Ctrl+W and Ctrl+F4 close the page through its save question.
         for (const QKeyCombination key :
             { Qt::ControlModifier | Qt::Key_W, Qt::ControlModifier | Qt::Key_F4 }) {
             PageWindow *page = fixture.newPage();
             QPointer<QMdiSubWindow> window = page->subWindow();
-            QTRY_VERIFY(page->editor->hasFocus());
+            QTRY_VERIFY(page->editor()->hasFocus());
             dialogs.answerMessage(QMessageBox::No);
-            QTest::keyClick(page->editor, key.key(), key.keyboardModifiers());
+            QTest::keyClick(page->editor(), key.key(), key.keyboardModifiers());
             QTRY_VERIFY(window.isNull());
         }
 
         QSignalSpy closed(frame, &MdiFrame::closed);
         dialogs.answerMessage(QMessageBox::No);
-        QTest::keyClick(fixture.active()->editor, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(fixture.active()->editor(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(closed.size(), 1);
     }
@@ -329,7 +418,7 @@ private slots:
         });
         fixture.frame->openAction->trigger();
         QVERIFY(answered);
-        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>from the real dialog</p>"));
+        QCOMPARE(fixture.active()->editor()->text(), QStringLiteral("<p>from the real dialog</p>"));
         QCOMPARE(fixture.active()->caption(), QStringLiteral("real.HTM"));
     }
 
@@ -370,7 +459,7 @@ private slots:
         writeFile(path, "text");
         PageWindow *sub = fixture.newPage();
         sub->OpenFile(path);
-        sub->editor->setSelText(QStringLiteral("more "));
+        sub->editor()->setSelText(QStringLiteral("more "));
 
         QString text;
         bool rendered = true;
@@ -384,7 +473,7 @@ private slots:
                 || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
             message->escapeButton()->click();
         });
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QCOMPARE(text, QStringLiteral("Save \"<b>bold.htm\"?"));
         QVERIFY(!rendered);
     }

@@ -83,7 +83,7 @@ private:
 
     QAction *action(PageWindow *window, const QString &component)
     {
-        return window->findChild<QAction *>(component);
+        return commandsFor(window)->findChild<QAction *>(component);
     }
 
     bool makeActive()
@@ -111,27 +111,27 @@ private slots:
     {
         PageWindow *window = newPage();
         QVERIFY(window);
-        QCOMPARE(window->insertMenu->title(), QStringLiteral("&Insert"));
-        QCOMPARE(window->insertMenu->property(GroupIndexProperty).toInt(), 2);
-        QCOMPARE(outline(window->insertMenu),
+        QCOMPARE(commandsFor(window)->insertMenu->title(), QStringLiteral("&Insert"));
+        QCOMPARE(outline(commandsFor(window)->insertMenu),
             QStringLiteral("returnAction paragraphAction drawLineAction - emailAction linkAction "
                            "footnoteAction - textFileAction "
                            "imageAction backgroundImageAction backgroundColorMenu[blackAction "
                            "blueMagentaAction redAction whiteAction yellowAction]"));
-        QCOMPARE(window->backgroundColorMenu->title(), QStringLiteral("Background Color"));
-        QCOMPARE(window->textFileAction->text(), QStringLiteral("Textfile (ascii)"));
-        QCOMPARE(window->textMenu->title(), QStringLiteral("&Text"));
-        QCOMPARE(window->textMenu->property(GroupIndexProperty).toInt(), 3);
-        QCOMPARE(outline(window->textMenu),
+        QCOMPARE(commandsFor(window)->backgroundColorMenu->title(), QStringLiteral("Background &Color"));
+        QCOMPARE(commandsFor(window)->textFileAction->text(), QStringLiteral("&Textfile (ascii)"));
+        QCOMPARE(commandsFor(window)->textMenu->title(), QStringLiteral("&Text"));
+        QCOMPARE(outline(commandsFor(window)->textMenu),
             QStringLiteral("boldAction centerAction italicsAction headerMenu[heading1Action heading2Action "
                            "heading3Action heading4Action]"));
-        QCOMPARE(window->headerMenu->title(), QStringLiteral("Header"));
+        QCOMPARE(commandsFor(window)->headerMenu->title(), QStringLiteral("&Header"));
 
         // Both menus stand in the frame's bar while the window is active.
-        QVERIFY(frame->menuBar()->actions().contains(window->insertMenu->menuAction()));
-        QVERIFY(frame->menuBar()->actions().contains(window->textMenu->menuAction()));
+        QVERIFY(frame->menuBar()->actions().contains(commandsFor(window)->insertMenu->menuAction()));
+        QVERIFY(frame->insertMenu->menuAction()->isVisible());
+        QVERIFY(frame->textMenu->menuAction()->isVisible());
 
-        // Each item's caption and key, written out here apart from the form.
+        // Each item's caption (its words; the access letters are checked with the keyboard's tests) and
+        // key, written out here apart from the form.
         const QList<std::tuple<const char *, const char *, const char *>> items {
             { "returnAction", "Return", "Ctrl+R" },
             { "paragraphAction", "Paragraph", "Ctrl+P" },
@@ -157,7 +157,7 @@ private slots:
         for (const auto &[component, caption, key] : items) {
             QAction *item = action(window, QString::fromLatin1(component));
             QVERIFY2(item, component);
-            QCOMPARE(item->text(), QString::fromLatin1(caption));
+            QCOMPARE(QString(item->text()).remove(QLatin1Char('&')), QString::fromLatin1(caption));
             QCOMPARE(item->shortcut(), QKeySequence(QString::fromLatin1(key)));
         }
     }
@@ -176,8 +176,8 @@ private slots:
                     items << a->objectName();
             }
         };
-        collect(window->insertMenu);
-        collect(window->textMenu);
+        collect(commandsFor(window)->insertMenu);
+        collect(commandsFor(window)->textMenu);
         // Textfile (ascii) does nothing, on purpose.
         items.removeOne(QStringLiteral("textFileAction"));
         QStringList rows;
@@ -204,7 +204,7 @@ private slots:
         QFETCH(QString, component);
         QFETCH(QString, selection);
         PageWindow *window = newPage();
-        PageMemo *memo = window->editor;
+        PageMemo *memo = window->editor();
         const QString longLine(300, QLatin1Char('w'));
         memo->Lines.Add(longLine);
         const QString page = memo->text();
@@ -259,7 +259,7 @@ private slots:
         PageWindow *second = newPage();
         QVERIFY(first && second && first != second);
         QVERIFY(makeActive());
-        const QString page = first->editor->text();
+        const QString page = first->editor()->text();
         QApplication::clipboard()->setText(QStringLiteral("other text"));
 
         // The second window is the active one; then the first is made active again.
@@ -267,17 +267,17 @@ private slots:
             PageWindow *other = target == first ? second : first;
             frame->clientArea()->setActiveSubWindow(target->subWindow());
             QCOMPARE(frame->activeChild(), target);
-            target->editor->setFocus();
-            QTRY_COMPARE(QApplication::focusWidget(), target->editor);
-            const QString otherBefore = other->editor->text();
+            target->editor()->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), target->editor());
+            const QString otherBefore = other->editor()->text();
 
-            target->editor->setSelection(MainFrame::placeholderPosition(), 5); // "Enter"
-            QTest::keyClick(target->editor, Qt::Key(key), Qt::ControlModifier);
+            target->editor()->setSelection(MainFrame::placeholderPosition(), 5); // "Enter"
+            QTest::keyClick(target->editor(), Qt::Key(key), Qt::ControlModifier);
 
-            QCOMPARE(target->editor->text(),
+            QCOMPARE(target->editor()->text(),
                 page.left(MainFrame::placeholderPosition()) + fragment
                     + page.mid(MainFrame::placeholderPosition() + 5));
-            QCOMPARE(other->editor->text(), otherBefore);
+            QCOMPARE(other->editor()->text(), otherBefore);
             // Ctrl+C runs Center and copies nothing.
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("other text"));
         }
@@ -286,27 +286,27 @@ private slots:
     void imageDialogRemembersConfirmedPicksOnly()
     {
         PageWindow *window = newPage();
-        PageMemo *memo = window->editor;
+        PageMemo *memo = window->editor();
         const QString page = memo->text();
 
         // A cancel before any pick changes nothing.
         dialogs->answerFile(std::nullopt);
-        window->imageAction->trigger();
+        commandsFor(window)->imageAction->trigger();
         QCOMPARE(memo->text(), page);
         QCOMPARE(memo->SelStart(), MainFrame::placeholderPosition());
         QVERIFY(window->pictureDialog.FileName.isEmpty());
 
         dialogs->answerFile(LogoPath);
-        window->imageAction->trigger();
+        commandsFor(window)->imageAction->trigger();
         const QString image = QStringLiteral("<IMG SRC=\"Logo.GIF\">");
         QCOMPARE(memo->text(),
             page.left(MainFrame::placeholderPosition()) + image + page.mid(MainFrame::placeholderPosition()));
 
         // A cancel after a pick inserts nothing, and the pick stays remembered.
         dialogs->answerFile(std::nullopt);
-        window->imageAction->trigger();
+        commandsFor(window)->imageAction->trigger();
         dialogs->answerFile(std::nullopt);
-        window->backgroundImageAction->trigger();
+        commandsFor(window)->backgroundImageAction->trigger();
         QCOMPARE(memo->text(),
             page.left(MainFrame::placeholderPosition()) + image + page.mid(MainFrame::placeholderPosition()));
         QCOMPARE(window->pictureDialog.FileName, LogoPath);
@@ -316,7 +316,7 @@ private slots:
         window->pictureDialog.FilterIndex = 3;
         const QString other = QStringLiteral("C:\\WEB\\Back.JPG");
         dialogs->answerFile(other);
-        window->backgroundImageAction->trigger();
+        commandsFor(window)->backgroundImageAction->trigger();
         QCOMPARE(memo->text(),
             page.left(MainFrame::placeholderPosition()) + image
                 + QStringLiteral("<BODY BACKGROUND=\"Back.JPG\">")
@@ -341,13 +341,13 @@ private slots:
         const QString firstPick = QStringLiteral("C:\\ONE\\A.GIF");
         const QString secondPick = QStringLiteral("C:\\TWO\\B.GIF");
         dialogs->answerFile(firstPick);
-        first->imageAction->trigger();
+        commandsFor(first)->imageAction->trigger();
         dialogs->answerFile(secondPick);
-        second->imageAction->trigger();
+        commandsFor(second)->imageAction->trigger();
         dialogs->answerFile(std::nullopt);
-        first->backgroundImageAction->trigger();
+        commandsFor(first)->backgroundImageAction->trigger();
         dialogs->answerFile(std::nullopt);
-        second->backgroundImageAction->trigger();
+        commandsFor(second)->backgroundImageAction->trigger();
 
         QCOMPARE(dialogs->files.size(), 4);
         QCOMPARE(dialogs->files[0].parent, first);
@@ -355,9 +355,9 @@ private slots:
         QCOMPARE(dialogs->files[1].parent, second);
         QCOMPARE(dialogs->files[2].fileName, firstPick);
         QCOMPARE(dialogs->files[3].fileName, secondPick);
-        QVERIFY(first->editor->text().contains(QStringLiteral("<IMG SRC=\"A.GIF\">")));
-        QVERIFY(!first->editor->text().contains(QStringLiteral("B.GIF")));
-        QVERIFY(second->editor->text().contains(QStringLiteral("<IMG SRC=\"B.GIF\">")));
+        QVERIFY(first->editor()->text().contains(QStringLiteral("<IMG SRC=\"A.GIF\">")));
+        QVERIFY(!first->editor()->text().contains(QStringLiteral("B.GIF")));
+        QVERIFY(second->editor()->text().contains(QStringLiteral("<IMG SRC=\"B.GIF\">")));
     }
 
     void undoGivesThePageBack_data()
@@ -372,7 +372,7 @@ private slots:
     {
         QFETCH(QString, component);
         PageWindow *window = newPage();
-        PageMemo *memo = window->editor;
+        PageMemo *memo = window->editor();
         const QString page = memo->text();
         memo->setSelection(MainFrame::placeholderPosition(), 10); // "Enter your"
         if (component == QLatin1String("imageAction"))
@@ -389,7 +389,7 @@ private slots:
     void overfillingCommandChangesNothing()
     {
         PageWindow *window = newPage();
-        PageMemo *memo = window->editor;
+        PageMemo *memo = window->editor();
         // "<B>" and "</B>" add 7: with the page 7 short of full Bold just fits, 6 short it does not.
         for (int room : { 6, 7 }) {
             const QString page
@@ -397,7 +397,7 @@ private slots:
             memo->setPlainText(page);
             memo->setModified(false);
             memo->setSelection(0, 4);
-            window->boldAction->trigger();
+            commandsFor(window)->boldAction->trigger();
             if (room == 6) {
                 QCOMPARE(memo->text(), page);
                 QVERIFY(!memo->Modified());

@@ -68,6 +68,8 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("problems");
         const QStringList clean;
+        const QString NoCharset = QStringLiteral(
+            "1:1 The page declares no charset; browsers and servers may show its accented letters wrong");
         QTest::newRow("skeleton") << QStringLiteral(
             "<HTML>\r\n<BODY>\r\n\r\nEnter your text here...\r\n\r\n</BODY>\r\n</HTML>\r\n")
                                   << clean;
@@ -109,8 +111,88 @@ private slots:
                                            << clean;
         QTest::newRow("open inside an element whose end tag may be left out") << QStringLiteral(
             "<table><tr><td><b>x</td></table>") << QStringList { "1:16 <b> is never closed" };
+        // Browsers lower ASCII letters only: "linK" with a Kelvin sign is no <link>.
+        QTest::newRow("a name with a letter beyond ASCII")
+            << QStringLiteral("<lin\u212A>") << QStringList { NoCharset, "1:1 <lin\u212A> is never closed" };
         QTest::newRow("names in any case") << QStringLiteral("<B>x</b><Center>y</CENTER>") << clean;
-        QTest::newRow("self-closing") << QStringLiteral("<div/><span class=\"a\" />") << clean;
+        QTest::newRow("void with a slash") << QStringLiteral("<br/><img src=x /><HR/>") << clean;
+        QTest::newRow("void elements of frameset pages and old ones")
+            << QStringLiteral("<frameset cols=\"50%,*\"><frame src=a><FRAME src=b></frameset>"
+                              "<basefont size=3><bgsound src=s><keygen name=k><param name=p>")
+            << clean;
+        // Browsers read "<div/>" as "<div>": what follows is inside it.
+        QTest::newRow("a slash that closes nothing")
+            << QStringLiteral("<div/><span class=\"a\" />")
+            << QStringList { "1:1 <div/>: the slash does not close it; browsers read <div>",
+                   "1:7 <span/>: the slash does not close it; browsers read <span>" };
+        QTest::newRow("a slash that closes nothing, and the end tag it takes")
+            << QStringLiteral("<div class=a>\n<div/>\n</div>")
+            << QStringList { "1:1 <div> is never closed",
+                   "2:1 <div/>: the slash does not close it; browsers read <div>" };
+        QTest::newRow("what follows a slash that closes nothing is told there only")
+            << QStringLiteral("<h3><a name=\"x\"/>X</h3>\n<h3><a name=\"y\"/>Y</h3>")
+            << QStringList { "1:5 <a/>: the slash does not close it; browsers read <a>",
+                   "2:5 <a/>: the slash does not close it; browsers read <a>" };
+        QTest::newRow("a slash on an element whose end tag may be left out") << QStringLiteral(
+            "<p/>text") << QStringList { "1:1 <p/>: the slash does not close it; browsers read <p>" };
+        QTest::newRow("<script/>: its text follows, up to its end tag")
+            << QStringLiteral("<script src=\"a.js\"/>\n<b>x\n</script><i>y</i>")
+            << QStringList { "1:1 <script/>: the slash does not close it; browsers read <script> and take "
+                             "what follows up to </script> as its text" };
+        QTest::newRow("<title/> and <iframe/> never ended: the rest is their text")
+            << QStringLiteral("<TITLE/><b>x</b></title><iframe src=\"x\"/>\n<p>gone</i>")
+            << QStringList { "1:1 <TITLE/>: the slash does not close it; browsers read <TITLE> and take "
+                             "what follows up to </TITLE> as its text",
+                   "1:25 <iframe/>: the slash does not close it; browsers read <iframe> and take what "
+                   "follows up to </iframe> as its text" };
+        QTest::newRow("SVG and MathML keep their self-closing tags") << QStringLiteral(
+            "<svg width=9><path d=\"M0 0\"/><title/><style/><g/></svg><svg/>"
+            "<math><mi/><svg><rect/></svg></math><div>x</div>") << clean;
+        QTest::newRow("after the SVG, HTML again")
+            << QStringLiteral("<svg>\n<g/>\n</svg>\n<div/>")
+            << QStringList { "4:1 <div/>: the slash does not close it; browsers read <div>" };
+        QTest::newRow("an HTML element ends SVG never closed")
+            << QStringLiteral("<svg><g/>\n<p><div/>x</div>")
+            << QStringList { "1:1 <svg> is never closed",
+                   "2:4 <div/>: the slash does not close it; browsers read <div>" };
+        QTest::newRow("a CDATA section in SVG holds no tags")
+            << QStringLiteral("<svg><style><![CDATA[\na > b { } </b>\n]]></style></svg>") << clean;
+        QTest::newRow("a block ends the paragraph: </p> after it")
+            << QStringLiteral("<p>a\n<div>x</div></p>")
+            << QStringList { "2:13 </p> has no paragraph to close: the <div> on line 2 ended it" };
+        QTest::newRow("a paragraph ends the one before")
+            << QStringLiteral("<p>a<p>b</p></p>")
+            << QStringList { "1:13 </p> has no paragraph to close: the <p> on line 1 ended it" };
+        QTest::newRow("a block ends the paragraph around an inline element")
+            << QStringLiteral("<p><b><ul><li>x</ul></b></p>")
+            << QStringList { "1:25 </p> has no paragraph to close: the <ul> on line 1 ended it" };
+        QTest::newRow("inline elements and a table cell's block end no paragraph")
+            << QStringLiteral("<p><span>a</span><img src=x><table><tr><td><div>x</div></table></p>") << clean;
+        QTest::newRow("a table ends the paragraph by today's rules")
+            << QStringLiteral("<!DOCTYPE html>\n<p><table><tr><td>x</table></p>")
+            << QStringList { "2:28 </p> has no paragraph to close: the <table> on line 2 ended it" };
+        QTest::newRow("a table in an XHTML page's paragraph, after a comment")
+            << QStringLiteral(
+                   "<!-- made by hand -->\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                   "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n<p><table></table></p>")
+            << QStringList { "3:19 </p> has no paragraph to close: the <table> on line 3 ended it" };
+        QTest::newRow("a table in an old page's paragraph") << QStringLiteral(
+            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n"
+            "<p><table><tr><td>x</table></p>") << clean;
+        QTest::newRow("a </p> with no paragraph at all")
+            << QStringLiteral("<div>x</div></p>") << QStringList { "1:13 </p> has no open element to close" };
+        QTest::newRow("a link inside a link")
+            << QStringLiteral("<a href=1>x\n<A href=2>y</a></a>")
+            << QStringList { "2:1 <A> is inside the link of line 1; browsers end that link here",
+                   "2:16 </a> has no open element to close" };
+        QTest::newRow("links one after another, and in a table cell inside a link") << QStringLiteral(
+            "<a name=x></a><a href=y>z</a><a href=1><table><tr><td><a href=2>y</a></table></a>")
+                                                                                    << clean;
+        QTest::newRow("\"<b>\" on an inner line of a script and of a style")
+            << QStringLiteral("<script>\nvar s = \"<b>\";\n</script>\n<style>\n/* \"<b>\" */\n</style>")
+            << clean;
+        QTest::newRow("a comment closed at once, alone")
+            << QStringLiteral("<!--><b>x") << QStringList { "1:6 <b> is never closed" };
         QTest::newRow("script and style text") << QStringLiteral(
             "<script>if (a<b) document.write(\"</div>\")</script>\n<style>\np>b { }\n</STYLE>")
                                                << clean;
@@ -121,7 +203,11 @@ private slots:
         QTest::newRow("a < that begins no tag") << QStringLiteral("a < b <> </> c") << clean;
         QTest::newRow("lines and columns as the status bar counts")
             << QStringLiteral("x\r\n\ty\n\U0001F600\U0001F600</i>\r<b>")
-            << QStringList { "3:3 </i> has no open element to close", "4:1 <b> is never closed" };
+            << QStringList { NoCharset, "3:3 </i> has no open element to close", "4:1 <b> is never closed" };
+        // A line separator stands inside its line, as the editor shows it and the file keeps it.
+        QTest::newRow("a line separator ends no line")
+            << QStringLiteral("<p>a\u2028b\r\nc\u2028\u2028d\r\n\u2028</b>")
+            << QStringList { NoCharset, "3:2 </b> has no open element to close" };
         QTest::newRow("empty page") << QString() << clean;
     }
     void tagCheck()
@@ -129,7 +215,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QStringList, problems);
         QStringList found;
-        for (const TagCheck::Problem &p : TagCheck::check(page))
+        for (const TagCheck::Problem &p : TagCheck::check(page, Encoding::windows1252()))
             found << QStringLiteral("%1:%2 %3").arg(p.line).arg(p.column).arg(p.message());
         QCOMPARE(found, problems);
     }

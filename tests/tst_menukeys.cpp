@@ -21,19 +21,19 @@ private slots:
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         PageWindow *sub = fixture.newPage();
-        QTRY_VERIFY(sub->editor->hasFocus());
-        QTest::keyClick(sub->editor, Qt::Key_I, Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), sub->insertMenu);
-        sub->insertMenu->setActiveAction(sub->backgroundColorMenu->menuAction());
-        QTest::keyClick(sub->insertMenu, Qt::Key_Right);
-        QTRY_COMPARE(QApplication::activePopupWidget(), sub->backgroundColorMenu);
-        QTest::keyClick(sub->backgroundColorMenu, Qt::Key_Escape);
-        QTRY_COMPARE(QApplication::activePopupWidget(), sub->insertMenu);
-        QTest::keyClick(sub->insertMenu, Qt::Key_Escape);
+        QTRY_VERIFY(sub->editor()->hasFocus());
+        QTest::keyClick(sub->editor(), Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), commandsFor(sub)->insertMenu);
+        commandsFor(sub)->insertMenu->setActiveAction(commandsFor(sub)->backgroundColorMenu->menuAction());
+        QTest::keyClick(commandsFor(sub)->insertMenu, Qt::Key_Right);
+        QTRY_COMPARE(QApplication::activePopupWidget(), commandsFor(sub)->backgroundColorMenu);
+        QTest::keyClick(commandsFor(sub)->backgroundColorMenu, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::activePopupWidget(), commandsFor(sub)->insertMenu);
+        QTest::keyClick(commandsFor(sub)->insertMenu, Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
-        QTRY_VERIFY(sub->editor->hasFocus());
+        QTRY_VERIFY(sub->editor()->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
-        QCOMPARE(sub->editor->text().mid(18, 5), QStringLiteral("typed"));
+        QCOMPARE(sub->editor()->text().mid(18, 5), QStringLiteral("typed"));
     }
 
     // The tag check's list is made when the command first runs, after the pages open then; Tab still goes
@@ -44,13 +44,13 @@ private slots:
         frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame));
         PageWindow *sub = fixture.newPage();
-        sub->editor->setPlainText(QStringLiteral("<B>x"));
-        sub->checkTagsAction->trigger();
+        sub->editor()->setPlainText(QStringLiteral("<B>x"));
+        commandsFor(sub)->checkTagsAction->trigger();
         QListWidget *list = frame->tagCheckList;
         QTRY_VERIFY(list->hasFocus());
         QTest::keyClick(list, Qt::Key_Tab);
-        QTRY_VERIFY(sub->editor->hasFocus());
-        sub->editor->setModified(false);
+        QTRY_VERIFY(sub->editor()->hasFocus());
+        sub->editor()->setModified(false);
     }
 
 private:

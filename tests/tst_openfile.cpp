@@ -110,9 +110,9 @@ private slots:
         QCOMPARE(fixture.pages().size(), 1);
         PageWindow *sub = fixture.active();
         QVERIFY(sub);
-        QCOMPARE(sub->editor->text(), text);
-        QVERIFY(!sub->editor->Modified());
-        QCOMPARE(sub->editor->SelStart(), 0);
+        QCOMPARE(sub->editor()->text(), text);
+        QVERIFY(!sub->editor()->Modified());
+        QCOMPARE(sub->editor()->SelStart(), 0);
         const bool loaded = error.isEmpty() && !tooBig;
         QCOMPARE(sub->pathName(), loaded ? path : QString());
         QCOMPARE(sub->caption(), loaded ? QStringLiteral("page.htm") : QStringLiteral("untitled"));
@@ -138,7 +138,7 @@ private slots:
         ScriptedDialogs dialogs;
         // Save asks for a name; cancelling writes nothing.
         dialogs.answerFile(std::nullopt);
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(QFileInfo(path).size(), 40000);
     }
@@ -153,7 +153,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         fixture.frame->openAction->trigger();
-        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>read only</p>"));
+        QCOMPARE(fixture.active()->editor()->text(), QStringLiteral("<p>read only</p>"));
     }
 
     // Qt reads "[*]" in a title as the modified mark; a file name holding it is shown whole, in
@@ -168,9 +168,9 @@ private slots:
         sub->subWindow()->showMaximized();
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [draft[*]2.htm]"));
 
-        sub->editor->setSelText(QStringLiteral("x"));
+        sub->editor()->setSelText(QStringLiteral("x"));
         dialogs.answerMessage(QMessageBox::No);
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().text, QStringLiteral("Save \"draft[*]2.htm\"?"));
     }
@@ -190,11 +190,11 @@ private slots:
 
         named->subWindow()->showMaximized();
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm]"));
-        QTest::keyClicks(named->editor, QStringLiteral("x"));
+        QTest::keyClicks(named->editor(), QStringLiteral("x"));
         QVERIFY(named->subWindow()->isWindowModified());
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm*]"));
         // Undoing back to the saved text takes the mark away again.
-        named->editor->undo();
+        named->editor()->undo();
         QVERIFY(!named->subWindow()->isWindowModified());
         QTRY_COMPARE(fixture.frame->windowHandle()->title(), QStringLiteral("Corvane - [page.htm]"));
     }
@@ -210,12 +210,12 @@ private slots:
         PageWindow *sub = fixture.openPage(source);
         ScriptedDialogs dialogs;
         // Through the editor: an edit made and taken back, then Save as to a new file.
-        sub->editor->setSelStart(0);
-        QTest::keyClick(sub->editor, Qt::Key_Z);
-        QTest::keyClick(sub->editor, Qt::Key_Backspace);
+        sub->editor()->setSelStart(0);
+        QTest::keyClick(sub->editor(), Qt::Key_Z);
+        QTest::keyClick(sub->editor(), Qt::Key_Backspace);
         const QString target = dir.filePath(QStringLiteral("copy.htm"));
         dialogs.answerFile(target);
-        sub->saveAsAction->trigger();
+        commandsFor(sub)->saveAsAction->trigger();
 
         QCOMPARE(readFile(target), bytes);
         QCOMPARE(sub->caption(), QStringLiteral("copy.htm"));
@@ -236,7 +236,7 @@ private slots:
         for (PageWindow *sub : pages) {
             QCOMPARE(sub->findChildren<PageTooBigBox *>().size(), 1);
             QVERIFY(sub->findChildren<PageTooBigBox *>().first()->isVisible());
-            QVERIFY(sub->editor->text().isEmpty());
+            QVERIFY(sub->editor()->text().isEmpty());
         }
         // OK only hides a dialog.
         PageTooBigBox *first = pages.first()->findChild<PageTooBigBox *>();

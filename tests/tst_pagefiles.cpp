@@ -97,8 +97,8 @@ private slots:
         PageStatus *status = fixture.frame->pageStatus;
         QTRY_COMPARE(status->encoding() + QLatin1Char(' ') + status->lineBreak(), shown);
         QCOMPARE(status->bytes(), QStringLiteral("%1 / 32758 bytes").arg(saved.size()));
-        QVERIFY(!page->editor->Modified());
-        page->saveAction->trigger();
+        QVERIFY(!page->editor()->Modified());
+        fixture.frame->saveAction->trigger();
         QCOMPARE(readFile(file), saved);
     }
 
@@ -107,7 +107,7 @@ private slots:
     {
         const QString file = path("lf.htm");
         PageWindow *page = open(file, "<p>a</p>\n<p>b</p>\n\n<p>c</p>");
-        PageMemo *memo = page->editor;
+        PageMemo *memo = page->editor();
         QCOMPARE(memo->lineBreak(), LineBreak::lf());
         QCOMPARE(memo->fileLength(), 27);
 
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(!memo->Modified());
         redoKey(memo);
         QCOMPARE(memo->lineBreak(), LineBreak::crLf());
-        page->saveAction->trigger();
+        fixture.frame->saveAction->trigger();
         QCOMPARE(readFile(file), QByteArray("<p>a</p>\r\n<p>b</p>\r\n\r\n<p>c</p>"));
 
         // Typing after a conversion is a step of its own: one Undo takes the word, the next the
@@ -130,7 +130,7 @@ private slots:
         memo->moveCursor(QTextCursor::End);
         QTest::keyClicks(memo, "xy");
         page->convertLineBreaks(LineBreak::Lf);
-        page->saveAction->trigger();
+        fixture.frame->saveAction->trigger();
         QCOMPARE(readFile(file), QByteArray("<p>a</p>\n<p>b</p>\n\n<p>c</p>xy"));
         undoKey(memo);
         QCOMPARE(memo->text(), QStringLiteral("<p>a</p>\r\n<p>b</p>\r\n\r\n<p>c</p>xy"));
@@ -146,42 +146,44 @@ private slots:
     {
         const QString file = path("cr.htm");
         PageWindow *page = open(file, "a\rb\rc");
-        const auto shown = [page] {
+        const auto shown = [this] {
             QStringList items;
-            for (QAction *action : page->lineBreaksMenu->actions()) {
+            for (QAction *action : fixture.frame->lineBreaksMenu->actions()) {
                 if (action->isVisible())
-                    items << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
+                    items << action->text().remove(QLatin1Char('&'))
+                            + (action->isChecked() ? QStringLiteral(" *") : QString());
             }
             return items;
         };
         QCOMPARE(shown(), QStringList({ "CR LF", "LF", "CR *" }));
-        page->lfAction->trigger();
+        fixture.frame->lfAction->trigger();
         QCOMPARE(shown(), QStringList({ "CR LF", "LF *" }));
-        undoKey(page->editor);
+        undoKey(page->editor());
         QCOMPARE(shown(), QStringList({ "CR LF", "LF", "CR *" }));
-        page->crLfAction->trigger();
-        page->saveAction->trigger();
+        fixture.frame->crLfAction->trigger();
+        fixture.frame->saveAction->trigger();
         QCOMPARE(readFile(file), QByteArray("a\r\nb\r\nc"));
         QCOMPARE(shown(), QStringList({ "CR LF *", "LF" }));
         // A new page writes CR LF.
-        QCOMPARE(fixture.newPage()->lineBreaksMenu->actions().first()->isChecked(), true);
+        QVERIFY(fixture.newPage());
+        QCOMPARE(shown(), QStringList({ "CR LF *", "LF" }));
     }
 
-    // Options, 32 KB pages: every page's item follows it, and the next start remembers it.
+    // Options, 32 KB pages: every page follows it, and the next start remembers it.
     void smallPagesMenuItem()
     {
-        PageWindow *first = fixture.newPage();
-        PageWindow *second = fixture.newPage();
-        QVERIFY(first->smallPagesAction->isChecked());
-        second->smallPagesAction->trigger();
-        QVERIFY(!first->smallPagesAction->isChecked());
+        QVERIFY(fixture.newPage());
+        QVERIFY(fixture.frame->smallPagesAction->isChecked());
+        fixture.frame->smallPagesAction->trigger();
         QVERIFY(!PageWindow::smallPagesChosen());
         QCOMPARE(PageMemo::capacity(), 16 * 1024 * 1024);
         fixture.stop();
+        PageMemo::setLimits(PageFile::Limits::smallPages());
         QVERIFY(fixture.start());
-        PageWindow *again = fixture.newPage();
-        QVERIFY(!again->smallPagesAction->isChecked());
-        again->smallPagesAction->trigger();
+        QVERIFY(!fixture.frame->smallPagesAction->isChecked());
+        QCOMPARE(PageMemo::capacity(), 16 * 1024 * 1024);
+        QVERIFY(fixture.newPage());
+        fixture.frame->smallPagesAction->trigger();
         QCOMPARE(PageMemo::capacity(), 32758);
     }
 
@@ -191,7 +193,7 @@ private slots:
         QByteArray bytes = QByteArray("ab\n").repeated(100);
         bytes += QByteArray(32758 - bytes.size(), 'x');
         PageWindow *page = open(path("full.htm"), bytes);
-        PageMemo *memo = page->editor;
+        PageMemo *memo = page->editor();
         QCOMPARE(memo->fileLength(), 32758);
         page->convertLineBreaks(LineBreak::CrLf);
         QCOMPARE(memo->lineBreak(), LineBreak::lf());
@@ -201,14 +203,14 @@ private slots:
         // CR takes as many bytes as LF.
         page->convertLineBreaks(LineBreak::Cr);
         QCOMPARE(memo->lineBreak(), LineBreak::cr());
-        page->saveAction->trigger();
+        fixture.frame->saveAction->trigger();
         QCOMPARE(readFile(path("full.htm")), QByteArray(bytes).replace('\n', '\r'));
 
         // Full with CR LF, LF makes room.
         const QByteArray crLf = QByteArray(bytes).replace("\n", "\r\n").left(32758);
         page = open(path("full-crlf.htm"), crLf);
         page->convertLineBreaks(LineBreak::Lf);
-        QCOMPARE(page->editor->fileLength(), 32758 - 100);
+        QCOMPARE(page->editor()->fileLength(), 32758 - 100);
     }
 
     // Typing, paste and Enter take the page's line breaks, and the room a page has counts them so.
@@ -225,7 +227,7 @@ private slots:
         const QString file = path("page.htm");
         const QByteArray start = "<p>one</p>" + lineBreak + "<p>two</p>";
         PageWindow *page = open(file, start + QByteArray(32758 - start.size() - 3 - lineBreak.size(), 'x'));
-        PageMemo *memo = page->editor;
+        PageMemo *memo = page->editor();
         memo->moveCursor(QTextCursor::End);
         // Pasted with other line breaks: the page's go in, and fill the page to its last byte.
         QApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
@@ -237,7 +239,7 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Return);
         QTest::keyClick(memo, Qt::Key_Y);
         QCOMPARE(memo->fileLength(), 32758);
-        page->saveAction->trigger();
+        fixture.frame->saveAction->trigger();
         const QByteArray saved = readFile(file);
         QCOMPARE(saved.size(), 32758);
         QVERIFY(saved.endsWith("xxa" + lineBreak + "bx"));
@@ -255,14 +257,14 @@ private slots:
             bytes += "<p>Line " + QByteArray::number(i) + " of the page.</p>\n";
         const QString file = path("kept.htm");
         PageWindow *page = open(file, bytes);
-        PageMemo *memo = page->editor;
+        PageMemo *memo = page->editor();
         const QTextBlock line = memo->document()->findBlockByNumber(199);
         QTextCursor word(line);
         word.setPosition(line.position() + 3);
         word.setPosition(line.position() + 7, QTextCursor::KeepAnchor);
         memo->setTextCursor(word);
         QTest::keyClicks(memo, "Row");
-        page->saveAction->trigger();
+        fixture.frame->saveAction->trigger();
 
         const QList<QByteArray> before = bytes.split('\n');
         const QList<QByteArray> after = readFile(file).split('\n');
@@ -308,12 +310,12 @@ private slots:
         QFETCH(QByteArray, saved);
         const QString file = path("declared.htm");
         PageWindow *page = open(file, bytes);
-        PageMemo *memo = page->editor;
+        PageMemo *memo = page->editor();
         const QString before = memo->text();
         const Encoding encoding = memo->encoding();
         QCOMPARE(encoding.kind(), toUtf8 ? Encoding::Windows1252 : Encoding::Utf8);
 
-        (toUtf8 ? page->utf8Action : page->windows1252Action)->trigger();
+        (toUtf8 ? fixture.frame->utf8Action : fixture.frame->windows1252Action)->trigger();
         QCOMPARE(memo->text(), converted);
         undoKey(memo);
         QCOMPARE(memo->text(), before);
@@ -322,13 +324,13 @@ private slots:
         redoKey(memo);
         QCOMPARE(memo->text(), converted);
         QCOMPARE(memo->fileLength(), saved.size());
-        page->saveAction->trigger();
+        fixture.frame->saveAction->trigger();
         QCOMPARE(readFile(file), saved);
 
         PageWindow *again = fixture.openPage(file);
         QVERIFY(again != page);
-        QCOMPARE(again->editor->encoding().kind(), toUtf8 ? Encoding::Utf8 : Encoding::Windows1252);
-        QCOMPARE(again->editor->text(), converted);
+        QCOMPARE(again->editor()->encoding().kind(), toUtf8 ? Encoding::Utf8 : Encoding::Windows1252);
+        QCOMPARE(again->editor()->text(), converted);
     }
 
     // The name of the new encoding is longer: a page with no room for it is not converted.
@@ -337,12 +339,12 @@ private slots:
         QByteArray bytes = "<meta charset=utf-8>\n";
         bytes += QByteArray(32758 - bytes.size() - 3, 'x');
         PageWindow *page = open(path("full.htm"), bytes);
-        QCOMPARE(page->editor->encoding().kind(), Encoding::Utf8);
-        page->windows1252Action->trigger();
-        QCOMPARE(page->editor->encoding().kind(), Encoding::Utf8);
-        QVERIFY(page->utf8Action->isChecked());
-        QVERIFY(page->editor->text().startsWith(QStringLiteral("<meta charset=utf-8>")));
-        QVERIFY(!page->editor->Modified());
+        QCOMPARE(page->editor()->encoding().kind(), Encoding::Utf8);
+        fixture.frame->windows1252Action->trigger();
+        QCOMPARE(page->editor()->encoding().kind(), Encoding::Utf8);
+        QVERIFY(fixture.frame->utf8Action->isChecked());
+        QVERIFY(page->editor()->text().startsWith(QStringLiteral("<meta charset=utf-8>")));
+        QVERIFY(!page->editor()->Modified());
     }
 
     // Without 32 KB pages, files of up to 16 MiB open and save back byte for byte; a larger one
@@ -370,19 +372,19 @@ private slots:
         if (!opens) {
             QCOMPARE(
                 boxes.first()->messageLabel->text(), QStringLiteral("File to big (greater than 16 Mb) !"));
-            QVERIFY(page->editor->text().isEmpty());
+            QVERIFY(page->editor()->text().isEmpty());
             QVERIFY(page->pathName().isEmpty());
             return;
         }
-        QCOMPARE(page->editor->fileLength(), bytes.size());
-        QCOMPARE(page->editor->lineBreak(), LineBreak::lf());
+        QCOMPARE(page->editor()->fileLength(), bytes.size());
+        QCOMPARE(page->editor()->lineBreak(), LineBreak::lf());
         QTRY_COMPARE(fixture.frame->pageStatus->bytes(), QStringLiteral("%1 bytes").arg(bytes.size()));
         // A key at the end, and back: the file is as it was.
-        page->editor->moveCursor(QTextCursor::End);
-        QTest::keyClick(page->editor, Qt::Key_A);
-        QCOMPARE(page->editor->fileLength(), bytes.size() + 1);
-        QTest::keyClick(page->editor, Qt::Key_Backspace);
-        page->saveAction->trigger();
+        page->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(page->editor(), Qt::Key_A);
+        QCOMPARE(page->editor()->fileLength(), bytes.size() + 1);
+        QTest::keyClick(page->editor(), Qt::Key_Backspace);
+        fixture.frame->saveAction->trigger();
         QVERIFY(readFile(file) == bytes);
     }
 
@@ -410,11 +412,11 @@ private slots:
         w->okButton->click();
         PageWindow *page = fixture.active();
         QVERIFY(page);
-        QVERIFY(page->editor->text().endsWith(QStringLiteral("</BODY>\r\n</HTML>\r\n")));
-        QVERIFY(page->editor->text().contains(
+        QVERIFY(page->editor()->text().endsWith(QStringLiteral("</BODY>\r\n</HTML>\r\n")));
+        QVERIFY(page->editor()->text().contains(
             QString::fromLatin1(text).replace(QLatin1String("\n"), QLatin1String("\r\n"))));
-        QVERIFY(page->editor->fileLength() > 40000);
-        page->editor->setModified(false);
+        QVERIFY(page->editor()->fileLength() > 40000);
+        page->editor()->setModified(false);
     }
 
     // The choice is remembered; with 32 KB pages again, today's limits and box hold, and a large
@@ -425,15 +427,15 @@ private slots:
         const QString file = path("large.htm");
         const QByteArray bytes = htmlLines(100000);
         PageWindow *large = open(file, bytes);
-        QCOMPARE(large->editor->fileLength(), bytes.size());
+        QCOMPARE(large->editor()->fileLength(), bytes.size());
 
         PageWindow::setSmallPages(true);
         QVERIFY(PageWindow::smallPagesChosen());
-        large->editor->moveCursor(QTextCursor::End);
-        QTest::keyClick(large->editor, Qt::Key_A);
-        QCOMPARE(large->editor->fileLength(), bytes.size());
-        QTest::keyClick(large->editor, Qt::Key_Backspace);
-        QCOMPARE(large->editor->fileLength(), bytes.size() - 1);
+        large->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClick(large->editor(), Qt::Key_A);
+        QCOMPARE(large->editor()->fileLength(), bytes.size());
+        QTest::keyClick(large->editor(), Qt::Key_Backspace);
+        QCOMPARE(large->editor()->fileLength(), bytes.size() - 1);
 
         PageWindow *refused = fixture.openPage(file);
         QVERIFY(refused != large);

@@ -40,7 +40,9 @@ private slots:
                                                                 << ansi << false;
         QTest::newRow("declared UTF-8, bytes are not")
             << QByteArray("<meta charset=\"utf-8\">caf\xE9") << ansi << false;
-        QTest::newRow("not a meta tag") << QByteArray("<metadata charset=\"utf-8\">\xE9") << ansi << false;
+        // Valid UTF-8, so that only a <metadata> taken for <meta> makes it Windows-1252.
+        QTest::newRow("not a meta tag")
+            << QByteArray("<metadata charset=\"windows-1252\">\xC3\xA9") << utf8 << false;
         QTest::newRow("declaration past the first 1024 bytes")
             << QByteArray(1024, ' ') + QByteArray("<meta charset=\"windows-1252\">\xC3\xA9") << utf8 << false;
         QTest::newRow("undeclared UTF-8")

@@ -44,6 +44,11 @@ private slots:
                                                    << "text" << None;
         QTest::newRow("in a title") << "<title><body text=red></title><body>"
                                     << "text" << None;
+        QTest::newRow("in an iframe's text") << "<iframe src=a><body text=red></iframe><body>"
+                                             << "text" << None;
+        QTest::newRow("after a comment closed at once") << "<!--><body text=red>-->"
+                                                        << "text"
+                                                        << "red";
         QTest::newRow("in a script") << "<script>s = '<body text=red>';</script>"
                                      << "text" << None;
         QTest::newRow("in an end tag") << "</body text=red>"
@@ -77,6 +82,9 @@ private slots:
         QTest::newRow("no head: behind declaration and comments")
             << "<?xml version=\"1.0\"?>\n<!-- <head> -->\n<html>"
             << "<?xml version=\"1.0\"?>\n<!-- <head> -->\n" + base + "<html>";
+        QTest::newRow("no head: behind a comment closed at once")
+            << "<!-->\n<html><!-- <head> -->"
+            << "<!-->\n" + base + "<html><!-- <head> -->";
         QTest::newRow("a head only in a script") << "<HTML><BODY><script>s = '<head>';</script>"
                                                  << base + "<HTML><BODY><script>s = '<head>';</script>";
         QTest::newRow("the skeleton of New")

@@ -69,7 +69,7 @@ private slots:
     {
         PageWindow *page = fixture.newPage();
         QVERIFY(!frame->previewDock->isVisible());
-        QTest::keyClick(page->editor, Qt::Key_F12);
+        QTest::keyClick(page->editor(), Qt::Key_F12);
         QTRY_VERIFY(frame->previewDock->isVisible());
 
         QCOMPARE(frame->toolBarArea(frame->speedBar), Qt::TopToolBarArea);
@@ -115,8 +115,8 @@ private slots:
             "<IMG SRC=\"logo.png\"><p>Welcome, <B>friends</B>\r\n</BODY>\r\n</HTML>");
         PageWindow *page = fixture.openPage(path);
         QVERIFY(page);
-        page->previewAction->trigger();
-        QVERIFY(page->previewAction->isChecked());
+        commandsFor(page)->previewAction->trigger();
+        QVERIFY(commandsFor(page)->previewAction->isChecked());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Welcome, friends")));
 
         const QImage view = frame->previewView->viewport()->grab().toImage();
@@ -135,12 +135,12 @@ private slots:
     void rendersWhenTypingPausesAndNeverBeforeAWaitingKey()
     {
         PageWindow *page = fixture.newPage();
-        page->editor->setFocus();
-        page->previewAction->trigger();
+        page->editor()->setFocus();
+        commandsFor(page)->previewAction->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
         QVERIFY(!preview->renderPending());
 
-        QTest::keyClicks(page->editor, QStringLiteral("Hello "));
+        QTest::keyClicks(page->editor(), QStringLiteral("Hello "));
         QVERIFY(preview->renderPending());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello Enter your text")));
         QVERIFY(!preview->renderPending());
@@ -149,19 +149,19 @@ private slots:
         // pause after it.
         const int renders = preview->renders();
         QCoreApplication::postEvent(
-            page->editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+            page->editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
         preview->pauseEnded();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        QVERIFY(page->editor->text().contains(QStringLiteral("Hello xEnter")));
+        QVERIFY(page->editor()->text().contains(QStringLiteral("Hello xEnter")));
         QCOMPARE(preview->renders(), renders);
         QVERIFY(preview->renderPending());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Hello xEnter")));
         QCOMPARE(preview->renders(), renders + 1);
 
-        page->previewAction->trigger();
+        commandsFor(page)->previewAction->trigger();
         QVERIFY(!frame->previewDock->isVisible());
-        QTest::keyClicks(page->editor, QStringLiteral("unseen"));
+        QTest::keyClicks(page->editor(), QStringLiteral("unseen"));
         QVERIFY(!preview->renderPending());
     }
 
@@ -172,18 +172,18 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 201; ++i)
             lines << QStringLiteral("<p>Line %1").arg(i);
-        page->editor->selectAll();
-        QVERIFY(page->editor->setSelText(lines.join(QLatin1Char('\n'))));
-        page->previewAction->trigger();
+        page->editor()->selectAll();
+        QVERIFY(page->editor()->setSelText(lines.join(QLatin1Char('\n'))));
+        commandsFor(page)->previewAction->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Line 200")));
         QScrollBar *bar = frame->previewView->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
 
         QCOMPARE(bar->value(), bar->maximum()); // the caret ended on the last line
-        page->editor->setSelStart(0);
+        page->editor()->setSelStart(0);
         QCOMPARE(bar->value(), 0);
-        page->editor->setSelStart(
-            page->editor->toPagePosition(page->editor->document()->findBlockByNumber(100).position()));
+        page->editor()->setSelStart(
+            page->editor()->toPagePosition(page->editor()->document()->findBlockByNumber(100).position()));
         QVERIFY(qAbs(bar->value() - bar->maximum() / 2) <= 1);
     }
 
@@ -200,7 +200,7 @@ private slots:
             page += "<p>filler";
         page += "<p><a name=\"end\">End</a>";
         writeFile(path, page);
-        fixture.openPage(path)->previewAction->trigger();
+        commandsFor(fixture.openPage(path))->previewAction->trigger();
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Other")));
 
         RecordingBrowser browser;
@@ -232,24 +232,24 @@ private slots:
     void showsTheActivePage()
     {
         PageWindow *first = fixture.newPage();
-        first->editor->selectAll();
-        QVERIFY(first->editor->setSelText(QStringLiteral("<p>first page")));
-        first->previewAction->trigger();
+        first->editor()->selectAll();
+        QVERIFY(first->editor()->setSelText(QStringLiteral("<p>first page")));
+        commandsFor(first)->previewAction->trigger();
         QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
         PageWindow *second = fixture.newPage();
-        QVERIFY(second->previewAction->isChecked());
+        QVERIFY(commandsFor(second)->previewAction->isChecked());
         QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QTRY_COMPARE(shownText(frame), QStringLiteral("first page"));
 
         // The dock's own close button takes the check mark off.
         frame->previewDock->close();
-        QVERIFY(!first->previewAction->isChecked());
-        first->previewAction->trigger();
+        QVERIFY(!commandsFor(first)->previewAction->isChecked());
+        commandsFor(first)->previewAction->trigger();
         QVERIFY(frame->previewDock->isVisible());
 
         for (PageWindow *page : { first, second }) {
-            page->editor->setModified(false);
+            page->editor()->setModified(false);
             page->subWindow()->close();
         }
         QTRY_VERIFY(shownText(frame).isEmpty());
@@ -259,24 +259,24 @@ private slots:
     void shownAndWidthAreRemembered()
     {
         PageWindow *page = fixture.newPage();
-        page->previewAction->trigger();
+        commandsFor(page)->previewAction->trigger();
         frame->resizeDocks({ frame->previewDock }, { 321 }, Qt::Horizontal);
         QTRY_COMPARE(frame->previewDock->width(), 321);
-        page->editor->setModified(false);
+        page->editor()->setModified(false);
         QVERIFY(frame->close());
 
         restart();
         QVERIFY(frame->previewDock->isVisible());
         QTRY_COMPARE(frame->previewDock->width(), 321);
         page = fixture.newPage();
-        QVERIFY(page->previewAction->isChecked());
-        page->previewAction->trigger();
-        page->editor->setModified(false);
+        QVERIFY(commandsFor(page)->previewAction->isChecked());
+        commandsFor(page)->previewAction->trigger();
+        page->editor()->setModified(false);
         QVERIFY(frame->close());
 
         restart();
         QVERIFY(!frame->previewDock->isVisible());
-        QVERIFY(!fixture.newPage()->previewAction->isChecked());
+        QVERIFY(!commandsFor(fixture.newPage())->previewAction->isChecked());
     }
 
     // Colours as pages write them.

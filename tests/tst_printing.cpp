@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, toPage);
         QFETCH(int, copies);
         const QStringList lines = numberedLines(200);
-        sub->editor->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->editor()->setPlainText(lines.join(QLatin1Char('\n')));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, [&](QPrinter *printer) {
             toPdf(pdf)(printer);
@@ -121,7 +121,7 @@ private slots:
             }
             printer->setCopyCount(copies);
         });
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(dialogs.printers.size(), 1);
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Print);
         QVERIFY(dialogs.messages.isEmpty());
@@ -135,10 +135,10 @@ private slots:
 
     void emptyPagePrintsOneBlankSheet()
     {
-        sub->editor->clear();
+        sub->editor()->clear();
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(sheetsOf(pdf), 1);
         QCOMPARE(printedLines(pdf), QStringList());
     }
@@ -149,10 +149,10 @@ private slots:
         for (int i = 0; i < 30; ++i)
             line += QStringLiteral("%1abcdeghjk").arg(i % 10);
         QCOMPARE(line.size(), 300);
-        sub->editor->setPlainText(QStringLiteral("before\n") + line + QStringLiteral("\n\tafter a tab"));
+        sub->editor()->setPlainText(QStringLiteral("before\n") + line + QStringLiteral("\n\tafter a tab"));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
 
         const QStringList printed = printedLines(pdf);
         QVERIFY2(printed.size() >= 4, qPrintable(printed.join(QLatin1Char('|')))); // the line was broken
@@ -163,12 +163,12 @@ private slots:
 
     void wordWrapPrintsTheRowsShown()
     {
-        sub->editor->setPlainText(QStringLiteral("start ")
+        sub->editor()->setPlainText(QStringLiteral("start ")
             + QStringLiteral("many words to wrap ").repeated(20) + QStringLiteral("\nlast"));
-        sub->wordWrapAction->trigger();
+        commandsFor(sub)->wordWrapAction->trigger();
         QStringList rows;
-        for (QTextBlock b = sub->editor->document()->begin(); b.isValid(); b = b.next()) {
-            sub->editor->document()->documentLayout()->blockBoundingRect(b);
+        for (QTextBlock b = sub->editor()->document()->begin(); b.isValid(); b = b.next()) {
+            sub->editor()->document()->documentLayout()->blockBoundingRect(b);
             for (int i = 0; i < b.layout()->lineCount(); ++i)
                 rows << b.text()
                             .mid(b.layout()->lineAt(i).textStart(), b.layout()->lineAt(i).textLength())
@@ -178,21 +178,21 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(printedLines(pdf), rows);
     }
 
     // Coloured tags print as the page's plain lines, wrapped where the screen wraps them, in black.
     void colouredTagsPrintAsPlainText()
     {
-        sub->editor->setPlainText(
+        sub->editor()->setPlainText(
             QStringLiteral("<p class=\"note\">Some <b>bold</b> &amp; <!-- a comment --> text</p> ")
                 .repeated(8));
-        sub->wordWrapAction->trigger();
-        QVERIFY(sub->colourTagsAction->isChecked());
+        commandsFor(sub)->wordWrapAction->trigger();
+        QVERIFY(commandsFor(sub)->colourTagsAction->isChecked());
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         const QStringList coloured = printedLines(pdf);
         QVERIFY2(coloured.size() > 2, qPrintable(coloured.join(QLatin1Char('|'))));
         const QString sheet = dir->filePath(QStringLiteral("sheet"));
@@ -210,31 +210,31 @@ private slots:
         }
         QCOMPARE(colouredPixels, 0);
 
-        sub->colourTagsAction->trigger();
-        QVERIFY(!sub->colourTagsAction->isChecked());
+        commandsFor(sub)->colourTagsAction->trigger();
+        QVERIFY(!commandsFor(sub)->colourTagsAction->isChecked());
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(printedLines(pdf), coloured);
     }
 
     void fontFromTheFontDialogIsPrinted()
     {
-        sub->editor->setPlainText(QStringLiteral("Printed in serif"));
-        const QFont before = sub->editor->font();
+        sub->editor()->setPlainText(QStringLiteral("Printed in serif"));
+        const QFont before = sub->editor()->font();
         QFont serif(QStringLiteral("DejaVu Serif"), 20, QFont::Bold);
         ScriptedDialogs dialogs;
         dialogs.answerFont(std::nullopt);
         dialogs.answerFont(serif);
-        sub->fontAction->trigger();
-        QCOMPARE(sub->editor->font(), before);
-        sub->fontAction->trigger();
+        commandsFor(sub)->fontAction->trigger();
+        QCOMPARE(sub->editor()->font(), before);
+        commandsFor(sub)->fontAction->trigger();
         QCOMPARE(dialogs.fonts.size(), 2);
         QCOMPARE(dialogs.fonts[0].font, before);
-        QCOMPARE(sub->editor->font().family(), QStringLiteral("DejaVu Serif"));
-        QVERIFY(!sub->editor->Modified());
+        QCOMPARE(sub->editor()->font().family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(!sub->editor()->Modified());
 
         dialogs.answerPrinter(true, toPdf(pdf));
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QVERIFY(poppler(QStringLiteral("pdffonts"), { pdf }).contains(QLatin1String("DejaVuSerif-Bold")));
         // The same point size on paper: a 20 point face stands about 20 to 30 points tall.
         const QString boxes
@@ -252,7 +252,7 @@ private slots:
         toPdf(pdf)(&applicationPrinter());
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(false);
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(dialogs.printers.size(), 1);
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!QFileInfo::exists(pdf));
@@ -263,7 +263,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(dir->filePath(QStringLiteral("missing/page.pdf"))));
         dialogs.answerError();
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Printer selected is not valid.") });
         QCOMPARE(dialogs.messages[0].title, QStringLiteral("Corvane"));
         QCOMPARE(dialogs.messages[0].icon, QMessageBox::Critical);
@@ -273,7 +273,7 @@ private slots:
     void secondPrintDuringAJobIsRefused()
     {
         const QStringList lines = numberedLines(300);
-        sub->editor->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->editor()->setPlainText(lines.join(QLatin1Char('\n')));
         PageWindow *other = newPage();
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
@@ -283,12 +283,12 @@ private slots:
         // Runs when the job first yields, after its first sheet.
         QTimer::singleShot(0, this, [&] {
             ranDuringJob = PrintJob::running();
-            sub->printAction->trigger();
-            other->printAction->trigger();
+            commandsFor(sub)->printAction->trigger();
+            commandsFor(other)->printAction->trigger();
             // The printer stays as the job found it.
-            other->printerSetupAction->trigger();
+            commandsFor(other)->printerSetupAction->trigger();
         });
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
 
         QVERIFY(ranDuringJob);
         QCOMPARE(dialogs.printers.size(), 1); // the refused commands ask no dialog
@@ -299,20 +299,20 @@ private slots:
     void closingTheWindowDuringAJobLetsTheJobFinish()
     {
         const QStringList lines = numberedLines(300);
-        sub->editor->setPlainText(lines.join(QLatin1Char('\n')));
-        sub->editor->setModified(false);
+        sub->editor()->setPlainText(lines.join(QLatin1Char('\n')));
+        sub->editor()->setModified(false);
         QPointer<PageWindow> window(sub);
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
-        QTimer::singleShot(0, this, [&] { window->closeAction->trigger(); });
-        sub->printAction->trigger();
+        QTimer::singleShot(0, this, [&] { commandsFor(window)->closeAction->trigger(); });
+        commandsFor(sub)->printAction->trigger();
         QCOMPARE(printedLines(pdf), lines);
         QTRY_VERIFY(window.isNull());
     }
 
     void stoppingEndsTheJobAfterTheCurrentSheet()
     {
-        sub->editor->setPlainText(numberedLines(300).join(QLatin1Char('\n')));
+        sub->editor()->setPlainText(numberedLines(300).join(QLatin1Char('\n')));
         ScriptedDialogs dialogs;
         dialogs.answerPrinter(true, toPdf(pdf));
         bool stopped = false;
@@ -324,7 +324,7 @@ private slots:
                 }
             }
         });
-        sub->printAction->trigger();
+        commandsFor(sub)->printAction->trigger();
         QVERIFY(stopped);
         QVERIFY(dialogs.messages.isEmpty());
         const QStringList printed = printedLines(pdf);
@@ -340,13 +340,13 @@ private slots:
             toPdf(pdf)(printer);
             printer->setPageSize(QPageSize(QPageSize::A5));
         });
-        sub->printerSetupAction->trigger();
+        commandsFor(sub)->printerSetupAction->trigger();
         QCOMPARE(dialogs.printers[0].kind, PrinterRequest::Setup);
 
         PageWindow *other = newPage();
-        other->editor->setPlainText(QStringLiteral("from the other window"));
+        other->editor()->setPlainText(QStringLiteral("from the other window"));
         dialogs.answerPrinter(true);
-        other->printAction->trigger();
+        commandsFor(other)->printAction->trigger();
         QCOMPARE(dialogs.printers.size(), 2);
         QCOMPARE(dialogs.printers[1].printer, dialogs.printers[0].printer);
         QCOMPARE(printedLines(pdf), QStringList { QStringLiteral("from the other window") });

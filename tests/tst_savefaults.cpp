@@ -92,7 +92,7 @@ private slots:
         const QString path = folder + QStringLiteral("/page.htm");
         writeFile(path, "old page");
         PageWindow *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->editor, QStringLiteral("new "));
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
 
         if (kind == QLatin1String("read-only")) {
             QVERIFY(QFile::setPermissions(
@@ -117,10 +117,10 @@ private slots:
 
         ScriptedDialogs dialogs;
         dialogs.answerError();
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
-        QCOMPARE(sub->editor->text(), QStringLiteral("new old page"));
-        QVERIFY(sub->editor->Modified());
+        QCOMPARE(sub->editor()->text(), QStringLiteral("new old page"));
+        QVERIFY(sub->editor()->Modified());
 
         if (kind == QLatin1String("folder removed")) {
             QVERIFY(!QFileInfo::exists(folder));
@@ -158,9 +158,9 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
-        sub->saveAsAction->trigger();
+        commandsFor(sub)->saveAsAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
-        QVERIFY(sub->editor->Modified());
+        QVERIFY(sub->editor()->Modified());
         QCOMPARE(statOf(path).st_mode & S_IFMT, specialFileType(kind));
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("target.htm") });
     }
@@ -190,9 +190,9 @@ private slots:
         const struct stat before = statOf(path);
 
         PageWindow *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->editor, QStringLiteral("new "));
-        sub->saveAction->trigger();
-        QVERIFY(!sub->editor->Modified());
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
+        commandsFor(sub)->saveAction->trigger();
+        QVERIFY(!sub->editor()->Modified());
         QCOMPARE(readFile(path), QByteArray("new old"));
         const struct stat after = statOf(path);
         QCOMPARE(int(after.st_mode & 07777), kept);
@@ -216,9 +216,9 @@ private slots:
         const QString path = dir.filePath(name);
         writeFile(path, "old");
         PageWindow *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->editor, QStringLiteral("new "));
-        sub->saveAction->trigger();
-        QVERIFY(!sub->editor->Modified());
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
+        commandsFor(sub)->saveAction->trigger();
+        QVERIFY(!sub->editor()->Modified());
         QCOMPARE(readFile(path), QByteArray("new old"));
         QCOMPARE(namesIn(dir.path()), QStringList { name });
     }
@@ -245,15 +245,15 @@ private slots:
         dialogs.answerError();
         fixture.frame->openAction->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Invalid filename.") });
-        QVERIFY(fixture.active()->editor->text().isEmpty());
+        QVERIFY(fixture.active()->editor()->text().isEmpty());
         QVERIFY(fixture.active()->pathName().isEmpty());
 
         PageWindow *sub = fixture.newPage();
         dialogs.answerFile(path);
         dialogs.answerError();
-        sub->saveAsAction->trigger();
+        commandsFor(sub)->saveAsAction->trigger();
         QCOMPARE(dialogs.messageTexts().last(), QStringLiteral("Invalid filename."));
-        QVERIFY(sub->editor->Modified());
+        QVERIFY(sub->editor()->Modified());
         QCOMPARE(bytesOf(other), QByteArray("other"));
         QCOMPARE(bytesOf(mine), QByteArray("mine"));
         // Qt cannot tell the two names apart once read back: they go as they came.
@@ -284,7 +284,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "old page");
         PageWindow *sub = fixture.openPage(path);
-        QTest::keyClicks(sub->editor, QStringLiteral("mine "));
+        QTest::keyClicks(sub->editor(), QStringLiteral("mine "));
         const struct stat opened = statOf(path);
 
         QByteArray onDisk = "old page";
@@ -306,14 +306,14 @@ private slots:
         } else if (change == QLatin1String("removed")) {
             QVERIFY(QFile::remove(path));
         } else if (change == QLatin1String("own save")) {
-            sub->saveAction->trigger();
-            QTest::keyClicks(sub->editor, QStringLiteral("again "));
+            commandsFor(sub)->saveAction->trigger();
+            QTest::keyClicks(sub->editor(), QStringLiteral("again "));
         }
 
         ScriptedDialogs dialogs;
         if (asks)
             dialogs.answerMessage(overwrite ? QMessageBox::Yes : QMessageBox::No);
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(dialogs.messages.size(), asks ? 1 : 0);
         if (asks) {
@@ -326,9 +326,9 @@ private slots:
             QCOMPARE(question.buttons.at(0).first, QStringLiteral("&Yes"));
             QCOMPARE(question.buttons.at(1).first, QStringLiteral("&No"));
         }
-        const QByteArray page = sub->editor->text().toLatin1();
+        const QByteArray page = sub->editor()->text().toLatin1();
         QCOMPARE(readFile(path), overwrite ? page : onDisk);
-        QCOMPARE(sub->editor->Modified(), !overwrite);
+        QCOMPARE(sub->editor()->Modified(), !overwrite);
     }
 
     // A page opened for a name with no file behind it: a file another program makes there meanwhile
@@ -340,20 +340,20 @@ private slots:
         fixture.frame->openFiles({ path });
         PageWindow *sub = fixture.active();
         QCOMPARE(sub->pathName(), path);
-        QTest::keyClicks(sub->editor, QStringLiteral("mine"));
+        QTest::keyClicks(sub->editor(), QStringLiteral("mine"));
         writeFile(path, "theirs");
 
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(readFile(path), QByteArray("theirs"));
-        QVERIFY(sub->editor->Modified());
+        QVERIFY(sub->editor()->Modified());
 
         dialogs.answerMessage(QMessageBox::Yes);
-        sub->saveAction->trigger();
+        commandsFor(sub)->saveAction->trigger();
         QCOMPARE(readFile(path), QByteArray("mine"));
-        QVERIFY(!sub->editor->Modified());
+        QVERIFY(!sub->editor()->Modified());
     }
 
     // A save killed between writing the new file and putting it in place leaves the old file whole.

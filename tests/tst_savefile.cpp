@@ -63,13 +63,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.htm"));
         PageWindow *sub = new PageWindow(fixture.frame);
-        sub->editor->setSelText(typed);
+        sub->editor()->setSelText(typed);
 
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
-        sub->saveAction->trigger(); // unnamed: Save asks for a name
+        commandsFor(sub)->saveAction->trigger(); // unnamed: Save asks for a name
         QCOMPARE(readFile(path), bytes);
-        QVERIFY(!sub->editor->Modified());
+        QVERIFY(!sub->editor()->Modified());
         QCOMPARE(sub->caption(), QStringLiteral("out.htm"));
         QCOMPARE(sub->pathName(), path);
 
@@ -103,8 +103,8 @@ private slots:
         PageWindow *sub = fixture.newPage();
         ScriptedDialogs dialogs;
         dialogs.answerFile(std::nullopt);
-        sub->saveAction->trigger();
-        QVERIFY(sub->editor->Modified());
+        commandsFor(sub)->saveAction->trigger();
+        QVERIFY(sub->editor()->Modified());
         QVERIFY(sub->pathName().isEmpty());
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
     }
@@ -121,11 +121,11 @@ private slots:
 
         PageWindow *sub = fixture.openPage(oldPath);
         ScriptedDialogs dialogs;
-        sub->editor->selectAll();
-        sub->editor->setSelText(QStringLiteral("new"));
+        sub->editor()->selectAll();
+        sub->editor()->setSelText(QStringLiteral("new"));
 
         dialogs.answerFile(newPath);
-        sub->saveAsAction->trigger();
+        commandsFor(sub)->saveAsAction->trigger();
         QCOMPARE(dialogs.files.last().fileName, oldPath);
         QCOMPARE(readFile(oldPath), QByteArray("old"));
         QCOMPARE(readFile(newPath), QByteArray("new"));
@@ -156,18 +156,18 @@ private slots:
             writeFile(path, old);
 
         PageWindow *sub = fixture.newPage();
-        sub->editor->selectAll();
-        sub->editor->setSelText(QString(20000, QLatin1Char('n')));
+        sub->editor()->selectAll();
+        sub->editor()->setSelText(QString(20000, QLatin1Char('n')));
         ScriptedDialogs dialogs;
         dialogs.answerFile(path);
         dialogs.answerError();
         {
             const FileSizeLimit limit(8192);
-            sub->saveAction->trigger();
+            commandsFor(sub)->saveAction->trigger();
         }
         QCOMPARE(dialogs.messageTexts(), QStringList { message.arg(path) });
-        QCOMPARE(sub->editor->text(), QString(20000, QLatin1Char('n')));
-        QVERIFY(sub->editor->Modified());
+        QCOMPARE(sub->editor()->text(), QString(20000, QLatin1Char('n')));
+        QVERIFY(sub->editor()->Modified());
         QCOMPARE(sub->pathName(), path); // Save as had already named the window
         if (where == QLatin1String("page.htm"))
             QCOMPARE(readFile(path), old);
@@ -190,9 +190,9 @@ private slots:
         const QFileDevice::Permissions before = QFile::permissions(target);
 
         PageWindow *sub = fixture.openPage(link);
-        sub->editor->selectAll();
-        sub->editor->setSelText(QStringLiteral("changed"));
-        sub->saveAction->trigger();
+        sub->editor()->selectAll();
+        sub->editor()->setSelText(QStringLiteral("changed"));
+        commandsFor(sub)->saveAction->trigger();
 
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(target), QByteArray("changed"));

@@ -31,7 +31,7 @@ private slots:
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::No);
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
 
         QCOMPARE(dialogs.messages.size(), 1);
         const MessageRequest &prompt = dialogs.messages.first();
@@ -68,19 +68,19 @@ private slots:
         writeFile(path, "old");
         PageWindow *sub = fixture.openPage(path);
         QPointer<QMdiSubWindow> window = sub->subWindow();
-        QTest::keyClicks(sub->editor, QStringLiteral("new "));
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
 
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::StandardButton(answer));
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Save \"page.htm\"?") });
         if (closes) {
             QTRY_VERIFY(window.isNull());
         } else {
             QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
-            QCOMPARE(sub->editor->text(), QStringLiteral("new old"));
-            QVERIFY(sub->editor->Modified());
+            QCOMPARE(sub->editor()->text(), QStringLiteral("new old"));
+            QVERIFY(sub->editor()->Modified());
         }
         QCOMPARE(readFile(path), file);
     }
@@ -97,8 +97,8 @@ private slots:
     {
         QFETCH(QString, how);
         PageWindow *sub = fixture.newPage();
-        QTest::keyClicks(sub->editor, QStringLiteral("keep me"));
-        const QString before = sub->editor->text();
+        QTest::keyClicks(sub->editor(), QStringLiteral("keep me"));
+        const QString before = sub->editor()->text();
 
         bool asked = false;
         whenModal([&](QWidget *modal) {
@@ -125,25 +125,25 @@ private slots:
                 }
             }
         });
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QVERIFY(asked);
         QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
-        QCOMPARE(sub->editor->text(), before);
-        QVERIFY(sub->editor->Modified());
+        QCOMPARE(sub->editor()->text(), before);
+        QVERIFY(sub->editor()->Modified());
     }
 
     void yesThenCancelledSaveKeepsTheWindow()
     {
         PageWindow *sub = fixture.newPage();
-        QTest::keyClicks(sub->editor, QStringLiteral("precious"));
+        QTest::keyClicks(sub->editor(), QStringLiteral("precious"));
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(std::nullopt);
         sub->subWindow()->close(); // the window's close box
         QCOMPARE(dialogs.pending(), 0);
         QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
-        QVERIFY(sub->editor->text().contains(QStringLiteral("precious")));
-        QVERIFY(sub->editor->Modified());
+        QVERIFY(sub->editor()->text().contains(QStringLiteral("precious")));
+        QVERIFY(sub->editor()->Modified());
     }
 
     void unchangedPageClosesWithoutAQuestion()
@@ -154,7 +154,7 @@ private slots:
         PageWindow *sub = fixture.openPage(path);
         QPointer<QMdiSubWindow> window = sub->subWindow();
         ScriptedDialogs dialogs; // answers nothing: a question fails the test
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QTRY_VERIFY(window.isNull());
         QVERIFY(dialogs.messages.isEmpty());
     }
@@ -167,11 +167,11 @@ private slots:
         dialogs.answerMessage(QMessageBox::Yes);
         dialogs.answerFile(dir.filePath(QStringLiteral("no/such/folder/page.htm")));
         dialogs.answerError();
-        sub->closeAction->trigger();
+        commandsFor(sub)->closeAction->trigger();
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(dialogs.messages.last().text.startsWith(QStringLiteral("Cannot create file ")));
         QCOMPARE(fixture.pages(), QList<PageWindow *> { sub });
-        QVERIFY(sub->editor->Modified());
+        QVERIFY(sub->editor()->Modified());
     }
 
     void exitAsksEveryPageMostRecentFirst()
@@ -179,9 +179,10 @@ private slots:
         PageWindow *first = fixture.newPage();
         PageWindow *second = fixture.newPage();
         PageWindow *third = fixture.newPage();
-        first->setWindowTitle(QStringLiteral("first"));
-        second->setWindowTitle(QStringLiteral("second"));
-        third->setWindowTitle(QStringLiteral("third"));
+        QTemporaryDir dir;
+        first->openOrBindNewFile(dir.filePath(QStringLiteral("first")));
+        second->openOrBindNewFile(dir.filePath(QStringLiteral("second")));
+        third->openOrBindNewFile(dir.filePath(QStringLiteral("third")));
         fixture.frame->clientArea()->setActiveSubWindow(second->subWindow());
 
         QSignalSpy closed(fixture.frame, &MdiFrame::closed);
@@ -207,7 +208,7 @@ private slots:
             dialogs.answerFile(path);
             fixture.frame->openAction->trigger();
             pages << fixture.active();
-            QTest::keyClicks(pages.last()->editor, QStringLiteral("new "));
+            QTest::keyClicks(pages.last()->editor(), QStringLiteral("new "));
         }
         // Most recently active first: three, two, one.
         QSignalSpy closed(fixture.frame, &MdiFrame::closed);
@@ -221,10 +222,10 @@ private slots:
         QVERIFY(fixture.frame->isVisible());
         QCOMPARE(fixture.pages().size(), 3);
         QCOMPARE(readFile(dir.filePath(QStringLiteral("three.htm"))), QByteArray("new old"));
-        QVERIFY(!pages.at(2)->editor->Modified());
+        QVERIFY(!pages.at(2)->editor()->Modified());
         for (int i : { 0, 1 }) {
-            QCOMPARE(pages.at(i)->editor->text(), QStringLiteral("new old"));
-            QVERIFY(pages.at(i)->editor->Modified());
+            QCOMPARE(pages.at(i)->editor()->text(), QStringLiteral("new old"));
+            QVERIFY(pages.at(i)->editor()->Modified());
         }
         QCOMPARE(readFile(dir.filePath(QStringLiteral("one.htm"))), QByteArray("old"));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("two.htm"))), QByteArray("old"));
@@ -285,8 +286,8 @@ private slots:
         QCOMPARE(fixture.pages().size(), 2);
         for (PageWindow *page : pages) {
             const QString name = page->caption();
-            QCOMPARE(page->editor->text(), QStringLiteral("new old"));
-            QCOMPARE(page->editor->Modified(), !saved.contains(name));
+            QCOMPARE(page->editor()->text(), QStringLiteral("new old"));
+            QCOMPARE(page->editor()->Modified(), !saved.contains(name));
             QCOMPARE(readFile(dir.filePath(name)),
                 saved.contains(name) ? QByteArray("new old") : QByteArray("old"));
         }
@@ -303,7 +304,7 @@ private slots:
         QCOMPARE(dialogs.pending(), 0);
         QVERIFY(session.cancelled);
         QCOMPARE(fixture.pages(), QList<PageWindow *> { page });
-        QVERIFY(page->editor->Modified());
+        QVERIFY(page->editor()->Modified());
     }
 
     // Leave to ask makes the session manager wait for the program: it is asked for only with
@@ -322,7 +323,7 @@ private slots:
         QFETCH(bool, leave);
         QFETCH(int, leaveAsked);
         PageWindow *page = fixture.newPage();
-        page->editor->setModified(changed);
+        page->editor()->setModified(changed);
         ScriptedDialogs dialogs;
         FakeSessionEnd session;
         session.interaction = leave;
@@ -331,7 +332,7 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
         QVERIFY(!session.cancelled);
         QCOMPARE(fixture.pages(), QList<PageWindow *> { page });
-        QCOMPARE(page->editor->Modified(), changed);
+        QCOMPARE(page->editor()->Modified(), changed);
     }
 
     // The quit that ends the session closes the frame without asking again about the pages the user
@@ -364,7 +365,7 @@ private slots:
         fixture.frame->answerSessionEnd(session);
         QVERIFY(!session.cancelled);
         if (changedSince)
-            QTest::keyClicks(pages.first()->editor, QStringLiteral("more "));
+            QTest::keyClicks(pages.first()->editor(), QStringLiteral("more "));
         if (askedAgainWithoutLeave) {
             FakeSessionEnd later;
             later.interaction = false;
@@ -386,8 +387,8 @@ private slots:
     void quitBackedOutOfKeepsEverything()
     {
         PageWindow *page = fixture.newPage();
-        QTest::keyClicks(page->editor, QStringLiteral("new"));
-        const QString text = page->editor->text();
+        QTest::keyClicks(page->editor(), QStringLiteral("new"));
+        const QString text = page->editor()->text();
         QSignalSpy closed(fixture.frame, &MdiFrame::closed);
         ScriptedDialogs dialogs;
         dialogs.answerMessage(QMessageBox::Cancel);
@@ -398,8 +399,8 @@ private slots:
         QCOMPARE(closed.size(), 0);
         QVERIFY(fixture.frame->isVisible());
         QCOMPARE(fixture.pages(), QList<PageWindow *> { page });
-        QCOMPARE(page->editor->text(), text);
-        QVERIFY(page->editor->Modified());
+        QCOMPARE(page->editor()->text(), text);
+        QVERIFY(page->editor()->Modified());
     }
 
 private:
@@ -411,7 +412,7 @@ private:
             const QString path = dir.filePath(QString::fromLatin1(name));
             writeFile(path, "old");
             pages << fixture.openPage(path);
-            QTest::keyClicks(pages.last()->editor, QStringLiteral("new "));
+            QTest::keyClicks(pages.last()->editor(), QStringLiteral("new "));
         }
         return pages;
     }

@@ -471,10 +471,10 @@ private slots:
             = fixture.frame->clientArea()->subWindowList(QMdiArea::CreationOrder);
         const auto page = [&](int i) { return qobject_cast<PageWindow *>(windows.at(i)->widget()); };
         QCOMPARE(page(0)->pathName(), folder + QStringLiteral("/page.htm"));
-        QCOMPARE(page(0)->editor->text(), QStringLiteral("<p>page</p>"));
+        QCOMPARE(page(0)->editor()->text(), QStringLiteral("<p>page</p>"));
         QCOMPARE(page(1)->pathName(), folder + QStringLiteral("/new.htm"));
         QCOMPARE(page(1)->caption(), QStringLiteral("new.htm"));
-        QVERIFY(!page(1)->editor->Modified());
+        QVERIFY(!page(1)->editor()->Modified());
         QCOMPARE(page(2)->pathName(), QString());
         QCOMPARE(page(2)->findChildren<PageTooBigBox *>().size(), 1);
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -505,7 +505,7 @@ private slots:
         QTRY_COMPARE(fixture.frame->clientArea()->subWindowList().size(), 2);
         QTRY_COMPARE(fixture.frame->clientArea()->activeSubWindow(), openWindow);
         QTRY_COMPARE(QApplication::activeWindow(), fixture.frame);
-        QCOMPARE(fixture.active()->editor->text(), QStringLiteral("<p>open</p>"));
+        QCOMPARE(fixture.active()->editor()->text(), QStringLiteral("<p>open</p>"));
     }
 
     // A frame killed leaves its socket behind; the next start becomes the frame instead of handing

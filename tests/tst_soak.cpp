@@ -127,8 +127,8 @@ private:
     void closeAllPages(const Census &before)
     {
         for (PageWindow *sub : fixture.pages()) {
-            QVERIFY(!sub->editor->Modified());
-            sub->closeAction->trigger();
+            QVERIFY(!sub->editor()->Modified());
+            commandsFor(sub)->closeAction->trigger();
         }
         deliverDeferredDeletes();
         QCOMPARE(frame->clientArea()->subWindowList().size(), 0);
@@ -147,9 +147,9 @@ private:
             if (i % 2 == 0) {
                 PageWindow *sub = fixture.newPage();
                 QVERIFY(sub);
-                QTest::keyClicks(sub->editor, QStringLiteral("Soak "));
-                QVERIFY(sub->editor->text().contains(QStringLiteral("Soak Enter")));
-                sub->editor->setModified(false);
+                QTest::keyClicks(sub->editor(), QStringLiteral("Soak "));
+                QVERIFY(sub->editor()->text().contains(QStringLiteral("Soak Enter")));
+                sub->editor()->setModified(false);
             } else {
                 dialogs.answerFile(smallPage);
                 frame->openAction->trigger();
@@ -172,8 +172,8 @@ private:
             QTest::mouseClick(wizard->okButton, Qt::LeftButton);
         QCOMPARE(frame->clientArea()->subWindowList().size(), pages);
         for (PageWindow *sub : fixture.pages()) {
-            QVERIFY(sub->editor->text().contains(QStringLiteral("<TITLE>Soak</TITLE>")));
-            sub->editor->setModified(false);
+            QVERIFY(sub->editor()->text().contains(QStringLiteral("<TITLE>Soak</TITLE>")));
+            sub->editor()->setModified(false);
         }
         notePeak();
         closeAllPages(before);

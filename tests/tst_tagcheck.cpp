@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 namespace {
 
@@ -46,6 +47,9 @@ private slots:
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QStringList>("items");
         const QStringList clean { TagCheckPanel::cleanText() };
+        const QString NoCharset = QStringLiteral(
+            "Line 1, Col 1: The page declares no charset; browsers and servers may show its accented letters "
+            "wrong");
         QTest::newRow("stray </B>") << QByteArray("<B>bold</B></B>")
                                     << QStringList { "Line 1, Col 12: </B> has no open element to close" };
         QTest::newRow("<B><I></B></I>")
@@ -58,10 +62,36 @@ private slots:
         // from the start again on the next line.
         QTest::newRow("several on a line, after a character outside the BMP")
             << QByteArray("\xF0\x9F\x98\x80</B> <I>\xF0\x9F\x98\x80</U>\r\n\xF0\x9F\x98\x80</S>")
-            << QStringList { "Line 1, Col 2: </B> has no open element to close",
+            << QStringList { NoCharset, "Line 1, Col 2: </B> has no open element to close",
                    "Line 1, Col 7: <I> is never closed", "Line 1, Col 11: </U> has no open element to close",
                    "Line 2, Col 2: </S> has no open element to close" };
         QTest::newRow("tag inside a comment") << QByteArray("<B>x</B>\r\n<!-- <I>\r\n</B> -->") << clean;
+        // As browsers read the page: "/>" closes nothing, a block ends the paragraph, a link ends the one
+        // around it.
+        QTest::newRow("<div/> in a paragraph")
+            << QByteArray("<p>a<div/>b</p>")
+            << QStringList { "Line 1, Col 5: <div/>: the slash does not close it; browsers read <div>",
+                   "Line 1, Col 12: </p> has no paragraph to close: the <div> on line 1 ended it" };
+        QTest::newRow("a link inside a link")
+            << QByteArray("<a href=1>\r\nx <a href=2>y</a>")
+            << QStringList { "Line 2, Col 3: <a> is inside the link of line 1; "
+                             "browsers end that link here" };
+        // Letters outside ASCII need a charset declared, in either encoding; it is told first.
+        QTest::newRow("Windows-1252 letters, no charset")
+            << QByteArray("<HTML>\r\n<BODY>caf\xE9</I>")
+            << QStringList { NoCharset, "Line 2, Col 11: </I> has no open element to close" };
+        QTest::newRow("UTF-8 letters, no charset") << QByteArray("caf\xC3\xA9") << QStringList { NoCharset };
+        QTest::newRow("letters, and a charset declared") << QByteArray(
+            "<HTML>\r\n<META http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">caf\xE9")
+                                                         << clean;
+        QTest::newRow("UTF-8 letters, and a charset declared")
+            << QByteArray("<meta charset=\"utf-8\">caf\xC3\xA9") << clean;
+        QTest::newRow("UTF-8 with a byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                                    "caf\xC3\xA9")
+                                                      << clean;
+        QTest::newRow("ASCII only, no charset") << QByteArray("<HTML>\r\ncaf&eacute;") << clean;
+        QTest::newRow("the declaration past the first 1024 bytes") << QByteArray(1024, ' ')
+                + QByteArray("<meta charset=windows-1252>caf\xE9") << QStringList { NoCharset };
     }
     void listsThePagesProblems()
     {
@@ -72,18 +102,18 @@ private slots:
         PageWindow *sub = fixture.openPage(path);
         QVERIFY(sub);
         QVERIFY(frame->tagCheckDock->isHidden());
-        sub->checkTagsAction->trigger();
+        commandsFor(sub)->checkTagsAction->trigger();
         QVERIFY(frame->tagCheckDock->isVisible());
         QCOMPARE(itemsOf(list), items);
         // Looking changes nothing of the page.
-        QVERIFY(!sub->editor->Modified());
-        QCOMPARE(sub->editor->SelStart(), 0);
+        QVERIFY(!sub->editor()->Modified());
+        QCOMPARE(sub->editor()->SelStart(), 0);
     }
 
     // New's skeleton and every page the wizard makes, with every option, check clean.
     void newAndWizardPagesCheckClean()
     {
-        fixture.newPage()->checkTagsAction->trigger();
+        commandsFor(fixture.newPage())->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
         writeFile(dir.filePath(QStringLiteral("body.txt")), "First line\r\n\r\na < b & c > d\r\n\r\nlast");
@@ -108,11 +138,11 @@ private slots:
             w->okButton->click();
             PageWindow *page = fixture.active();
             QVERIFY(page && !before.contains(page));
-            QVERIFY(page->editor->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
-            QVERIFY(page->editor->text().contains(QLatin1String("a < b & c > d")));
-            QVERIFY(page->editor->text().contains(QLatin1String("mailto:author@example.org")));
+            QVERIFY(page->editor()->text().contains(QLatin1String("<IMG SRC=\"Logo.gif\">")));
+            QVERIFY(page->editor()->text().contains(QLatin1String("a < b & c > d")));
+            QVERIFY(page->editor()->text().contains(QLatin1String("mailto:author@example.org")));
             list->clear();
-            page->checkTagsAction->trigger();
+            commandsFor(page)->checkTagsAction->trigger();
             QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
         }
         QVERIFY(dialogs.unexpected.isEmpty());
@@ -123,10 +153,10 @@ private slots:
     void clickOrEnterPutsTheCaretThere()
     {
         const QString path = dir.filePath(QStringLiteral("utf8.htm"));
-        writeFile(path, "<p>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
+        writeFile(path, "<p><meta charset=utf-8>\r\n\t\xF0\x9F\x98\x80</i>\r\n<center>");
         PageWindow *sub = fixture.openPage(path);
-        QCOMPARE(sub->editor->encoding().kind(), Encoding::Utf8);
-        sub->checkTagsAction->trigger();
+        QCOMPARE(sub->editor()->encoding().kind(), Encoding::Utf8);
+        commandsFor(sub)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list),
             (QStringList { "Line 2, Col 3: </i> has no open element to close",
                 "Line 3, Col 1: <center> is never closed" }));
@@ -136,25 +166,43 @@ private slots:
 
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 2, Col 3"));
-        QCOMPARE(sub->editor->SelStart(), 8);
-        QCOMPARE(QApplication::focusWidget(), sub->editor);
+        QCOMPARE(sub->editor()->SelStart(), 28);
+        QCOMPARE(QApplication::focusWidget(), sub->editor());
 
         const QListWidgetItem *second = list->item(1);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(second).center());
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
-        QCOMPARE(QApplication::focusWidget(), sub->editor);
+        QCOMPARE(QApplication::focusWidget(), sub->editor());
 
         // Esc in the list goes back to the page, the caret where it was.
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Escape);
-        QCOMPARE(QApplication::focusWidget(), sub->editor);
+        QCOMPARE(QApplication::focusWidget(), sub->editor());
         QCOMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 1"));
 
         // The page lost the line since the list was made: the caret goes to the page's end.
-        sub->editor->setPlainText(QStringLiteral("<p>"));
+        sub->editor()->setPlainText(QStringLiteral("<p>"));
         QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
         QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 1, Col 4"));
+    }
+
+    // A line separator (U+2028) in a UTF-8 page stands inside its line, for the list and for the caret:
+    // the lines are those the status bar counts.
+    void aLineSeparatorEndsNoLine()
+    {
+        const QString path = dir.filePath(QStringLiteral("separator.htm"));
+        writeFile(path,
+            "<meta charset=utf-8><p>a\xE2\x80\xA8"
+            "b\r\nc\xE2\x80\xA8\xE2\x80\xA8"
+            "d\r\n\xE2\x80\xA8</b>");
+        PageWindow *sub = fixture.openPage(path);
+        QCOMPARE(sub->editor()->encoding().kind(), Encoding::Utf8);
+        commandsFor(sub)->checkTagsAction->trigger();
+        QCOMPARE(itemsOf(list), QStringList { "Line 3, Col 2: </b> has no open element to close" });
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(frame->pageStatus->position(), QStringLiteral("Line 3, Col 2"));
+        QCOMPARE(sub->editor()->textCursor().block().text(), QStringLiteral("\u2028</b>"));
     }
 
     // The list is made each time the command runs, of the page active then, and goes when another
@@ -162,29 +210,29 @@ private slots:
     void madeAgainEachTimeForTheActivePage()
     {
         PageWindow *first = fixture.newPage();
-        first->editor->setPlainText(QStringLiteral("<B>x"));
-        first->checkTagsAction->trigger();
+        first->editor()->setPlainText(QStringLiteral("<B>x"));
+        commandsFor(first)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
-        first->editor->setSelStart(4);
-        first->editor->setSelText(QStringLiteral("</B>"));
+        first->editor()->setSelStart(4);
+        first->editor()->setSelText(QStringLiteral("</B>"));
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: <B> is never closed" });
-        first->checkTagsAction->trigger();
+        commandsFor(first)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
 
         PageWindow *second = fixture.newPage();
         QVERIFY(itemsOf(list).isEmpty());
-        second->editor->setPlainText(QStringLiteral("</I>"));
-        second->checkTagsAction->trigger();
+        second->editor()->setPlainText(QStringLiteral("</I>"));
+        commandsFor(second)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { "Line 1, Col 1: </I> has no open element to close" });
         // One dock for the frame, whichever page it lists.
         QCOMPARE(frame->findChildren<QDockWidget *>(QStringLiteral("tagCheckDock")).size(), 1);
 
         frame->clientArea()->setActiveSubWindow(first->subWindow());
         QVERIFY(itemsOf(list).isEmpty());
-        first->checkTagsAction->trigger();
+        commandsFor(first)->checkTagsAction->trigger();
         QCOMPARE(itemsOf(list), QStringList { TagCheckPanel::cleanText() });
-        first->editor->setModified(false);
-        second->editor->setModified(false);
+        first->editor()->setModified(false);
+        second->editor()->setModified(false);
         second->subWindow()->close();
         first->subWindow()->close();
         QTRY_VERIFY(fixture.pages().isEmpty());

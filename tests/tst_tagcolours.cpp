@@ -61,6 +61,32 @@ double contrast(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+// A colour's name as a reader would say it: its hue, or for a colour of none, how light it is.
+QString nameOf(const QColor &c)
+{
+    const int hue = c.hsvHue();
+    if (c.hsvSaturationF() < 0.15)
+        return QLatin1String(c.valueF() < 0.2 ? "black" : c.valueF() > 0.85 ? "white" : "grey");
+    if (hue >= 10 && hue < 45)
+        return QLatin1String(c.valueF() < 0.7 ? "brown" : "orange");
+    if (hue >= 90 && hue < 160)
+        return QStringLiteral("green");
+    if (hue >= 160 && hue < 200)
+        return QStringLiteral("cyan");
+    if (hue >= 200 && hue < 260)
+        return QStringLiteral("blue");
+    if (hue >= 280 && hue < 340)
+        return QStringLiteral("magenta");
+    return QStringLiteral("of hue %1").arg(hue);
+}
+
+// How far a pixel is from the page's background, from 0 to 255.
+int ink(const QColor &pixel, const QColor &base)
+{
+    return qMax(qAbs(pixel.red() - base.red()),
+        qMax(qAbs(pixel.green() - base.green()), qAbs(pixel.blue() - base.blue())));
+}
+
 struct PaintedRects : QObject
 {
     QList<QRect> rects;
@@ -87,7 +113,7 @@ private slots:
         QVERIFY(fixture.start());
         sub = fixture.newPage();
         QVERIFY(sub);
-        memo = sub->editor;
+        memo = sub->editor();
     }
     void cleanup() { fixture.stop(); }
 
@@ -113,6 +139,22 @@ private slots:
                                      << QStringLiteral("TTTTTTTT.........TTTTTTTTT");
         QTest::newRow("title text") << QStringLiteral("<title><b> &amp;</title>")
                                     << QStringLiteral("TTTTTTT....RRRRRTTTTTTTT");
+        QTest::newRow("\"<b>\" on an inner line of a script")
+            << QStringLiteral("<script>\nvar s = \"<b>\";\n</script><b>")
+            << QStringLiteral("TTTTTTTT\n..............\nTTTTTTTTTTTT");
+        QTest::newRow("\"<b>\" on an inner line of a style") << QStringLiteral(
+            "<style>\n/* \"<b>\" */\n</style>") << QStringLiteral("TTTTTTT\n...........\nTTTTTTTT");
+        QTest::newRow("a comment closed at once, alone")
+            << QStringLiteral("<!--><b>x") << QStringLiteral("CCCCCTTT.");
+        // "/>" closes nothing in HTML: the script's and the title's text follow.
+        QTest::newRow("<script/> and its text") << QStringLiteral("<script src=\"a\"/>\n<b>\n</script><b>")
+                                                << QStringLiteral("TTTTTTTTNNNNVVVTT\n...\nTTTTTTTTTTTT");
+        QTest::newRow("<title/> and its text")
+            << QStringLiteral("<title/><b>&amp;</title>") << QStringLiteral("TTTTTTTT...RRRRRTTTTTTTT");
+        QTest::newRow("SVG's self-closing style")
+            << QStringLiteral("<svg><style/><g></g></svg>") << QStringLiteral("TTTTTTTTTTTTTTTTTTTTTTTTTT");
+        QTest::newRow("a CDATA section in SVG")
+            << QStringLiteral("<svg><![CDATA[<b>]]><g>") << QStringLiteral("TTTTTCCCCCCCCCCCCCCCTTT");
         const int longest = TagHighlighter::LongestColouredLine;
         QTest::newRow("the longest line coloured")
             << QStringLiteral("<b>") + QString(longest - 3, QLatin1Char('x'))
@@ -127,6 +169,86 @@ private slots:
         QFETCH(QString, parts);
         memo->setPlainText(text);
         QCOMPARE(partsShown(memo), parts);
+    }
+
+    void drawsEachPartInItsColour_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        // The colours of "<a", "href", "\"x\"", "plain", "&amp;" and "<!-- note -->".
+        QTest::addColumn<QStringList>("names");
+        const auto names = [](const char *plain, const char *attribute) {
+            return QStringList { QStringLiteral("blue"), QLatin1String(attribute), QStringLiteral("green"),
+                QLatin1String(plain), QStringLiteral("magenta"), QStringLiteral("grey") };
+        };
+        QTest::newRow("black text") << QColor(Qt::white) << QColor(Qt::black) << names("black", "brown");
+        QTest::newRow("teal text") << QColor(Qt::white) << QColor(0x00, 0x60, 0x60) << names("cyan", "brown");
+        // Lighter colours: a light brown is orange.
+        QTest::newRow("dark palette")
+            << QColor(0x1e, 0x1e, 0x1e) << QColor(0xe0, 0xe0, 0xe0) << names("white", "orange");
+    }
+    // What the page shows, pixel by pixel: the ink of each part of a line is of the colour named for it,
+    // blue tags, brown attribute names, green values, grey comments and magenta references (lighter ones
+    // on a dark page), in its own characters; plain text is of the page's own colour.
+    void drawsEachPartInItsColour()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(QStringList, names);
+        QPalette palette = memo->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        memo->setPalette(palette);
+        // The caret on the second line, out of the first one's way.
+        memo->setPlainText(QStringLiteral("<a href=\"x\">plain &amp; <!-- note -->\n"));
+        memo->setSelStart(int(memo->Lines[0].size()) + 2);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
+        QCoreApplication::processEvents();
+        const QRect line = memo->cursorRect(QTextCursor(memo->document()->begin()));
+        const QImage shown = memo->viewport()->grab().toImage();
+        const auto xAt = [this](int position) {
+            QTextCursor at(memo->document());
+            at.setPosition(position);
+            return memo->cursorRect(at).x();
+        };
+        const std::pair<int, int> parts[]
+            = { { 0, 2 }, { 3, 7 }, { 8, 11 }, { 12, 17 }, { 18, 23 }, { 24, 37 } };
+        for (int i = 0; i < int(std::size(parts)); ++i) {
+            const auto [start, end] = parts[i];
+            // Within the part's own characters, clear of the ink of the characters beside it.
+            const QRect cells(QPoint(xAt(start) + 1, line.top()), QPoint(xAt(end) - 2, line.bottom()));
+            QColor inkiest = base;
+            for (int y = cells.top(); y <= cells.bottom(); ++y) {
+                for (int x = cells.left(); x <= cells.right(); ++x) {
+                    if (ink(shown.pixelColor(x, y), base) > ink(inkiest, base))
+                        inkiest = shown.pixelColor(x, y);
+                }
+            }
+            const QString where = memo->Lines[0].mid(start, end - start);
+            QVERIFY2(ink(inkiest, base) > 100, qPrintable(where));
+            QCOMPARE(nameOf(inkiest), names.at(i));
+            // Each well inked pixel of the part of the same colour, nearer the background where a
+            // glyph's edge covers it in part.
+            for (int y = cells.top(); y <= cells.bottom(); ++y) {
+                for (int x = cells.left(); x <= cells.right(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (ink(pixel, base) < ink(inkiest, base) / 2)
+                        continue;
+                    const bool alike = inkiest.hsvSaturationF() < 0.15
+                        ? pixel.hsvSaturationF() < 0.15
+                        : qAbs(pixel.hsvHue() - inkiest.hsvHue()) <= 15;
+                    QVERIFY2(alike,
+                        qPrintable(QStringLiteral("%1: %2 at %3,%4 beside %5")
+                                       .arg(where, pixel.name())
+                                       .arg(x)
+                                       .arg(y)
+                                       .arg(inkiest.name())));
+                }
+            }
+            // The plain text's fullest ink is the page's own text colour.
+            if (i == 3)
+                QVERIFY2(ink(inkiest, text) <= 24, qPrintable(inkiest.name()));
+        }
     }
 
     // A comment opened by typing colours all that follows, and taking it out gives it back its colours.
@@ -219,7 +341,7 @@ private slots:
     void typingThatWrapsALineMovesTheLinesBelow()
     {
         memo->setPlainText(QStringLiteral("<p class=\"a\">one</p>\n<b>two</b>"));
-        sub->wordWrapAction->trigger();
+        commandsFor(sub)->wordWrapAction->trigger();
         QVERIFY(memo->lineWrapMode() != QPlainTextEdit::NoWrap);
         fixture.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
@@ -247,40 +369,40 @@ private slots:
 
     void colourTagsIsRememberedAndEveryPageFollows()
     {
-        QVERIFY(sub->colourTagsAction->isCheckable());
-        QVERIFY(sub->colourTagsAction->isChecked());
+        QVERIFY(commandsFor(sub)->colourTagsAction->isCheckable());
+        QVERIFY(commandsFor(sub)->colourTagsAction->isChecked());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "<p class=x>text</p>");
         PageWindow *opened = fixture.openPage(path);
         const QString coloured = QStringLiteral("TTTNNNNNNVT....TTTT");
-        QCOMPARE(partsShown(opened->editor), coloured);
+        QCOMPARE(partsShown(opened->editor()), coloured);
 
-        opened->colourTagsAction->trigger();
+        commandsFor(opened)->colourTagsAction->trigger();
         for (PageWindow *page : { sub, opened }) {
-            QVERIFY(!page->colourTagsAction->isChecked());
-            QCOMPARE(partsShown(page->editor), plain(page->editor));
+            QVERIFY(!commandsFor(page)->colourTagsAction->isChecked());
+            QCOMPARE(partsShown(page->editor()), plain(page->editor()));
         }
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(false));
         // Colour changes nothing of the page: text, changed flag, undo.
-        QCOMPARE(opened->editor->text(), QStringLiteral("<p class=x>text</p>"));
-        QVERIFY(!opened->editor->Modified());
-        QVERIFY(!opened->editor->document()->isUndoAvailable());
+        QCOMPARE(opened->editor()->text(), QStringLiteral("<p class=x>text</p>"));
+        QVERIFY(!opened->editor()->Modified());
+        QVERIFY(!opened->editor()->document()->isUndoAvailable());
         PageWindow *added = fixture.newPage();
-        QVERIFY(!added->colourTagsAction->isChecked());
-        QCOMPARE(partsShown(added->editor), plain(added->editor));
+        QVERIFY(!commandsFor(added)->colourTagsAction->isChecked());
+        QCOMPARE(partsShown(added->editor()), plain(added->editor()));
 
         // Remembered by the next start.
         fixture.stop();
         QVERIFY(fixture.start());
         opened = fixture.openPage(path);
-        QVERIFY(!opened->colourTagsAction->isChecked());
-        QCOMPARE(partsShown(opened->editor), plain(opened->editor));
-        opened->colourTagsAction->trigger();
-        QVERIFY(opened->colourTagsAction->isChecked());
-        QTRY_COMPARE(partsShown(opened->editor), coloured);
-        QVERIFY(!opened->editor->Modified());
-        QVERIFY(!opened->editor->document()->isUndoAvailable());
+        QVERIFY(!commandsFor(opened)->colourTagsAction->isChecked());
+        QCOMPARE(partsShown(opened->editor()), plain(opened->editor()));
+        commandsFor(opened)->colourTagsAction->trigger();
+        QVERIFY(commandsFor(opened)->colourTagsAction->isChecked());
+        QTRY_COMPARE(partsShown(opened->editor()), coloured);
+        QVERIFY(!opened->editor()->Modified());
+        QVERIFY(!opened->editor()->document()->isUndoAvailable());
         QCOMPARE(QSettings().value(QStringLiteral("Options/ColourTags")), QVariant(true));
     }
 

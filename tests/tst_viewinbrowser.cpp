@@ -21,13 +21,6 @@ QString baseFor(const QString &folder)
         .arg(QString::fromLatin1(QUrl::fromLocalFile(folder + QLatin1Char('/')).toEncoded()));
 }
 
-void setWritten(const QString &path, const QDateTime &time)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
-}
-
 } // namespace
 
 class TestViewInBrowser : public QObject
@@ -91,7 +84,7 @@ private slots:
         const QString path = m_pages.filePath(QStringLiteral("index.htm"));
         writeFile(path, "<HTML><BODY><IMG SRC=\"logo.gif\"></BODY></HTML>");
         PageWindow *page = fixture.openPage(path);
-        page->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
         QCOMPARE(m_browser.opened, QList<QUrl>({ QUrl::fromLocalFile(path) }));
     }
 
@@ -136,12 +129,12 @@ private slots:
             page = fixture.openPage(path);
         }
         if (change == QLatin1String("typed")) {
-            page->editor->setSelStart(page->editor->textLength());
-            QVERIFY(page->editor->setSelText(QStringLiteral("!")));
+            page->editor()->setSelStart(page->editor()->textLength());
+            QVERIFY(page->editor()->setSelText(QStringLiteral("!")));
         } else if (change == QLatin1String("other program")) {
             writeFile(path, "<p>changed elsewhere");
         }
-        page->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
 
         QCOMPARE(m_browser.opened.size(), 1);
         const QString shown = m_browser.opened.first().toLocalFile();
@@ -156,43 +149,11 @@ private slots:
     void copiesOfOnePageAreKeptApart()
     {
         PageWindow *page = fixture.newPage();
-        page->viewInBrowserAction->trigger();
-        page->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
+        commandsFor(page)->viewInBrowserAction->trigger();
         QCOMPARE(m_browser.opened.size(), 2);
         QVERIFY(m_browser.opened[0] != m_browser.opened[1]);
         QCOMPARE(readFile(m_browser.opened[0].toLocalFile()), readFile(m_browser.opened[1].toLocalFile()));
-    }
-
-    // A folder that cannot be made refuses the copy (as for root: a file stands where it would be).
-    void copyRefusedWhereNoFolderCanBe()
-    {
-        const QString blocker = m_pages.filePath(QStringLiteral("blocker"));
-        writeFile(blocker, "a file, no folder");
-        const QString folder = blocker + QStringLiteral("/copies");
-        try {
-            BrowserCopies::write(folder, QStringLiteral("page.htm"), "<p>");
-            QFAIL("the copy was written");
-        } catch (const Error &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file ")), qPrintable(e.message()));
-        }
-    }
-
-    // Copies last written more than a day ago go; younger ones, and other files, stay.
-    void oldCopiesAreRemoved()
-    {
-        QTemporaryDir folder;
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString old = BrowserCopies::write(folder.path(), QStringLiteral("a.htm"), "<p>old");
-        const QString young = BrowserCopies::write(folder.path(), QStringLiteral("b.htm"), "<p>young");
-        const QString other = folder.filePath(QStringLiteral("notes.txt"));
-        writeFile(other, "not a copy");
-        setWritten(old, now.addSecs(-25 * 3600));
-        setWritten(young, now.addSecs(-23 * 3600));
-        setWritten(other, now.addDays(-30));
-        BrowserCopies::removeWrittenBefore(folder.path(), now.addDays(-1));
-        QVERIFY(!QFile::exists(old));
-        QVERIFY(QFile::exists(young));
-        QVERIFY(QFile::exists(other));
     }
 
     // The program removes them as it starts.

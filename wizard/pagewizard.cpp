@@ -4,6 +4,7 @@
 #include "document/pagewindow.h"
 #include "document/sizetest.h"
 #include "pageformat/filenames.h"
+#include "platform/announcement.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -14,8 +15,9 @@
 #include <QStyle>
 #include <QTabBar>
 
-PageWizard::PageWizard(QWidget *owner)
-    : QDialog(owner)
+PageWizard::PageWizard(MdiFrame *frame)
+    : QDialog(frame)
+    , m_frame(frame)
 {
     setupUi(this);
     // An ordinary sizeable window that can be maximised, yet keeps a dialog's Enter and Esc keys.
@@ -50,6 +52,7 @@ PageWizard::PageWizard(QWidget *owner)
     importButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     // Over the notebook's lower right, where they stay whatever the window's size.
     okButton->raise();
+    madeLabel->raise();
     cancelButton->raise();
 
     imageDialog.Filter = QStringLiteral("GIF|*.GIF|JPG|*.JPG");
@@ -57,8 +60,8 @@ PageWizard::PageWizard(QWidget *owner)
 
     connect(okButton, &QPushButton::clicked, this, guarded([this] { makePage(); }));
     connect(cancelButton, &QPushButton::clicked, this, guarded([this] { cancel(); }));
-    connect(imageButton, &PickerButton::picked, this, guarded([this] { pickImage(); }));
-    connect(importButton, &PickerButton::picked, this, guarded([this] { pickImportFile(); }));
+    connect(imageButton, &QPushButton::clicked, this, guarded([this] { pickImage(); }));
+    connect(importButton, &QPushButton::clicked, this, guarded([this] { pickImportFile(); }));
 }
 
 void PageWizard::keyPressEvent(QKeyEvent *event)
@@ -124,7 +127,7 @@ void PageWizard::makePage()
         (new PageTooBigBox(this, PageWindow::applySmallPagesChoice()))->show();
         return;
     }
-    auto *page = new PageWindow(this);
+    auto *page = new PageWindow(m_frame, this);
     // The lines go in through the page memo, which turns characters a page file cannot hold into
     // character references, all in one edit. Whatever stops the page (a line that does not fit, or
     // the imported file) leaves the lines before it in place, and is reported.
@@ -135,7 +138,8 @@ void PageWizard::makePage()
     } catch (...) {
         stopped = std::current_exception();
     }
-    page->editor->Lines.Add(lines);
+    page->editor()->Lines.Add(lines);
+    announce(madeLabel, QStringLiteral("A new page was made in the main window"));
     if (stopped)
         std::rethrow_exception(stopped);
 }

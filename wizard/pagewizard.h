@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/mdi.h"
 #include "ui_PageWizard.h"
 #include "wizard/pagegenerator.h"
 
@@ -14,7 +15,8 @@ class PageWizard : public QDialog, public Ui_PageWizard
     Q_OBJECT
 
 public:
-    explicit PageWizard(QWidget *owner);
+    // Its pages go into frame, which owns the wizard.
+    explicit PageWizard(MdiFrame *frame);
 
     void makePage();
     void cancel();
@@ -38,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    MdiFrame *m_frame;
     // Shows the picked files' names beside their buttons.
     void showPicks();
 

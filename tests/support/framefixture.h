@@ -7,7 +7,16 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QTest>
+
+// The frame's commands, aimed at page: it becomes the active page first, as a click on it makes it.
+inline MainFrame *commandsFor(PageWindow *page)
+{
+    auto *frame = qobject_cast<MainFrame *>(page->frame());
+    frame->clientArea()->setActiveSubWindow(page->subWindow());
+    return frame;
+}
 
 // A shown main frame for one test; destroyed without any questions afterwards.
 class FrameFixture
@@ -20,6 +29,17 @@ public:
         frame = new MainFrame;
         frame->show();
         return QTest::qWaitForWindowExposed(frame);
+    }
+
+    // A frame as a user first meets it: nothing remembered, a usual size, the active window.
+    bool startAfresh()
+    {
+        QSettings().clear();
+        if (!start())
+            return false;
+        frame->resize(1000, 700);
+        frame->activateWindow();
+        return QTest::qWaitForWindowActive(frame);
     }
 
     void stop()

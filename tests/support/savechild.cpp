@@ -70,10 +70,10 @@ int main(int argc, char *argv[])
     auto *sub = qobject_cast<PageWindow *>(frame.activeChild());
     if (!sub)
         return 3;
-    sub->editor->selectAll();
-    sub->editor->setSelText(args.at(2));
-    sub->saveAction->trigger();
-    std::printf("%s\n", sub->editor->Modified() ? "modified" : "saved");
+    sub->editor()->selectAll();
+    sub->editor()->setSelText(args.at(2));
+    frame.saveAction->trigger();
+    std::printf("%s\n", sub->editor()->Modified() ? "modified" : "saved");
     DialogHandler::install(nullptr);
     return 0;
 }

@@ -1,0 +1,27 @@
+#include "platform/caretlinecache.h"
+
+#include <QTextLayout>
+
+void CaretLineCache::follow(const QTextBlock &caretLine)
+{
+    QTextLayout *wanted
+        = caretLine.isValid() && caretLine.length() <= LongestShapedLine ? caretLine.layout() : nullptr;
+    if (wanted == m_shaped)
+        return;
+    if (m_shaped) {
+        // Since it was kept, the line may have been split (its first part keeps its layout) or
+        // joined to the one before (its layout may be gone): a cursor at its start finds it.
+        const QTextBlock at = m_shapedAt.block();
+        for (const QTextBlock &line : { at, at.previous() }) {
+            if (line.isValid() && line.layout() == m_shaped) {
+                m_shaped->setCacheEnabled(false);
+                break;
+            }
+        }
+    }
+    m_shaped = wanted;
+    if (wanted) {
+        wanted->setCacheEnabled(true);
+        m_shapedAt = QTextCursor(caretLine);
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPlainTextDocumentLayout>
+#include <QRectF>
+#include <QTextBlock>
+
+// The memo's layout: Qt's plain text layout, told which line a key changed. Qt's takes the removed and
+// added characters together as the changed range, so when the line a key changed is coloured again
+// (which marks the whole line changed) the range reaches into the lines below, and every key paints
+// the whole view again instead of the line. The characters added are the range in the text as it is.
+class PageLayout : public QPlainTextDocumentLayout
+{
+public:
+    explicit PageLayout(QTextDocument *document);
+
+    // Set by the memo around an edit of its own that neither takes out nor puts in a line break. Only
+    // then are the lines what they were: an edit that replaces a line and its break by a break, or its
+    // undo, also leaves as many lines, but makes new ones that Qt must see to lay out.
+    bool editWithinLine = false;
+
+    // Called before such an edit with its line. Qt compares the line's size after the edit with the
+    // size its old layout gives; the tag colours clear that layout before Qt looks, and Qt would lay
+    // the line out twice, once only to measure what it was.
+    void rememberLine(const QTextBlock &block);
+    void forgetLine() { m_lineBefore = QTextBlock(); }
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    int m_blocks;
+    // The line an edit within a line is in, and its size before the edit.
+    mutable QTextBlock m_lineBefore;
+    QRectF m_rectBefore;
+};
