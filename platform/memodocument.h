@@ -9,8 +9,8 @@ class QTextCursor;
 class QTextDocument;
 
 // The page memo's document measured by the page's rules, without a widget: positions and lengths
-// that count a line break as two characters (CR LF), as the page file holds it, the bytes of the
-// file, and the page's encoding with its conversion.
+// that count a line break as two characters (CR LF) whatever the file writes, the bytes of the file,
+// and the page's encoding and line break with their conversions.
 class MemoDocument : public QObject
 {
     Q_OBJECT

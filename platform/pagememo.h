@@ -14,11 +14,11 @@
 class PageLayout;
 
 // The page memo: plain text whose positions and lengths count a line break as two characters
-// (CR LF), as the page file holds it. It only ever holds characters its page file can store, in the
-// page's encoding, and never more than the file may hold. The widget composes the parts that do
-// each job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops
-// (MemoDrops), the context menu (MemoContextMenu), the layout told which line an edit changed
-// (PageLayout) and the caret's line keeping its glyphs (CaretLineCache).
+// (CR LF), whatever line break the page file writes. It only ever holds characters its page file can store,
+// in the page's encoding, and never more than the file may hold. The widget composes the parts that do each
+// job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops (MemoDrops), the
+// context menu (MemoContextMenu), the layout told which line an edit changed (PageLayout) and the caret's
+// line keeping its glyphs (CaretLineCache).
 class PageMemo : public QPlainTextEdit
 {
     Q_OBJECT
