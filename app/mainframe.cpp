@@ -247,18 +247,36 @@ void MainFrame::openPage()
 
 void MainFrame::openFiles(const QStringList &paths)
 {
+    // Each name is told apart once, and each open page once: a long list costs its length.
+    QHash<QString, PageWindow *> open = openPages();
+    int opened = 0;
+    qsizetype left = 0;
     for (const QString &path : paths) {
         runGuarded([&] {
-            if (PageWindow *open = pageFor(path)) {
-                QMdiSubWindow *window = open->subWindow();
+            const QString identity = fileIdentity(path);
+            if (PageWindow *page = open.value(identity); page && !page->isClosing()) {
+                QMdiSubWindow *window = page->subWindow();
                 if (window->isMinimized())
                     window->showNormal();
                 clientArea()->setActiveSubWindow(window);
                 return;
             }
+            if (opened == MostOpenedAtOnce) {
+                ++left;
+                return;
+            }
+            ++opened;
             auto *sub = new PageWindow(this);
             sub->openOrBindNewFile(path);
+            if (!sub->pathName().isEmpty())
+                open.insert(identity, sub);
         });
+    }
+    if (left > 0) {
+        MessageDlg(QStringLiteral("%1 more files were not opened: Corvane opens at most %2 at once.")
+                       .arg(left)
+                       .arg(MostOpenedAtOnce),
+            MsgDlgType::Information, { MsgDlgBtn::OK }, this);
     }
 }
 
@@ -296,14 +314,18 @@ void MainFrame::receiveFiles(const QStringList &paths)
     activateWindow();
 }
 
-PageWindow *MainFrame::pageFor(const QString &path) const
+QHash<QString, PageWindow *> MainFrame::openPages() const
 {
-    const QString wanted = fileIdentity(path);
+    QHash<QString, PageWindow *> byIdentity;
     for (PageWindow *page : pages()) {
-        if (!page->isClosing() && !page->pathName().isEmpty() && fileIdentity(page->pathName()) == wanted)
-            return page;
+        // Most recently active first: of two windows bound to one file, that one comes to the front.
+        if (!page->isClosing() && !page->pathName().isEmpty()) {
+            const QString identity = fileIdentity(page->pathName());
+            if (!byIdentity.contains(identity))
+                byIdentity.insert(identity, page);
+        }
     }
-    return nullptr;
+    return byIdentity;
 }
 
 void MainFrame::exit()

@@ -8,6 +8,7 @@
 #include "ui_MainFrame.h"
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QListWidget>
 
 class PageCommands;
@@ -50,7 +51,9 @@ public:
     // Opens each file in a page window of its own, in order, as File, Open does, except that a name
     // that does not exist yet opens as an empty page bound to it. Each file's error is reported on
     // its own before the next file opens. A file already open brings its window to the front instead.
+    // At most MostOpenedAtOnce new windows open; a box then says how many files were left.
     void openFiles(const QStringList &paths) override;
+    static constexpr int MostOpenedAtOnce = 100;
     // Files that another start of the program handed over: opens them and comes to the front.
     void receiveFiles(const QStringList &paths);
     // Files named at start-up: opened once the frame has its size. A window manager maximises the
@@ -94,6 +97,6 @@ private:
     QTimer *m_settled = nullptr;
     QElapsedTimer m_shown;
 
-    // The open page window that holds the file, or is bound to it.
-    PageWindow *pageFor(const QString &path) const;
+    // The open page windows bound to files, by the files' identities.
+    QHash<QString, PageWindow *> openPages() const;
 };

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -58,6 +59,25 @@ bool isUsersOwnFolder(const QString &path)
     struct stat st = {};
     return QDir::isAbsolutePath(path) && ::lstat(QFile::encodeName(path).constData(), &st) == 0
         && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Without a runtime folder, the socket lies in a folder of the user's own in the temporary folder,
+// made closed to everyone else. Anyone may put files in the temporary folder: a name another user
+// took first is passed over for the next, and every start goes down the same list.
+QString privateTemporaryFolder()
+{
+    constexpr int Candidates = 16;
+    const QDir temp(QDir::tempPath());
+    for (int i = 0; i < Candidates; ++i) {
+        const QString name = i == 0 ? QStringLiteral("corvane-%1").arg(::geteuid())
+                                    : QStringLiteral("corvane-%1-%2").arg(::geteuid()).arg(i);
+        const QString folder = temp.filePath(name);
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST) {
+            if (isUsersOwnFolder(folder))
+                return folder;
+        }
+    }
+    return {};
 }
 
 // Socket paths must fit in sockaddr_un with the final NUL.
@@ -177,14 +197,16 @@ SingleFrame::~SingleFrame()
 
 QString SingleFrame::serverName()
 {
-    const QString key = displayKey();
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isUsersOwnFolder(runtime)) {
-        const QString path = QDir(runtime).filePath(QStringLiteral("corvane-%1.socket").arg(key));
+    const QString file = QStringLiteral("corvane-%1.socket").arg(displayKey());
+    for (const QString &folder : { qEnvironmentVariable("XDG_RUNTIME_DIR"), privateTemporaryFolder() }) {
+        if (!isUsersOwnFolder(folder))
+            continue;
+        const QString path = QDir(folder).filePath(file);
         if (QFile::encodeName(path).size() <= MaxSocketPath)
             return path;
     }
-    return QStringLiteral("corvane-%1-%2").arg(::geteuid()).arg(key);
+    // No folder of the user's own fits: the bare name, in the temporary folder.
+    return QStringLiteral("corvane-%1-%2").arg(::geteuid()).arg(displayKey());
 }
 
 bool SingleFrame::listen()
@@ -308,22 +330,45 @@ std::optional<QStringList> SingleFrame::decode(const QByteArray &payload)
     return paths;
 }
 
+int SingleFrame::connectionCount() const
+{
+    int count = 0;
+    for (const QObject *child : m_connections.children())
+        count += static_cast<const Connection *>(child)->fd >= 0;
+    return count;
+}
+
+void SingleFrame::restAccepting()
+{
+    // The connection waits in the queue, and the notifier would fire for it again at once: it
+    // rests until descriptors may have been freed.
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(250, this, [this] {
+        if (m_notifier && connectionCount() < MaxConnections)
+            m_notifier->setEnabled(true);
+    });
+}
+
 void SingleFrame::acceptConnections()
 {
-    for (;;) {
+    // Senders past the most at once wait in the listening queue, which holds no descriptor of ours,
+    // until one of these is done; those that find the queue full try again, or give up.
+    while (connectionCount() < MaxConnections) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // The connection waits in the queue, and the notifier would fire for it again at
-                // once: it rests until descriptors may have been freed.
-                m_notifier->setEnabled(false);
-                QTimer::singleShot(250, this, [this] {
-                    if (m_notifier)
-                        m_notifier->setEnabled(true);
-                });
-            }
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                restAccepting();
+            return;
+        }
+        // Descriptors are handed out lowest first: one this high means the program is nearly out of
+        // them, and those left are kept for saving and opening pages.
+        rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+            && rlim_t(fd) + DescriptorReserve >= limit.rlim_cur) {
+            ::close(fd);
+            restAccepting();
             return;
         }
         if (!peerIsThisUser(fd)) {
@@ -335,6 +380,7 @@ void SingleFrame::acceptConnections()
             [this, connection] { readMessage(connection); });
         QTimer::singleShot(m_timeouts.message, connection, [this, connection] { drop(connection); });
     }
+    m_notifier->setEnabled(false);
 }
 
 void SingleFrame::readMessage(Connection *connection)
@@ -393,4 +439,10 @@ void SingleFrame::drop(Connection *connection)
     ::close(connection->fd);
     connection->fd = -1;
     connection->deleteLater();
+    // Room for the next sender in the queue.
+    if (m_notifier && !m_notifier->isEnabled() && connectionCount() < MaxConnections)
+        QTimer::singleShot(0, this, [this] {
+            if (m_notifier && connectionCount() < MaxConnections)
+                m_notifier->setEnabled(true);
+        });
 }

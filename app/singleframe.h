@@ -10,8 +10,10 @@ class QSocketNotifier;
 
 // One main frame per user and display. The first frame serves a local socket named for both; a
 // later start with files hands their absolute paths to it and ends. Only the user reaches the
-// socket: it lies in the user's own runtime folder, or, without one, it is named with the user id
-// and open to the user alone; each side also checks that the other runs as the same user.
+// socket: it lies in the user's own runtime folder, or, without one, in a folder of the user's own
+// in the temporary folder, and is open to the user alone; each side also checks that the other runs
+// as the same user. What one sender can take is bounded: a few connections at once, each for a
+// limited time, never the last descriptors the program has.
 //
 // A message is the length of what follows (4 bytes, big-endian), then the paths as UTF-8, NUL
 // between them; the frame answers "OK" once it has taken them. Anything else is dropped.
@@ -24,6 +26,10 @@ class SingleFrame : public QObject
 public:
     // The most a message may carry after its length.
     static constexpr quint32 MaxMessage = 256 * 1024;
+    // The most senders the frame reads from at once; each also has its message's time (Timeouts).
+    static constexpr int MaxConnections = 8;
+    // Descriptors the frame never takes for a sender, so that pages can still be saved and opened.
+    static constexpr int DescriptorReserve = 64;
 
     explicit SingleFrame(QString serverName, QObject *parent = nullptr);
     ~SingleFrame() override;
@@ -40,7 +46,8 @@ public:
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
 
     // The socket's name for this user and display, from XDG_RUNTIME_DIR, WAYLAND_DISPLAY or DISPLAY:
-    // an absolute path, or a file name in the temporary folder.
+    // a path in the runtime folder, or without one in a folder the user alone may enter in the
+    // temporary folder (made when needed); a bare file name in the temporary folder when neither fits.
     static QString serverName();
 
     // Serves the name unless a frame of this user already does; false then, or when the socket
@@ -51,6 +58,9 @@ public:
     // Stops serving and removes the socket, if it is still this frame's: a frame that is ending
     // takes no more files.
     void close();
+
+    // The senders being read now.
+    int connectionCount() const;
 
     // Hands absolute paths to the frame that serves the name; true once it has taken them. Gives up
     // within seconds on a frame that does not answer.
@@ -69,6 +79,7 @@ private:
     class Connection;
 
     void acceptConnections();
+    void restAccepting();
     void readMessage(Connection *connection);
     void drop(Connection *connection);
 

@@ -181,6 +181,36 @@ Measured twentyPages(Workbench &w, PageKind page)
         QStringLiteral("what %1 pages hold beyond the frame alone").arg(MemoryPages) };
 }
 
+// Another start handing over 3000 paths of small files at once, and the windows closed again.
+Measured handOver(Workbench &w, PageKind)
+{
+    QStringList paths;
+    for (int i = 0; i < 3000; ++i)
+        paths << w.writeFile(QStringLiteral("handed-%1.htm").arg(i), "<p>page</p>");
+    return {
+        [&w, paths] {
+            // The box that says how many were left, answered.
+            struct : DialogHandler
+            {
+                void exec(ModalDialog &) override { }
+            } box;
+            DialogHandler *previous = DialogHandler::install(&box);
+            QElapsedTimer clock;
+            clock.start();
+            w.frame->receiveFiles(paths);
+            DialogHandler::install(previous);
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            while (auto *page = qobject_cast<PageWindow *>(w.frame->activeChild()))
+                closeOurs(page);
+            return ms;
+        },
+        {},
+        QStringLiteral("ms"),
+        QStringLiteral("%1 page windows open, a box says how many were left")
+            .arg(MainFrame::MostOpenedAtOnce),
+    };
+}
+
 // ---- Commands.
 
 // A character typed at the start or the end of the page, on both sides.
@@ -766,6 +796,7 @@ const std::vector<Case> &cases()
         { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder, ratio(1.2), { 31, 201 } },
         { "Wizard OK with a 32 KB import",                { Short },        wizard,             { 1.2, 40 } },
         { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
+        { "Hand-over of 3000 paths",                      {},               handOver,           under(1000),        { 3, 3 } },
         { "Twenty pages open, memory",                    { Short, Long, Large },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
         { "Typing with tag colours, against without",     { Short, Long, Large },  typingColoured, ratio(1.2), { 31, 201 } },

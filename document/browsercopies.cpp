@@ -13,6 +13,21 @@ namespace {
 
 // Every copy ends so, and the browser reads it as HTML.
 const QLatin1String Suffix(".htm");
+// The part that keeps copies of one page apart.
+const QLatin1String Unique("-XXXXXX");
+// The most bytes a name in a folder can have.
+constexpr qsizetype NameMax = 255;
+
+// The page's name without its suffix, cut to leave room for what the copy adds, at a character's end.
+QString stemFor(const QString &pageName)
+{
+    QString stem = QFileInfo(pageName).completeBaseName();
+    if (stem.isEmpty())
+        return QStringLiteral("untitled");
+    while (QFile::encodeName(stem).size() > NameMax - Unique.size() - Suffix.size())
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem;
+}
 
 } // namespace
 
@@ -24,12 +39,11 @@ QString folder()
 
 QString write(const QString &folder, const QString &pageName, const QByteArray &bytes)
 {
-    QString stem = QFileInfo(pageName).completeBaseName();
-    if (stem.isEmpty())
-        stem = QStringLiteral("untitled");
-    QTemporaryFile file(QDir(folder).filePath(stem + QStringLiteral("-XXXXXX") + Suffix));
+    QTemporaryFile file(QDir(folder).filePath(stemFor(pageName) + Unique + Suffix));
     file.setAutoRemove(false);
-    if (!QDir().mkpath(folder) || !file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+    // A copy with no name of its own (Qt may make one) is no address for the browser.
+    if (!QDir().mkpath(folder) || !file.open() || file.fileName().isEmpty()
+        || file.write(bytes) != bytes.size() || !file.flush()) {
         const QString path = file.fileName().isEmpty() ? folder : file.fileName();
         if (file.isOpen())
             file.remove();

@@ -6,10 +6,12 @@
 
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -108,9 +110,18 @@ bool PageWindow::saveAs()
     saveDialog.FileName = m_path;
     if (!saveDialog.Execute())
         return false;
-    m_path = saveDialog.FileName;
+    // The page takes the new name only once it is saved there: a refused save keeps the old one.
+    const QString oldPath = std::exchange(m_path, saveDialog.FileName);
+    bool saved = false;
+    const auto restore = qScopeGuard([&] {
+        if (!saved) {
+            m_path = oldPath;
+            updateTitle();
+        }
+    });
     updateTitle();
-    return save();
+    saved = save();
+    return saved;
 }
 
 void PageWindow::FormCloseQuery(bool &canClose)

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,16 +87,53 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// A short name of its own: the target's name may already use all 255 bytes a name can have.
+const QByteArray TemporaryPrefix(".corvane-");
+const QByteArray TemporaryPattern(TemporaryPrefix + "XXXXXX");
+
+bool isTemporaryName(const char *name)
+{
+    if (std::strncmp(name, TemporaryPrefix.constData(), size_t(TemporaryPrefix.size())) != 0)
+        return false;
+    const char *unique = name + TemporaryPrefix.size();
+    return std::strlen(unique) == 6 && std::all_of(unique, unique + 6, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // The new text under a temporary name beside the target; removed again unless it took the
-// target's place.
+// target's place. From just after it is made until the rename, a save holds an exclusive lock on
+// it, which the system lets go when the program ends, killed or not: a temporary file that can be
+// locked is one no save is writing any more (see removeLeftTemporaries).
 class TemporaryFile
 {
 public:
     explicit TemporaryFile(const QByteArray &target)
-        // A short name of its own: the target's name may already use all 255 bytes a name can have.
-        : m_name(target.left(target.lastIndexOf('/') + 1) + ".corvane-XXXXXX")
-        , m_fd(::mkostemp(m_name.data(), O_CLOEXEC))
     {
+        // A file swept away between its making and its locking is given up for another.
+        for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
+            m_name = target.left(target.lastIndexOf('/') + 1) + TemporaryPattern;
+            m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+            if (m_fd < 0)
+                break;
+            m_lock = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+            if (m_lock < 0) {
+                const int err = errno;
+                ::close(std::exchange(m_fd, -1));
+                ::unlink(m_name.constData());
+                errno = err;
+                break;
+            }
+            if (!lock()) {
+                ::close(std::exchange(m_fd, -1));
+                ::close(std::exchange(m_lock, -1));
+            }
+        }
         if (m_fd < 0)
             m_name.clear();
     }
@@ -103,6 +143,8 @@ public:
             ::close(m_fd);
         if (!m_name.isEmpty())
             ::unlink(m_name.constData());
+        if (m_lock >= 0)
+            ::close(m_lock);
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
@@ -127,6 +169,7 @@ public:
         return true;
     }
 
+    // Closed, still locked through a descriptor of its own until the object goes.
     bool close()
     {
         const int fd = std::exchange(m_fd, -1);
@@ -137,9 +180,63 @@ public:
     void keep() { m_name.clear(); }
 
 private:
+    // Takes the lock, on the second descriptor, which outlives close(). False when another
+    // program's sweep holds it or has removed the name: that one takes the file away.
+    bool lock()
+    {
+        // A file system without locks: nothing sweeps this folder's files either.
+        if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))
+            return false;
+        struct stat mine
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(m_fd, &mine) != 0 || ::lstat(m_name.constData(), &named) != 0 || !sameFile(mine, named)) {
+            errno = EEXIST;
+            return false;
+        }
+        return true;
+    }
+
     QByteArray m_name;
-    int m_fd;
+    int m_fd = -1;
+    int m_lock = -1;
 };
+
+// Removes the temporary files in the folder that saves killed before their rename left: those of
+// this user that no save holds locked. Only names a save makes are looked at.
+void removeLeftTemporaries(int folder)
+{
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR *dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        // Locked, it is the sweep's own until closed: a save that made it just now gives it up.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::unlinkat(folder, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 // The folders' syncs, one at a time, on a thread of their own, and how many are not done yet.
 // Waiting for them counts them down rather than waiting for the pool, which would end its thread.
@@ -155,6 +252,7 @@ struct FolderSyncs
         }
         pool.start([this, fd] {
             ::fsync(fd);
+            removeLeftTemporaries(fd);
             ::close(fd);
             const QMutexLocker lock(&mutex);
             if (--pending == 0)
@@ -184,7 +282,8 @@ FolderSyncs &folderSyncs()
 
 // Makes the rename itself last. The new bytes are already on the disk and in place under the
 // page's name; what the sync adds is that the rename outlasts the computer stopping, which the
-// user need not wait for. A folder that cannot be synced still holds the new file.
+// user need not wait for. A folder that cannot be synced still holds the new file. Temporary files
+// that killed saves left in the folder are removed after it, off the thread that handles keys.
 void syncFolderOf(const QByteArray &target)
 {
     const qsizetype slash = target.lastIndexOf('/');

@@ -89,12 +89,15 @@ QByteArray fileBytes(QStringView text, Encoding encoding, LineBreak lineBreak);
 // only once every byte is on the disk: the old file stays whole whatever happens before, a killed
 // program included. A target that is not a regular file, or that no one may write, is refused
 // before anything is written, as is a folder that cannot take a new file. The replaced file's
-// permission bits, owner and group are kept where the process may set them.
+// permission bits, owner and group are kept where the process may set them. The new file is held
+// locked while it has its temporary name; once the folder is synced, temporary files there that no
+// save holds locked (left by saves that were killed) are removed.
 FileVersion save(const QString &path, const QByteArray &bytes);
 
 // Waits until the folders of the pages saved are synced: save() returns once the new bytes are on
 // the disk under the page's name, and syncs the folder, for the rename to outlast a crash of the
-// computer, in the background. The program waits before it ends.
+// computer, in the background, and then removes what killed saves left there. The program waits
+// before it ends.
 void waitForFolderSyncs();
 
 // True when the file at path is no longer the one version describes: replaced, its bytes changed,

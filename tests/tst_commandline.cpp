@@ -200,6 +200,33 @@ private slots:
         QCOMPARE(fixture.active()->editor()->text(), QStringLiteral("<p>smaller now</p>"));
     }
 
+    // Of a long list, the first hundred files not yet open get windows, in order; a box says how many
+    // were left. Files already open only come to the front and are not counted.
+    void longListsOpenTheFirstHundred()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i <= MainFrame::MostOpenedAtOnce + 4; ++i) {
+            paths << dir.filePath(QStringLiteral("page-%1.htm").arg(i));
+            writeFile(paths.last(), QStringLiteral("<p>%1</p>").arg(i).toLatin1());
+        }
+        ScriptedDialogs dialogs;
+        fixture.frame->openFiles({ paths.first() });
+        QMdiSubWindow *first = fixture.frame->clientArea()->activeSubWindow();
+
+        dialogs.answerMessage(QMessageBox::Ok);
+        fixture.frame->openFiles(paths + QStringList { paths.at(1), paths.first() });
+        QCOMPARE(dialogs.messageTexts(),
+            QStringList {
+                QStringLiteral("4 more files were not opened: Corvane opens at most 100 at once.") });
+        const QList<QMdiSubWindow *> windows
+            = fixture.frame->clientArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(windows.size(), 1 + MainFrame::MostOpenedAtOnce);
+        for (int i = 0; i < windows.size(); ++i)
+            QCOMPARE(pageIn(windows.at(i))->pathName(), paths.at(i));
+        QCOMPARE(fixture.frame->clientArea()->activeSubWindow(), first);
+    }
+
     // The program itself: these options print and end before anything needs a display.
     void optionsWithoutDisplay_data()
     {

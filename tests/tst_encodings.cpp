@@ -142,6 +142,38 @@ private slots:
         QVERIFY(fixture.active()->editor()->text().isEmpty());
     }
 
+    // The byte order mark is part of the file a page saves to: a page over the capacity by the mark's
+    // bytes is refused, its LF line breaks counted as the one byte each they write.
+    void byteOrderMarkCountsAtOpen_data()
+    {
+        QTest::addColumn<int>("over");
+        QTest::newRow("at the capacity") << 0;
+        QTest::newRow("1 byte over") << 1;
+        QTest::newRow("2 bytes over") << 2;
+        QTest::newRow("3 bytes over") << 3;
+    }
+    void byteOrderMarkCountsAtOpen()
+    {
+        QFETCH(int, over);
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + QByteArray(32752 + over, 'x') + "\n\n\n";
+        QCOMPARE(bytes.size(), PageFile::TextLimit + over);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(path);
+        if (over)
+            dialogs.answerError();
+        fixture.frame->openAction->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        if (over) {
+            QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Text greater than 32K.") });
+            QVERIFY(fixture.active()->editor()->text().isEmpty());
+        } else {
+            QCOMPARE(fixture.active()->editor()->fileLength(), PageFile::TextLimit);
+        }
+    }
+
     // What a typed character becomes depends on the page's encoding, never a byte of the other one.
     void typingStoresThePagesEncoding_data()
     {

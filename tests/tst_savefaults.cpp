@@ -7,9 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +50,9 @@ QByteArray bytesOf(const QByteArray &name)
     return n < 0 ? QByteArray("<unreadable>") : bytes.left(n);
 }
 
+// Set, the program's every fdatasync fails as a disk that cannot write its bytes would.
+bool syncsFail = false;
+
 bool run(const QString &program, const QStringList &args, QByteArray *output = nullptr)
 {
     QProcess process;
@@ -58,6 +65,17 @@ bool run(const QString &program, const QStringList &args, QByteArray *output = n
 }
 
 } // namespace
+
+// Takes the C library's place for the whole test program, the save's call included.
+extern "C" int fdatasync(int fd)
+{
+    if (syncsFail) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
 
 // The page on disk when a save cannot complete, or another program changed it: the file is as it
 // was or as the user saved it last, never a mix, and the window keeps its text.
@@ -165,6 +183,32 @@ private slots:
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("target.htm") });
     }
 
+    // A refused Save as leaves the page bound to its old name, as captioned: Save writes there.
+    void refusedSaveAsKeepsTheOldName()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        const QString fifo = dir.filePath(QStringLiteral("fifo.htm"));
+        writeFile(path, "old page");
+        QCOMPARE(makeSpecialFile(QStringLiteral("fifo"), fifo), QString());
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
+
+        ScriptedDialogs dialogs;
+        dialogs.answerFile(fifo);
+        dialogs.answerError();
+        commandsFor(sub)->saveAsAction->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(fifo) });
+        QCOMPARE(sub->pathName(), path);
+        QCOMPARE(sub->windowTitle(), QStringLiteral("page.htm[*]"));
+        QVERIFY(sub->editor()->Modified());
+
+        commandsFor(sub)->saveAction->trigger();
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(readFile(path), QByteArray("new old page"));
+        QVERIFY(!sub->editor()->Modified());
+    }
+
     void keepsModeAndOwner_data()
     {
         QTest::addColumn<int>("mode");
@@ -199,6 +243,62 @@ private slots:
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("page.htm") });
+    }
+
+    // The new bytes must be on the disk before they take the old file's place: when they cannot be
+    // synced the save is refused and the old file stays.
+    void failedSyncRefusesTheSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old page");
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
+
+        ScriptedDialogs dialogs;
+        dialogs.answerError();
+        syncsFail = true;
+        commandsFor(sub)->saveAction->trigger();
+        syncsFail = false;
+        QCOMPARE(dialogs.messageTexts(), QStringList { QStringLiteral("Cannot create file %1.").arg(path) });
+        QVERIFY(sub->editor()->Modified());
+        QCOMPARE(readFile(path), QByteArray("old page"));
+        QCOMPARE(namesIn(dir.path()), QStringList { QStringLiteral("page.htm") });
+
+        commandsFor(sub)->saveAction->trigger();
+        QCOMPARE(readFile(path), QByteArray("new old page"));
+    }
+
+    // Owner and group are kept each on its own, also where only one of them is another's.
+    void keepsOwnerAndGroup_data()
+    {
+        QTest::addColumn<int>("owner"); // -1: this user
+        QTest::addColumn<int>("group");
+        QTest::newRow("another user and group") << 1000 << 2000;
+        QTest::newRow("own file in a shared group") << -1 << 2000;
+        QTest::newRow("another user's, in this user's group") << 1000 << -1;
+    }
+    void keepsOwnerAndGroup()
+    {
+        QFETCH(int, owner);
+        QFETCH(int, group);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give the file to another user or group");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        const uid_t uid = owner < 0 ? ::geteuid() : uid_t(owner);
+        const gid_t gid = group < 0 ? ::getegid() : gid_t(group);
+        QCOMPARE(::chown(native(path).constData(), uid, gid), 0);
+
+        PageWindow *sub = fixture.openPage(path);
+        QTest::keyClicks(sub->editor(), QStringLiteral("new "));
+        commandsFor(sub)->saveAction->trigger();
+        QVERIFY(!sub->editor()->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+        const struct stat after = statOf(path);
+        QCOMPARE(after.st_uid, uid);
+        QCOMPARE(after.st_gid, gid);
     }
 
     // A name can be 255 bytes; the temporary file beside it must not need more.
@@ -356,7 +456,9 @@ private slots:
         QVERIFY(!sub->editor()->Modified());
     }
 
-    // A save killed between writing the new file and putting it in place leaves the old file whole.
+    // A save killed between writing the new file and putting it in place leaves the old file whole,
+    // and its temporary file beside it: the next save in the folder removes that one, but not one a
+    // save still writing holds locked, nor files that only look alike.
     void killedBeforeTheRenameLeavesTheOldFile()
     {
         QTemporaryDir dir;
@@ -370,6 +472,32 @@ private slots:
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QVERIFY(child.readAllStandardOutput().contains("written"));
         QCOMPARE(readFile(path), old);
+        const QStringList left = namesIn(dir.path()).filter(QStringLiteral(".corvane-"));
+        QCOMPARE(left.size(), 1);
+
+        const QString writing = dir.filePath(QStringLiteral(".corvane-Ab12Cd"));
+        const QStringList alike { QStringLiteral(".corvane-notes.txt"), QStringLiteral(".corvane-x") };
+        for (const QString &name : alike)
+            writeFile(dir.filePath(name), "not a save's");
+        writeFile(writing, "a save still writing");
+        const int held = ::open(native(writing).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        const auto release = qScopeGuard([held] { ::close(held); });
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        fixture.frame->openFiles({ dir.filePath(QStringLiteral("other.htm")) });
+        PageWindow *sub = fixture.active();
+        QTest::keyClicks(sub->editor(), QStringLiteral("other"));
+        commandsFor(sub)->saveAction->trigger();
+        QVERIFY(!sub->editor()->Modified());
+        PageFile::waitForFolderSyncs();
+        QStringList expected = alike
+            + QStringList { QStringLiteral(".corvane-Ab12Cd"), QStringLiteral("other.htm"),
+                  QStringLiteral("page.htm") };
+        expected.sort();
+        QStringList names = namesIn(dir.path());
+        names.sort();
+        QCOMPARE(names, expected);
     }
 
     // Root writes in every folder, so this runs in a child as the user nobody, in a folder that

@@ -109,8 +109,17 @@ private slots:
         QCOMPARE(sub->caption(), QStringLiteral("untitled"));
     }
 
+    // Onto another file that is there, the user having agreed in the file dialog to replace it: that
+    // file was never open here, so no "changed by another program" question comes.
+    void saveAsRenamesAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("newNameExists");
+        QTest::newRow("new name") << false;
+        QTest::newRow("onto another existing file") << true;
+    }
     void saveAsRenamesAndKeepsTheOldFile()
     {
+        QFETCH(bool, newNameExists);
         QTemporaryDir dir;
         // A path of 90 characters and more is offered whole, not cut.
         const QString folder = dir.filePath(QString(90, QLatin1Char('d')));
@@ -118,6 +127,8 @@ private slots:
         const QString oldPath = folder + QStringLiteral("/old.htm");
         const QString newPath = folder + QStringLiteral("/new.htm");
         writeFile(oldPath, "old");
+        if (newNameExists)
+            writeFile(newPath, "another page");
 
         PageWindow *sub = fixture.openPage(oldPath);
         ScriptedDialogs dialogs;
@@ -127,6 +138,7 @@ private slots:
         dialogs.answerFile(newPath);
         commandsFor(sub)->saveAsAction->trigger();
         QCOMPARE(dialogs.files.last().fileName, oldPath);
+        QCOMPARE(dialogs.messages.size(), 0);
         QCOMPARE(readFile(oldPath), QByteArray("old"));
         QCOMPARE(readFile(newPath), QByteArray("new"));
         QCOMPARE(sub->caption(), QStringLiteral("new.htm"));
@@ -168,7 +180,9 @@ private slots:
         QCOMPARE(dialogs.messageTexts(), QStringList { message.arg(path) });
         QCOMPARE(sub->editor()->text(), QString(20000, QLatin1Char('n')));
         QVERIFY(sub->editor()->Modified());
-        QCOMPARE(sub->pathName(), path); // Save as had already named the window
+        // The refused name is not the page's: it stays untitled.
+        QVERIFY(sub->pathName().isEmpty());
+        QCOMPARE(sub->caption(), QStringLiteral("untitled"));
         if (where == QLatin1String("page.htm"))
             QCOMPARE(readFile(path), old);
         else

@@ -11,6 +11,27 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <private/qguiapplication_p.h>
+#include <private/qsessionmanager_p.h>
+#include <qpa/qplatformsessionmanager.h>
+
+#include <utility>
+
+namespace {
+
+// Puts a platform side behind Qt's own session manager and returns the one it replaces. Qt exports no
+// type information for its private classes, which the sanitizers' check of dynamic types would need.
+#if defined(__clang__)
+__attribute__((no_sanitize("vptr")))
+#endif
+QPlatformSessionManager *
+putBehind(QSessionManager *manager, QPlatformSessionManager *platform)
+{
+    auto *d = static_cast<QSessionManagerPrivate *>(QObjectPrivate::get(manager));
+    return std::exchange(d->platformSessionManager, platform);
+}
+
+} // namespace
 
 // Closing document windows and the frame: the save question and what each answer does.
 class TestSavePrompt : public QObject
@@ -293,6 +314,44 @@ private slots:
         }
     }
 
+    // The desktop's request as Qt delivers it, through the adapter the program installs: Cancel reaches
+    // the session manager, and a manager that lets nobody ask gets no question.
+    void sessionManagerHearsTheAnswer_data()
+    {
+        QTest::addColumn<bool>("interaction");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("cancels");
+        QTest::newRow("Cancel") << true << int(QMessageBox::Cancel) << 1;
+        QTest::newRow("No") << true << int(QMessageBox::No) << 0;
+        QTest::newRow("asking not allowed") << false << 0 << 0;
+    }
+    void sessionManagerHearsTheAnswer()
+    {
+        QFETCH(bool, interaction);
+        QFETCH(int, answer);
+        QFETCH(int, cancels);
+        QTemporaryDir dir;
+        openChangedPages(dir);
+        followSessionEnd(fixture.frame);
+        ScriptedDialogs dialogs;
+        if (answer)
+            dialogs.answerMessage(QMessageBox::StandardButton(answer));
+        if (answer == QMessageBox::No)
+            dialogs.answerMessage(QMessageBox::No);
+
+        // Qt's own manager, its platform side standing in for the desktop's.
+        QSessionManager *manager = QGuiApplicationPrivate::instance()->session_manager;
+        QVERIFY(manager);
+        RecordingPlatformSession platform(interaction);
+        QPlatformSessionManager *previous = putBehind(manager, &platform);
+        QGuiApplicationPrivate::instance()->commitData();
+        putBehind(manager, previous);
+
+        QCOMPARE(dialogs.pending(), 0);
+        QCOMPARE(platform.cancels, cancels);
+        QCOMPARE(fixture.pages().size(), 2);
+    }
+
     void sessionEndSaveBackedOutOfKeepsTheSession()
     {
         PageWindow *page = fixture.newPage();
@@ -416,6 +475,20 @@ private:
         }
         return pages;
     }
+
+    // What Qt's session manager asks of the desktop's, answered and recorded.
+    struct RecordingPlatformSession : QPlatformSessionManager
+    {
+        explicit RecordingPlatformSession(bool interaction)
+            : QPlatformSessionManager(QString(), QString())
+            , interaction(interaction)
+        {
+        }
+        bool allowsInteraction() override { return interaction; }
+        void cancel() override { ++cancels; }
+        bool interaction;
+        int cancels = 0;
+    };
 
     // Stands in for the desktop's session manager.
     struct FakeSessionEnd : SessionEnd

@@ -9,16 +9,21 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <future>
 #include <memory>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +92,16 @@ int openDescriptors()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
+// The sockets among them.
+int openSockets()
+{
+    int sockets = 0;
+    for (const QFileInfo &fd :
+        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        sockets += fd.symLinkTarget().contains(QLatin1String("socket:"));
+    return sockets;
+}
+
 bool finishes(QProcess &process)
 {
     return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000);
@@ -103,6 +118,11 @@ class TestSingleFrame : public QObject
 private slots:
     void init()
     {
+        // And a temporary folder of its own, for the sockets made without a runtime folder.
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        m_oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", native(m_temp->path()));
         // Every test has a runtime folder of its own, so no frame of the user's can answer.
         m_runtime = std::make_unique<QTemporaryDir>();
         QVERIFY(m_runtime->isValid());
@@ -115,6 +135,11 @@ private slots:
     {
         fixture.stop();
         m_runtime.reset();
+        if (m_oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_oldTemp);
+        m_temp.reset();
     }
 
     void serverNames_data()
@@ -195,9 +220,53 @@ private slots:
         if (!display.isEmpty())
             qputenv("DISPLAY", display.toUtf8());
 
-        const QString expected = inRuntime ? QStringLiteral("%1/corvane-%2.socket").arg(folder, key)
-                                           : QStringLiteral("corvane-%1-%2").arg(::geteuid()).arg(key);
-        QCOMPARE(SingleFrame::serverName(), expected);
+        const QString socketFolder = inRuntime
+            ? folder
+            : QDir(m_temp->path()).filePath(QStringLiteral("corvane-%1").arg(::geteuid()));
+        QCOMPARE(SingleFrame::serverName(), QStringLiteral("%1/corvane-%2.socket").arg(socketFolder, key));
+        struct stat st = {};
+        QCOMPARE(::lstat(native(socketFolder).constData(), &st), 0);
+        QCOMPARE(st.st_uid, ::geteuid());
+        if (!inRuntime)
+            QCOMPARE(st.st_mode & 07777, 0700u);
+    }
+
+    // Without a runtime folder, whatever another user put in the temporary folder at the names the
+    // socket would take is passed over: a frame still serves, and later starts reach it.
+    void temporaryFolderTakenByOthers_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file at the folder's name") << "file";
+        QTest::newRow("a folder of another user") << "foreign";
+        QTest::newRow("a folder open to others") << "open";
+    }
+    void temporaryFolderTakenByOthers()
+    {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("needs root to give the folder to another user");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QDir temp(m_temp->path());
+        const QString taken = temp.filePath(QStringLiteral("corvane-%1").arg(::geteuid()));
+        const QString bareName = temp.filePath(QStringLiteral("corvane-%1-none").arg(::geteuid()));
+        for (const QString &path : { taken, bareName }) {
+            if (kind == QLatin1String("file") || path == bareName)
+                writeFile(path, "someone else's");
+            else
+                QVERIFY(QDir().mkdir(path));
+            QCOMPARE(::chmod(native(path).constData(), 0777), 0);
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(native(path).constData(), 65534, 65534), 0);
+        }
+
+        const QString name = SingleFrame::serverName();
+        QVERIFY2(!name.startsWith(taken + QLatin1Char('/')) && name != bareName, qPrintable(name));
+        SingleFrame frame(name);
+        QVERIFY(frame.listen());
+        QSignalSpy received(&frame, &SingleFrame::filesReceived);
+        QCOMPARE(SingleFrame::serverName(), name);
+        QCOMPARE(exchange(name, SingleFrame::encode({ "/srv/page.htm" })), QByteArray("OK"));
+        QTRY_COMPARE(received.size(), 1);
     }
 
     // A long display name is shortened so the socket's path still fits, and stays its own.
@@ -272,6 +341,8 @@ private slots:
 
         const QString name = SingleFrame::serverName();
         SingleFrame frame(name);
+        // A message that cannot be one is dropped at once, not when its time is up.
+        frame.setTimeouts({ .message = 3600 * 1000 });
         QVERIFY(frame.listen());
         QSignalSpy received(&frame, &SingleFrame::filesReceived);
         QCOMPARE(exchange(name, message, senderCloses), QByteArray());
@@ -313,6 +384,121 @@ private slots:
         }
         QTRY_COMPARE(openDescriptors(), descriptors);
         QCOMPARE(received.size(), 1);
+    }
+
+    // A flood of senders that connect and stall takes a few of the frame's descriptors, never those
+    // a save needs, and the frame lets go of them all once the senders are gone.
+    void floodOfStalledSendersIsBounded()
+    {
+        const QString name = SingleFrame::serverName();
+        SingleFrame frame(name);
+        frame.setTimeouts({ .message = 3600 * 1000 });
+        QVERIFY(frame.listen());
+        const int descriptors = openDescriptors();
+        const int sockets = openSockets();
+        // Few descriptors left: a frame that took one for every sender would run out.
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(descriptors + SingleFrame::DescriptorReserve + 16);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &old); });
+
+        // The senders are another process, so that their own descriptors count against it.
+        const std::optional<sockaddr_un> address = socketAddress(native(name));
+        QVERIFY(address);
+        int go[2];
+        int done[2];
+        QCOMPARE(::pipe2(go, O_CLOEXEC), 0);
+        QCOMPARE(::pipe2(done, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Only calls that are safe after a fork.
+            ::close(go[1]);
+            ::close(done[0]);
+            ::setrlimit(RLIMIT_NOFILE, &old);
+            int connected = 0;
+            for (int tries = 0; connected < 1000 && tries < 2000; ++tries) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+                if (fd >= 0
+                    && ::connect(fd, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) == 0) {
+                    ++connected;
+                } else {
+                    if (fd >= 0)
+                        ::close(fd);
+                    ::poll(nullptr, 0, 1);
+                }
+            }
+            const char byte = 'x';
+            (void)!::write(done[1], &byte, 1);
+            char wait;
+            (void)!::read(go[0], &wait, 1);
+            ::_exit(0);
+        }
+        ::close(go[0]);
+        ::close(done[1]);
+        QTRY_COMPARE(frame.connectionCount(), SingleFrame::MaxConnections);
+        QCOMPARE(openDescriptors(), descriptors + 2 + SingleFrame::MaxConnections);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                pollfd entry { done[0], POLLIN, 0 };
+                return ::poll(&entry, 1, 0) == 1;
+            },
+            60000));
+        QCOMPARE(frame.connectionCount(), SingleFrame::MaxConnections);
+
+        // Saving a page still works.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        PageWindow *page = fixture.openPage(path);
+        QTest::keyClicks(page->editor(), QStringLiteral("new "));
+        ScriptedDialogs dialogs;
+        commandsFor(page)->saveAction->trigger();
+        QVERIFY(!page->editor()->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
+
+        ::close(go[1]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::close(done[0]);
+        QTRY_COMPARE(frame.connectionCount(), 0);
+        QTRY_COMPARE(openSockets(), sockets);
+    }
+
+    // With its last descriptors about to go, the frame ends a sender's connection at once rather
+    // than hold it, and pages are still saved.
+    void lastDescriptorsAreKeptForPages()
+    {
+        const QString name = SingleFrame::serverName();
+        SingleFrame frame(name);
+        frame.setTimeouts({ .message = 3600 * 1000 });
+        QVERIFY(frame.listen());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "old");
+        PageWindow *page = fixture.openPage(path);
+        rlimit old {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+        rlimit low = old;
+        low.rlim_cur = rlim_t(openDescriptors() + SingleFrame::DescriptorReserve / 2);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &old); });
+
+        const int sender = connectToFrame(name);
+        QVERIFY(sender >= 0);
+        QByteArray answer;
+        QTRY_VERIFY(readUntilEnded(sender, answer));
+        ::close(sender);
+        QCOMPARE(answer, QByteArray());
+        QCOMPARE(frame.connectionCount(), 0);
+
+        QTest::keyClicks(page->editor(), QStringLiteral("new "));
+        ScriptedDialogs dialogs;
+        commandsFor(page)->saveAction->trigger();
+        QVERIFY(!page->editor()->Modified());
+        QCOMPARE(readFile(path), QByteArray("new old"));
     }
 
     // A message as long as one may be arrives in pieces and is taken whole; one byte more is not sent.
@@ -556,12 +742,54 @@ private slots:
             QSKIP(qPrintable(QStringLiteral("setpriv refused: ") + QString::fromLocal8Bit(first)));
         QCOMPARE(first, QByteArray("refused\n"));
         // Opened to everyone, the socket still takes nothing from another user.
+        QCOMPARE(::chmod(native(m_temp->path()).constData(), 0711), 0);
         QCOMPARE(::chmod(native(m_runtime->path()).constData(), 0711), 0);
         QCOMPARE(::chmod(native(socketFile(name)).constData(), 0777), 0);
         QCOMPARE(send(client, name, true), QByteArray("dropped\n"));
         QCOMPARE(received.size(), 0);
         QCOMPARE(send(client, name, false), QByteArray("taken\n"));
         QTRY_COMPARE(received.size(), 1);
+    }
+
+    // A socket at the frame's name served by another user: the program started with files hands
+    // that one nothing, not even the message, and opens a frame of its own.
+    void startHandsNothingToAnotherUsersFrame()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to serve a socket as another user");
+        QTemporaryDir program;
+        const QString client = program.filePath(QStringLiteral("localsend"));
+        QVERIFY(QFile::copy(QStringLiteral(LOCALSEND), client));
+        QTemporaryDir shared;
+        for (const QString &folder : { m_temp->path(), program.path(), shared.path() })
+            QCOMPARE(::chmod(native(folder).constData(), folder == shared.path() ? 0777 : 0711), 0);
+        QCOMPARE(::chmod(native(client).constData(), 0755), 0);
+
+        // Made where that user may write, then put at the frame's name, which only this user may.
+        const QString made = shared.filePath(QStringLiteral("theirs.socket"));
+        QProcess theirs;
+        theirs.start(QStringLiteral("setpriv"),
+            { "--reuid=65534", "--regid=65534", "--clear-groups", client, "--listen", made, "2" });
+        QVERIFY(theirs.waitForStarted());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return theirs.canReadLine() || theirs.state() != QProcess::Running; }, 30000));
+        const QByteArray listening = theirs.readLine();
+        if (listening != "listening\n")
+            QSKIP(qPrintable(
+                QStringLiteral("setpriv refused: ") + QString::fromLocal8Bit(theirs.readAllStandardError())));
+        const QString name = SingleFrame::serverName();
+        QCOMPARE(::rename(native(made).constData(), native(name).constData()), 0);
+
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("page.htm")), "<p>page</p>");
+        QProcess start;
+        this->start(start, { "page.htm" }, dir.path());
+        // Its look whether the name is served, then its hand-over that finds the other user.
+        QVERIFY(finishes(theirs));
+        QCOMPARE(theirs.readAllStandardOutput(), QByteArray("0\n0\n"));
+        QCOMPARE(start.state(), QProcess::Running);
+        start.kill();
+        QVERIFY(start.waitForFinished(30000));
     }
 
 private:
@@ -603,6 +831,8 @@ private:
     }
 
     FrameFixture fixture;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QByteArray m_oldTemp;
     std::unique_ptr<QTemporaryDir> m_runtime;
 };
 

@@ -146,6 +146,34 @@ private slots:
         QCOMPARE(readFile(shown), copy.replace("BASE", baseFor(folder).toLatin1()));
     }
 
+    // A page's name may take all 255 bytes a name can have: the copy's name, which adds its own
+    // characters, is cut to fit, never within a character.
+    void longNamedPagesGetACopy_data()
+    {
+        QTest::addColumn<QString>("stem");
+        QTest::newRow("249 bytes") << QString(245, QLatin1Char('n'));
+        QTest::newRow("255 bytes") << QString(251, QLatin1Char('n'));
+        QTest::newRow("254 bytes of two-byte characters") << QString(125, QChar(0xE9));
+    }
+    void longNamedPagesGetACopy()
+    {
+        QFETCH(QString, stem);
+        const QString path = m_pages.filePath(stem + QStringLiteral(".htm"));
+        writeFile(path, "<p>page");
+        PageWindow *page = fixture.openPage(path);
+        page->editor()->setSelStart(page->editor()->textLength());
+        QVERIFY(page->editor()->setSelText(QStringLiteral("!")));
+        commandsFor(page)->viewInBrowserAction->trigger();
+
+        QCOMPARE(m_browser.opened.size(), 1);
+        const QString shown = m_browser.opened.first().toLocalFile();
+        const QString name = QFileInfo(shown).fileName();
+        QCOMPARE(QFileInfo(shown).absolutePath(), BrowserCopies::folder());
+        QVERIFY2(QFile::encodeName(name).size() <= 255, qPrintable(name));
+        QVERIFY2(name.size() > 100 && stem.startsWith(name.left(name.size() - 11)), qPrintable(name));
+        QCOMPARE(readFile(shown), baseFor(m_pages.path()).toLatin1() + "<p>page!");
+    }
+
     void copiesOfOnePageAreKeptApart()
     {
         PageWindow *page = fixture.newPage();

@@ -1,6 +1,9 @@
 // Sends a message of paths to a frame's socket as it is, without the checks a start of the program
-// makes, and prints what came of it. Tests run it as another user.
-//   localsend NAME PATH...      prints "refused", "taken" or "dropped"
+// makes, and prints what came of it; or stands in for another user's frame. Tests run it as
+// another user.
+//   localsend NAME PATH...          prints "refused", "taken" or "dropped"
+//   localsend --listen PATH COUNT   serves a socket at PATH and prints "listening", then for each of
+//                                   COUNT connections the bytes it sent before ending or going quiet
 
 #include "app/singleframe.h"
 #include "support/framesocket.h"
@@ -11,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -25,12 +29,45 @@ bool ready(int fd, short events)
     return result > 0;
 }
 
+// A frame of another user's that takes connections and never answers.
+int listen(const QString &path, int count)
+{
+    const std::optional<sockaddr_un> address = socketAddress(QFile::encodeName(path));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!address || server < 0
+        || ::bind(server, reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0
+        || ::listen(server, 4) != 0) {
+        std::perror("localsend: listen");
+        return 1;
+    }
+    std::printf("listening\n");
+    std::fflush(stdout);
+    for (int i = 0; i < count && ready(server, POLLIN); ++i) {
+        const int fd = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return 1;
+        qsizetype received = 0;
+        char bytes[4096];
+        for (ssize_t read = 1; read > 0 && ready(fd, POLLIN);) {
+            read = ::recv(fd, bytes, sizeof bytes, 0);
+            received += std::max<ssize_t>(read, 0);
+        }
+        ::close(fd);
+        std::printf("%lld\n", static_cast<long long>(received));
+        std::fflush(stdout);
+    }
+    ::close(server);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args.at(1) == QLatin1String("--listen"))
+        return listen(args.at(2), args.at(3).toInt());
     if (args.size() < 3) {
         std::fprintf(stderr, "usage: localsend NAME PATH...\n");
         return 2;
