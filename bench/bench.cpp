@@ -11,6 +11,7 @@
 #include "cases.h"
 
 #include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "platform/application.h"
 #include "wizard/pagewizard.h"
 
@@ -189,6 +190,8 @@ int runCases(const QString &words)
                 for (PageWizard *wizard : workbench.frame->findChildren<PageWizard *>())
                     delete wizard;
             };
+            // A large page opens only with 32 KB pages off; every other page with them on, as at first.
+            PageWindow::setSmallPages(!isLarge(page));
             Row row { name, pageShown, {}, c.limit, {}, {} };
             run(true, row);
             if (c.uncolouredColumn)
@@ -210,7 +213,7 @@ int runCases(const QString &words)
     printTable(rows);
     std::printf("\n");
     for (PageKind kind : { PageKind::ShortLines, PageKind::LongLines, PageKind::Utf8ShortLines,
-             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table })
+             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table, PageKind::LargeHtml })
         std::printf("%s.\n", qPrintable(pageLegend(kind)));
     for (const QString &note : std::as_const(notes))
         std::printf("%s\n", qPrintable(note));

@@ -443,10 +443,11 @@ Measured openCommand(Workbench &w, PageKind page)
 // What a bare editor does to save: its plain text with CR LF, through QSaveFile; with syncFolder,
 // the folder synced after the rename as well, as Corvane does so that a saved page is still there
 // if the computer stops right after.
-void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFolder)
+void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFolder, bool crLf = true)
 {
     QString text = bare->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (crLf)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
@@ -468,6 +469,8 @@ Measured saving(Workbench &w, PageKind page, bool syncFolder)
     PageMemo *memo = ours->editor();
     const QString path = w.scratchPath(QStringLiteral("bare.htm"));
     const bool utf8 = page == PageKind::Utf8ShortLines;
+    // The large page keeps LF, which the bare editor writes as it holds it.
+    const bool crLf = !isLarge(page);
     return {
         timed(
             memo, [memo] { memo->setModified(true); },
@@ -477,7 +480,7 @@ Measured saving(Workbench &w, PageKind page, bool syncFolder)
             [] { PageFile::waitForFolderSyncs(); }),
         timed(
             bare, [bare = bare] { bare->document()->setModified(true); },
-            [bare = bare, path, utf8, syncFolder] { saveBare(bare, path, utf8, syncFolder); }),
+            [bare = bare, path, utf8, syncFolder, crLf] { saveBare(bare, path, utf8, syncFolder, crLf); }),
     };
 }
 
@@ -549,8 +552,8 @@ Measured encodingDetected(Workbench &w, PageKind page)
 {
     const QString path = w.writeFile(QStringLiteral("detect.htm"), pageFile(page));
     return {
-        timedCall([path] { PageFile::load(path); }),
-        timedCall([path] { PageFile::load(path, Encoding::windows1252()); }),
+        timedCall([path] { PageFile::load(path, PageFile::Limits::smallPages()); }),
+        timedCall([path] { PageFile::load(path, PageFile::Limits::smallPages(), Encoding::windows1252()); }),
     };
 }
 
@@ -784,6 +787,7 @@ constexpr PageKind Utf8Page = PageKind::Utf8ShortLines;
 constexpr PageKind Paragraphs = PageKind::Paragraphs;
 constexpr PageKind Pictures = PageKind::Pictures;
 constexpr PageKind Table = PageKind::Table;
+constexpr PageKind Large = PageKind::LargeHtml;
 
 // Resident memory once what is free has gone back to the system.
 qint64 residentBytes()
@@ -805,35 +809,35 @@ const std::vector<Case> &cases()
         // name                                           pages             function            limit               rounds
         { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 }, false },
         { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 }, false },
-        { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
-        { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Typing a character at the start",              { Short, Long, Large },  typingAtTheStart, ratio(1.2), { 31, 201 } },
+        { "Typing a character at the end",                { Short, Long, Large },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Typing a word of 8 characters at the end",     { Short, Long },  typingAWord, ratio(1.2), { 31, 101 } },
         { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8, ratio(1.2), { 31, 201 } },
         { "The status bar's own frame after a key",       { Short },        statusAfterAKey,    under(16),          { 31, 201 } },
-        { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
-        { "Link markup on 10 KB",                         { Short, Long },  link },
-        { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },
-        { "Select all",                                   { Short, Long },  selectAll },
-        { "Cut of the whole page",                        { Short, Long },  cut },
-        { "Paste of the whole page",                      { Short, Long },  paste },
+        { "Wrapping markup (Bold) on 20 KB",              { Short, Long, Large },  wrapping },
+        { "Link markup on 10 KB",                         { Short, Long, Large },  link },
+        { "Fixed markup (<br>) at the end",               { Short, Long, Large },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Select all",                                   { Short, Long, Large },  selectAll },
+        { "Cut of the whole page",                        { Short, Long, Large },  cut },
+        { "Paste of the whole page",                      { Short, Long, Large },  paste },
         { "Word Wrap on",                                 { Short, Long },  wordWrapOn },
         { "Word Wrap off",                                { Short, Long },  wordWrapOff },
-        { "Open",                                         { Short, Long },  openCommand },
-        { "Save",                                         { Short, Long },  saveCommand, ratio(1.2), { 31, 201 } },
+        { "Open",                                         { Short, Long, Large },  openCommand },
+        { "Save",                                         { Short, Long, Large },  saveCommand, ratio(1.2), { 31, 201 } },
         { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder, ratio(1.2), { 31, 201 } },
         { "Wizard OK with a 32 KB import",                { Short },        wizard,             { 1.2, 40 } },
         { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
         { "Hand-over of 3000 paths",                      {},               handOver,           under(1000),        { 3, 3 } },
-        { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
+        { "Twenty pages open, memory",                    { Short, Long, Large },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
-        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 }, false },
-        { "Colour tags on, the lines in sight coloured",  { Short, Long },  colouringInSight,   under(16),          { 7, 31 }, false },
-        { "Colour tags on, to every line worked out",     { Short, Long },  colouringThePage,   under(100),         { 7, 31 }, false },
-        { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
+        { "Typing with tag colours, against without",     { Short, Long, Large },  typingColoured, ratio(1.2), { 31, 201 }, false },
+        { "Colour tags on, the lines in sight coloured",  { Short, Long, Large },  colouringInSight,   under(16),          { 7, 31 }, false },
+        { "Colour tags on, to every line worked out",     { Short, Long, Large },  colouringThePage,   under(100),         { 7, 31 }, false },
+        { "Tag check of a full page",                     { Short, Long, Large },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
-        { "Find next, the one match at the end",          { Short, Long },  findNext },
-        { "Replace all",                                  { Short, Long },  replaceAll },
+        { "Find next, the one match at the end",          { Short, Long, Large },  findNext },
+        { "Replace all",                                  { Short, Long, Large },  replaceAll },
         // Settings of Qt's on both sides, for the commands that cost the bare editor most.
         { "Typing at the end, both without shaping",      { Long },         typingWithoutShaping },
         { "Typing at the end, both caching line layouts", { Long },         typingCachingLayouts },

@@ -38,6 +38,7 @@ PageMemo::PageMemo(QWidget *parent)
     setTabChangesFocus(false);
     updateTabStops();
     connect(&m_page, &MemoDocument::encodingChanged, this, &PageMemo::encodingChanged);
+    connect(&m_page, &MemoDocument::lineBreakChanged, this, &PageMemo::lineBreakChanged);
     connect(&m_drops, &MemoDrops::filesDropped, this, &PageMemo::filesDropped);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &PageMemo::keepCaretLineShaped);
 }
@@ -50,12 +51,18 @@ bool PageMemo::convertTo(Encoding encoding)
     return false;
 }
 
+bool PageMemo::convertLineBreaks(LineBreak lineBreak)
+{
+    if (m_page.convertLineBreaks(lineBreak))
+        return true;
+    QApplication::beep();
+    return false;
+}
+
 QString PageMemo::SelText() const
 {
-    // QTextCursor marks block ends with U+2029; the page writes CR LF.
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return text;
+    // QTextCursor marks block ends with U+2029; the page writes its own line breaks.
+    return lineBreak().apply(MemoDocument::memoTextOf(textCursor()));
 }
 
 bool PageMemo::setSelText(const QString &value)
