@@ -22,7 +22,10 @@ FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
 # opens a page through the desktop entry as a file manager does.
+# The preview's browser engine plugin: QtWebEngine's headers and library; the SVG picture plugin
+# (libqt6svg6) for pages' SVG pictures in the preview of Qt's rich text.
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
+          qt6-webengine-dev libqt6webenginewidgets6 libqt6svg6
           fonts-dejavu-core poppler-utils
           dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin)
 
@@ -40,7 +43,7 @@ install_missing() {
 }
 
 # The sources' format, checked with clang-format 14 exactly: other versions format differently.
-SOURCES=(app bench document fuzz markup pageformat platform tests wizard)
+SOURCES=(app bench document fuzz markup pageformat platform preview tests wizard)
 check_format() {
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 \
         | xargs -0 clang-format-14 --style=file --dry-run --Werror
@@ -128,7 +131,8 @@ test)
     build_sanitized
     sanitizer_options
     # The soak test runs for minutes in the plain build; under the sanitizers it would take far longer.
-    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE soak)
+    # The browser engine's tests stay out too: QtWebEngine is not built for the sanitizers.
+    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE 'soak|webengine')
     fuzz_all
     ;;
 build)

@@ -1,6 +1,7 @@
 // The preview dock beside the page windows, and the speed bar above it.
 #include "app/pagepreview.h"
-#include "app/previewview.h"
+#include "preview/previewview.h"
+#include "preview/richtextpage.h"
 #include "support/framefixture.h"
 #include "support/recordingbrowser.h"
 #include "support/testfiles.h"
@@ -296,7 +297,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QColor, colour);
-        QCOMPARE(PagePreview::pageColour(value), colour);
+        QCOMPARE(pageColour(value), colour);
     }
 
 private:
