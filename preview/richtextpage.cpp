@@ -4,6 +4,7 @@
 #include "preview/resourcefiles.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextFrame>
 
 namespace {
@@ -67,18 +68,25 @@ private:
     ResourceFiles *m_files;
 };
 
-// Whether a body tag of the page gives the colour as its bgcolor (rather than its CSS).
-bool isBgcolorOfABody(const QString &page, const QColor &colour)
+// The background the page's CSS gives its body, where Qt lets a bgcolor win over it: the page up to
+// its first body tag, read with that tag's bgcolor left out.
+QBrush cssBodyBackground(const QString &page, const QUrl &folder, ResourceFiles *files)
 {
-    bool found = false;
+    QString probe;
     PageTags::forEachStartTag(page, [&](const PageTags::StartTag &tag) {
-        if (isNamed(tag.name, "body")) {
-            const std::optional<QString> value = PageTags::attribute(tag.attributes, u"bgcolor");
-            found = value && pageColour(*value) == colour;
-        }
-        return !found;
+        if (!isNamed(tag.name, "body"))
+            return true;
+        QString body = page.mid(tag.begin, tag.end - tag.begin);
+        static const QRegularExpression bgcolor(
+            QStringLiteral("\\bbgcolor\\s*="), QRegularExpression::CaseInsensitiveOption);
+        body.replace(bgcolor, QStringLiteral("data-bgcolor="));
+        probe = page.left(tag.begin) + body + QLatin1String("</body>");
+        return false;
     });
-    return found;
+    RichTextDocument document(files);
+    document.setBaseUrl(folder);
+    document.setHtml(richTextSource(probe));
+    return document.rootFrame()->frameFormat().background();
 }
 
 } // namespace
@@ -169,11 +177,13 @@ RichTextPage makeRichTextPage(
     document->setBaseUrl(folder);
     document->setHtml(richTextSource(page));
     QTextFrameFormat root = document->rootFrame()->frameFormat();
-    const QBrush given = root.background();
     // A background of the page's CSS is kept; one from a bgcolor is the first body tag's.
-    if (given.style() == Qt::SolidPattern && !isBgcolorOfABody(page, given.color())) {
-        made.background = given.color();
-    } else if (given.style() != Qt::TexturePattern) {
+    const QBrush css = bgcolor.isValid() ? cssBodyBackground(page, folder, files) : root.background();
+    if (css.style() == Qt::SolidPattern) {
+        made.background = css.color();
+        root.setBackground(css);
+        document->rootFrame()->setFrameFormat(root);
+    } else if (root.background().style() != Qt::TexturePattern) {
         root.setBackground(made.background);
         document->rootFrame()->setFrameFormat(root);
     }
