@@ -113,6 +113,11 @@ void PagePreview::dropEngine()
     m_view = nullptr;
 }
 
+bool PagePreview::dropPending() const
+{
+    return m_drop->isActive();
+}
+
 void PagePreview::visibilityChanged()
 {
     showCheckMark();

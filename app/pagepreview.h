@@ -46,6 +46,8 @@ public:
     QString engineNote() const;
     // Lets the engine go now, as the preview does once hidden for a while.
     void dropEngine();
+    // True while the preview is hidden and its engine not yet let go.
+    bool dropPending() const;
 
     // What the pause's end does: renders, unless a key came meanwhile, which waits for another pause.
     // Public for the tests, which play a key arriving just as a pause ends.

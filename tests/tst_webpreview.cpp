@@ -6,7 +6,9 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
 #include <QDockWidget>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -236,6 +238,71 @@ private slots:
             evaluate(view, QStringLiteral("(document.getElementById('last') || {}).innerText")).toString(),
             QStringLiteral("Last"), 30000);
         QCOMPARE(evaluate(view, QStringLiteral("document.getElementsByTagName('p').length")).toInt(), 80002);
+    }
+
+    // A page whose script never ends holds up neither the keys nor the next page.
+    void scriptThatNeverEndsHoldsUpNothing()
+    {
+        PageWindow *page = fixture.newPage();
+        page->editor->setFocus();
+        page->editor->selectAll();
+        QVERIFY(page->editor->setSelText(QStringLiteral("<p>Before<script>for (;;) {}</script>")));
+        preview->setShown(true);
+        auto *view = qobject_cast<QWebEngineView *>(preview->engine()->view());
+        QVERIFY(view);
+        QTRY_VERIFY(preview->renders() > 0);
+        QTest::keyClick(page->editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page->editor, QStringLiteral("<p>After"));
+        QCOMPARE(page->editor->text(), QStringLiteral("<p>After"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''"))
+                .toString()
+                .contains(QStringLiteral("After")),
+            30000);
+    }
+
+    // Hidden for a while, the preview lets the engine go, its processes with it; shown again, it
+    // makes another.
+    void hiddenPreviewLetsTheEngineGo()
+    {
+        fixture.newPage();
+        QWebEngineView *view = showActivePage();
+        QVERIFY(view);
+        const qint64 renderer = view->page()->renderProcessPid();
+        QVERIFY(renderer > 0);
+        const QString process = QStringLiteral("/proc/%1/stat").arg(renderer);
+        QVERIFY(QFile::exists(process));
+        preview->setShown(false);
+        QVERIFY(preview->dropPending());
+        preview->dropEngine(); // what the pause after hiding ends in
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(process) || readFile(process).contains(") Z "), 20000);
+        QVERIFY(showActivePage());
+        QVERIFY(evaluate(qobject_cast<QWebEngineView *>(preview->engine()->view()),
+            QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .contains(QStringLiteral("Enter your text here")));
+    }
+
+    // With the focus in the preview, Ctrl+C copies the preview's selection, not the page's Center.
+    void keysInThePreview()
+    {
+        PageWindow *page = fixture.newPage();
+        page->editor->selectAll();
+        QVERIFY(page->editor->setSelText(QStringLiteral("<p>Copied words")));
+        page->editor->setSelStart(0);
+        QWebEngineView *view = showActivePage();
+        QVERIFY(view);
+        QTRY_VERIFY(evaluate(view, QStringLiteral("document.body.innerText"))
+                        .toString()
+                        .contains(QStringLiteral("Copied")));
+        evaluate(view, QStringLiteral("window.getSelection().selectAllChildren(document.body); 1"));
+        QApplication::clipboard()->clear();
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::clipboard()->text().trimmed(), QStringLiteral("Copied words"));
+        QCOMPARE(page->editor->text(), QStringLiteral("<p>Copied words"));
     }
 
 private:

@@ -2,6 +2,10 @@
 
 #include "preview/webengine/pageschemehandler.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -84,6 +88,7 @@ void WebPreviewEngine::makePage()
         // A load that a newer one cut short shows nothing.
         if (!loaded)
             return;
+        m_loading.invalidate();
         page->runJavaScript(scrollScript(), PreviewWorld);
         if (pageShown)
             pageShown();
@@ -91,6 +96,7 @@ void WebPreviewEngine::makePage()
     if (m_view)
         m_view->setPage(page);
     m_renders = 0;
+    m_loading.invalidate();
     // The page before its profile.
     delete oldPage;
     delete oldProfile;
@@ -98,10 +104,11 @@ void WebPreviewEngine::makePage()
 
 void WebPreviewEngine::show(const QString &page, const QUrl &folder, const QString &fileName)
 {
-    if (++m_renders > RendersPerPage) {
+    // The processes' memory is looked at every tenth render: it reads every process's status.
+    const bool stuck = m_loading.isValid() && m_loading.elapsed() > StuckMilliseconds;
+    if (++m_renders > RendersPerPage || stuck || (m_renders % 10 == 0 && processBytes() > MostProcessBytes))
         makePage();
-        m_renders = 1;
-    }
+    m_loading.start();
     m_address = PageSchemeHandler::pageAddress(folder, fileName);
     m_pages->setPage(m_address, page.toUtf8());
     // Scrolled where the last page was as soon as the new one's document is there, before the
@@ -142,4 +149,47 @@ void WebPreviewEngine::leave(const QUrl &address)
 {
     if (linkFollowed)
         linkFollowed(PageSchemeHandler::fileAddress(address));
+}
+
+qint64 WebPreviewEngine::processBytes()
+{
+    // Every process's parent, then the resident sets of the program's descendants.
+    QHash<qint64, qint64> parents;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : processes) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields[1].toLongLong());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto descends = [&parents, self](qint64 pid) {
+        for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+            pid = parents.value(pid, 0);
+            if (pid == self)
+                return true;
+        }
+        return false;
+    };
+    qint64 bytes = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        if (!descends(it.key()))
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(it.key()));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                bytes += line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include "preview/previewengine.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -13,13 +14,21 @@ class QWebEngineView;
 
 // The preview by the browser engine: the page as a browser shows it, in a process of its own, so
 // that a page that never settles holds up nothing of the editor. The page and its profile are made
-// anew every RendersPerPage renders, which lets the engine's memory go back to what one page needs.
+// anew, which ends their processes and lets the engine's memory go back to what one page needs:
+// every RendersPerPage renders; when the engine's processes hold more than MostProcessBytes; and
+// when a page has not finished loading StuckMilliseconds after it was given (a script that never
+// ends holds its process, and a page of the same profile would wait on it).
 class WebPreviewEngine : public QObject, public PreviewEngine
 {
     Q_OBJECT
 
 public:
     static constexpr int RendersPerPage = 100;
+    static constexpr qint64 MostProcessBytes = qint64(384) << 20;
+    static constexpr int StuckMilliseconds = 3000;
+
+    // The memory (resident set) of the engine's processes: the program's child processes and theirs.
+    static qint64 processBytes();
 
     explicit WebPreviewEngine(QWidget *parent);
     ~WebPreviewEngine() override;
@@ -40,5 +49,7 @@ private:
     PageSchemeHandler *m_pages = nullptr;
     QUrl m_address;
     int m_renders = 0;
+    // Since the page being loaded was given; invalid once it is loaded.
+    QElapsedTimer m_loading;
     double m_share = 0;
 };
