@@ -20,10 +20,44 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const QLatin1String ShownKey("preview/shown");
 const QLatin1String WidthKey("preview/width");
+
+// Runs work once, after the frame's first paint: the browser engine does not start before the
+// frame has been painted (it crashes, finding no OpenGL context of Qt's to share), and the first
+// frame need not wait for it.
+class AfterFramePainted : public QObject
+{
+public:
+    AfterFramePainted(QWidget *frame, std::function<void()> work)
+        : QObject(frame)
+        , m_work(std::move(work))
+    {
+        frame->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_work();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
 
 } // namespace
 
@@ -36,6 +70,11 @@ PagePreview::PagePreview(MainFrame *frame)
     m_drop->setSingleShot(true);
     m_drop->setInterval(DropAfterMilliseconds);
     connect(m_drop, &QTimer::timeout, this, guarded([this] { dropEngine(); }));
+    new AfterFramePainted(frame, [this] {
+        m_framePainted = true;
+        if (isShown())
+            render();
+    });
     m_pause->setSingleShot(true);
     m_pause->setInterval(PauseMilliseconds);
     connect(m_pause, &QTimer::timeout, this, guarded([this] { pauseEnded(); }));
@@ -231,6 +270,9 @@ void PagePreview::pauseEnded()
 void PagePreview::render()
 {
     m_pause->stop();
+    // Rendered once the frame has painted.
+    if (!m_framePainted)
+        return;
     ++m_renders;
     makeEngine();
     if (!m_page || m_page->isClosing()) {

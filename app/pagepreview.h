@@ -95,6 +95,7 @@ private:
     quint64 m_keysAtPauseEnd = 0;
     int m_renders = 0;
     int m_pagesShown = 0;
+    bool m_framePainted = false;
     // Between a pause's end and the render it asks for.
     bool m_awaitingTurn = false;
     // The dock's width is known: remembered, or given the first time it was shown.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QtPlugin>
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
     // Scrolls so that the share of the page's scroll range (0 its top, 1 its end) is at the top of
     // the view, now and for every page shown after, until it is scrolled again.
     virtual void scrollTo(double share) = 0;
+
+    // Runs a script in the page shown and calls back with what it gives (an invalid value where the
+    // engine runs no scripts); for the tests and the benchmark, which look at the page's layout.
+    virtual void runScript(const QString &script, std::function<void(const QVariant &)> done) = 0;
 
     // Called with the absolute address of every link that leaves the page, clicked or followed by a
     // script; a link to a place in the page itself scrolls there without it.

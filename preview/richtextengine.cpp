@@ -131,3 +131,9 @@ void RichTextEngine::applyScroll()
     QScrollBar *bar = m_view->verticalScrollBar();
     bar->setValue(int(bar->maximum() * m_share + 0.5));
 }
+
+void RichTextEngine::runScript(const QString &, std::function<void(const QVariant &)> done)
+{
+    // Qt's rich text runs no scripts.
+    done(QVariant());
+}

@@ -1,4 +1,6 @@
-// The preview by the browser engine's plugin, on the offscreen platform with the real engine.
+// The preview by the browser engine's plugin, on the offscreen platform with the real engine. The
+// test links no part of the engine, as the program does not: the engine's library, linked, would
+// set up OpenGL for it before the application starts, and hide what the plugin must do itself.
 #include "app/pagepreview.h"
 #include "preview/previewplugin.h"
 #include "support/framefixture.h"
@@ -7,6 +9,7 @@
 #include "support/testmain.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QJsonDocument>
@@ -14,8 +17,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <memory>
 #include <unistd.h>
@@ -30,28 +31,59 @@ const bool sandboxOffForRoot = [] {
     return true;
 }();
 
+// The frame's preview, while a test runs.
+PagePreview *shownPreview = nullptr;
+
 // What a script run in the page's own world returns; an invalid value when it gives nothing in time.
-QVariant evaluate(QWebEngineView *view, const QString &script)
+QVariant evaluate(const QString &script)
 {
     auto result = std::make_shared<std::optional<QVariant>>();
-    view->page()->runJavaScript(script, [result](const QVariant &value) { *result = value; });
+    shownPreview->engine()->runScript(script, [result](const QVariant &value) { *result = value; });
     if (!QTest::qWaitFor([result] { return result->has_value(); }, 20000))
         return {};
     return **result;
 }
 
 // An element's box in the view, from the page's layout.
-QRectF boxOf(QWebEngineView *view, const QString &selector)
+QRectF boxOf(const QString &selector)
 {
     const QString script
         = QStringLiteral("(function() { var e = document.querySelector('%1');"
                          " if (!e) return ''; var r = e.getBoundingClientRect();"
                          " return JSON.stringify({x: r.x, y: r.y, w: r.width, h: r.height}); })()")
               .arg(selector);
-    const QJsonObject box = QJsonDocument::fromJson(evaluate(view, script).toString().toUtf8()).object();
+    const QJsonObject box = QJsonDocument::fromJson(evaluate(script).toString().toUtf8()).object();
     if (box.isEmpty())
         return {};
     return QRectF(box[u"x"].toDouble(), box[u"y"].toDouble(), box[u"w"].toDouble(), box[u"h"].toDouble());
+}
+
+// How many of the engine's page processes run: the processes its zygotes (this process's children)
+// forked, not yet ended.
+int pageProcesses()
+{
+    QHash<qint64, qint64> parents;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number)
+            continue;
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() >= 2 && fields[0] != "Z")
+            parents.insert(pid, fields[1].toLongLong());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    int count = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        const qint64 parent = it.value();
+        qint64 pid = parent;
+        int depth = 1;
+        for (; depth < 16 && pid > 1 && pid != self; ++depth)
+            pid = parents.value(pid, 0);
+        count += pid == self && depth >= 2;
+    }
+    return count;
 }
 
 } // namespace
@@ -69,6 +101,7 @@ private slots:
         QVERIFY(fixture.start());
         frame = fixture.frame;
         preview = frame->pagePreview;
+        shownPreview = preview;
         frame->resize(1200, 900);
     }
     void cleanup() { fixture.stop(); }
@@ -96,28 +129,27 @@ private slots:
             "<main><div id=\"one\">1</div><div id=\"two\">2</div><div id=\"three\">3</div></main>\n"
             "<form><input id=\"name\" name=\"name\"><button id=\"send\">Send</button></form>\n"
             "<details id=\"more\"><summary>More</summary><p id=\"hidden\">Hidden</p></details>\n");
-        QWebEngineView *view = showPage(dir.filePath(QStringLiteral("index.html")));
+        QWidget *view = showPage(dir.filePath(QStringLiteral("index.html")));
         QVERIFY(view);
         QCOMPARE(preview->engineNote(), QString());
 
         const int width = view->width();
-        QTRY_COMPARE(boxOf(view, QStringLiteral("#logo")), QRectF(0, 6, 48, 48));
-        const QRectF nav = boxOf(view, QStringLiteral("#nav"));
+        QTRY_COMPARE(boxOf(QStringLiteral("#logo")), QRectF(0, 6, 48, 48));
+        const QRectF nav = boxOf(QStringLiteral("#nav"));
         QCOMPARE(nav.right(), double(width)); // pushed to the right edge by margin-left: auto
-        QCOMPARE(boxOf(view, QStringLiteral("#one")).topLeft().x(), 0.0);
-        QCOMPARE(boxOf(view, QStringLiteral("#two")).x(), 120.0);
-        QCOMPARE(boxOf(view, QStringLiteral("#two")).width(), 200.0);
-        QCOMPARE(boxOf(view, QStringLiteral("#three")).x(), 340.0);
-        QCOMPARE(boxOf(view, QStringLiteral("#one")).y(), boxOf(view, QStringLiteral("#three")).y());
+        QCOMPARE(boxOf(QStringLiteral("#one")).topLeft().x(), 0.0);
+        QCOMPARE(boxOf(QStringLiteral("#two")).x(), 120.0);
+        QCOMPARE(boxOf(QStringLiteral("#two")).width(), 200.0);
+        QCOMPARE(boxOf(QStringLiteral("#three")).x(), 340.0);
+        QCOMPARE(boxOf(QStringLiteral("#one")).y(), boxOf(QStringLiteral("#three")).y());
         // The form's controls are there, side by side; the closed <details> hides its text.
-        const QRectF name = boxOf(view, QStringLiteral("#name"));
-        const QRectF send = boxOf(view, QStringLiteral("#send"));
+        const QRectF name = boxOf(QStringLiteral("#name"));
+        const QRectF send = boxOf(QStringLiteral("#send"));
         QVERIFY(name.width() > 100 && name.height() > 10);
         QCOMPARE(send.y() < name.bottom(), true);
         QVERIFY(send.x() >= name.right());
-        QCOMPARE(boxOf(view, QStringLiteral("#more")).height(),
-            boxOf(view, QStringLiteral("#more summary")).height());
-        QVERIFY(!evaluate(view, QStringLiteral("document.getElementById('more').innerText"))
+        QCOMPARE(boxOf(QStringLiteral("#more")).height(), boxOf(QStringLiteral("#more summary")).height());
+        QVERIFY(!evaluate(QStringLiteral("document.getElementById('more').innerText"))
                      .toString()
                      .contains(QStringLiteral("Hidden")));
         // The logo is drawn: its red shows where the layout put it.
@@ -133,12 +165,11 @@ private slots:
         writeFile(dir.filePath(QStringLiteral("dark.css")), "body { background: #000; color: #fff; }");
         writeFile(dir.filePath(QStringLiteral("p.htm")),
             "<link rel=\"stylesheet\" href=\"dark.css\">\n<p>Visible text");
-        QWebEngineView *view = showPage(dir.filePath(QStringLiteral("p.htm")));
+        QWidget *view = showPage(dir.filePath(QStringLiteral("p.htm")));
         QVERIFY(view);
-        QTRY_COMPARE(evaluate(view, QStringLiteral("document.body.innerText")).toString(),
-            QStringLiteral("Visible text"));
         QTRY_COMPARE(
-            evaluate(view, QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
+            evaluate(QStringLiteral("document.body.innerText")).toString(), QStringLiteral("Visible text"));
+        QTRY_COMPARE(evaluate(QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
             QStringLiteral("rgb(0, 0, 0)"));
     }
 
@@ -153,11 +184,11 @@ private slots:
         QVERIFY(page->editor->setSelText(lines.join(QLatin1Char('\n'))));
         page->editor->setSelStart(
             page->editor->toPagePosition(page->editor->document()->findBlockByNumber(100).position()));
-        QWebEngineView *view = showActivePage();
+        QWidget *view = showActivePage();
         QVERIFY(view);
-        const auto scrolled = [view] { return evaluate(view, QStringLiteral("window.scrollY")).toDouble(); };
-        const auto range = [view] {
-            return evaluate(view, QStringLiteral("document.scrollingElement.scrollHeight - innerHeight"))
+        const auto scrolled = [] { return evaluate(QStringLiteral("window.scrollY")).toDouble(); };
+        const auto range = [] {
+            return evaluate(QStringLiteral("document.scrollingElement.scrollHeight - innerHeight"))
                 .toDouble();
         };
         QTRY_VERIFY(qAbs(scrolled() - range() / 2) <= 2);
@@ -168,7 +199,7 @@ private slots:
             const int renders = preview->renders();
             QTest::keyClicks(page->editor, QStringLiteral("x"));
             QTRY_VERIFY(preview->renders() > renders && preview->pagesShown() == preview->renders());
-            QTRY_VERIFY(evaluate(view, QStringLiteral("document.body.innerText"))
+            QTRY_VERIFY(evaluate(QStringLiteral("document.body.innerText"))
                             .toString()
                             .contains(QStringLiteral("x").repeated(i + 1)));
             QCOMPARE(scrolled(), middle);
@@ -192,10 +223,10 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("links.htm"));
         writeFile(path, html);
         RecordingBrowser browser;
-        QWebEngineView *view = showPage(path);
+        QWidget *view = showPage(path);
         QVERIFY(view);
         const auto click = [view](const QString &selector) {
-            const QRectF box = boxOf(view, selector);
+            const QRectF box = boxOf(selector);
             QVERIFY(!box.isEmpty());
             QWidget *target = view->focusProxy() ? view->focusProxy() : view;
             QTest::mouseClick(target, Qt::LeftButton, {}, box.center().toPoint());
@@ -205,18 +236,17 @@ private slots:
             browser.opened, QList<QUrl>({ QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.htm"))) }));
 
         click(QStringLiteral("#down"));
-        QTRY_VERIFY(evaluate(view, QStringLiteral("window.scrollY")).toDouble() > 0);
+        QTRY_VERIFY(evaluate(QStringLiteral("window.scrollY")).toDouble() > 0);
         QCOMPARE(browser.opened.size(), 1);
 
-        evaluate(view, QStringLiteral("location.href = 'https://example.org/away'; 1"));
+        evaluate(QStringLiteral("location.href = 'https://example.org/away'; 1"));
         QTRY_COMPARE(browser.opened.size(), 2);
         QCOMPARE(browser.opened.last(), QUrl(QStringLiteral("https://example.org/away")));
-        QCOMPARE(evaluate(view, QStringLiteral("window.open('https://example.org/popup') === null")),
-            QVariant(true));
+        QCOMPARE(
+            evaluate(QStringLiteral("window.open('https://example.org/popup') === null")), QVariant(true));
         QCOMPARE(browser.opened.size(), 2);
-        QVERIFY(evaluate(view, QStringLiteral("document.body.innerText"))
-                    .toString()
-                    .contains(QStringLiteral("End")));
+        QVERIFY(
+            evaluate(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("End")));
     }
 
     // A page of several megabytes reaches the engine whole (the page memo holds less: the engine is
@@ -224,7 +254,7 @@ private slots:
     void largePageShowsWhole()
     {
         fixture.newPage();
-        QWebEngineView *view = showActivePage();
+        QWidget *view = showActivePage();
         QVERIFY(view);
         QString html = QStringLiteral("<!DOCTYPE html><p id=\"first\">First");
         for (int i = 0; i < 80000; ++i)
@@ -235,9 +265,9 @@ private slots:
         preview->engine()->show(
             html, QUrl::fromLocalFile(dir.path() + QLatin1Char('/')), QStringLiteral("big.htm"));
         QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(view, QStringLiteral("(document.getElementById('last') || {}).innerText")).toString(),
+            evaluate(QStringLiteral("(document.getElementById('last') || {}).innerText")).toString(),
             QStringLiteral("Last"), 30000);
-        QCOMPARE(evaluate(view, QStringLiteral("document.getElementsByTagName('p').length")).toInt(), 80002);
+        QCOMPARE(evaluate(QStringLiteral("document.getElementsByTagName('p').length")).toInt(), 80002);
     }
 
     // A page whose script never ends holds up neither the keys nor the next page.
@@ -248,16 +278,15 @@ private slots:
         page->editor->selectAll();
         QVERIFY(page->editor->setSelText(QStringLiteral("<p>Before<script>for (;;) {}</script>")));
         preview->setShown(true);
-        auto *view = qobject_cast<QWebEngineView *>(preview->engine()->view());
+        auto *view = preview->engine()->view();
         QVERIFY(view);
         QTRY_VERIFY(preview->renders() > 0);
         QTest::keyClick(page->editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(page->editor, QStringLiteral("<p>After"));
         QCOMPARE(page->editor->text(), QStringLiteral("<p>After"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''"))
-                .toString()
-                .contains(QStringLiteral("After")),
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
+                                     .toString()
+                                     .contains(QStringLiteral("After")),
             30000);
     }
 
@@ -266,19 +295,15 @@ private slots:
     void hiddenPreviewLetsTheEngineGo()
     {
         fixture.newPage();
-        QWebEngineView *view = showActivePage();
+        QWidget *view = showActivePage();
         QVERIFY(view);
-        const qint64 renderer = view->page()->renderProcessPid();
-        QVERIFY(renderer > 0);
-        const QString process = QStringLiteral("/proc/%1/stat").arg(renderer);
-        QVERIFY(QFile::exists(process));
+        QVERIFY(pageProcesses() > 0);
         preview->setShown(false);
         QVERIFY(preview->dropPending());
         preview->dropEngine(); // what the pause after hiding ends in
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(process) || readFile(process).contains(") Z "), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageProcesses(), 0, 20000);
         QVERIFY(showActivePage());
-        QVERIFY(evaluate(qobject_cast<QWebEngineView *>(preview->engine()->view()),
-            QStringLiteral("document.body.innerText"))
+        QVERIFY(evaluate(QStringLiteral("document.body.innerText"))
                     .toString()
                     .contains(QStringLiteral("Enter your text here")));
     }
@@ -290,12 +315,12 @@ private slots:
         page->editor->selectAll();
         QVERIFY(page->editor->setSelText(QStringLiteral("<p>Copied words")));
         page->editor->setSelStart(0);
-        QWebEngineView *view = showActivePage();
+        QWidget *view = showActivePage();
         QVERIFY(view);
-        QTRY_VERIFY(evaluate(view, QStringLiteral("document.body.innerText"))
+        QTRY_VERIFY(evaluate(QStringLiteral("document.body.innerText"))
                         .toString()
                         .contains(QStringLiteral("Copied")));
-        evaluate(view, QStringLiteral("window.getSelection().selectAllChildren(document.body); 1"));
+        evaluate(QStringLiteral("window.getSelection().selectAllChildren(document.body); 1"));
         QApplication::clipboard()->clear();
         QWidget *target = view->focusProxy() ? view->focusProxy() : view;
         target->setFocus();
@@ -307,16 +332,16 @@ private slots:
 
 private:
     // Opens the file and shows the preview; its view once the page is on screen.
-    QWebEngineView *showPage(const QString &path)
+    QWidget *showPage(const QString &path)
     {
         if (!fixture.openPage(path))
             return nullptr;
         return showActivePage();
     }
-    QWebEngineView *showActivePage()
+    QWidget *showActivePage()
     {
         preview->setShown(true);
-        auto *view = qobject_cast<QWebEngineView *>(preview->engine()->view());
+        auto *view = preview->engine()->view();
         if (!view
             || !QTest::qWaitFor(
                 [this] { return preview->renders() > 0 && preview->pagesShown() == preview->renders(); },

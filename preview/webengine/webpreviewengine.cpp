@@ -138,6 +138,12 @@ void WebPreviewEngine::scrollTo(double share)
         m_page->runJavaScript(scrollScript(), PreviewWorld);
 }
 
+void WebPreviewEngine::runScript(const QString &script, std::function<void(const QVariant &)> done)
+{
+    // In the page's own world, where its scripts' variables are.
+    m_page->runJavaScript(script, QWebEngineScript::MainWorld, std::move(done));
+}
+
 QString WebPreviewEngine::scrollScript() const
 {
     return QStringLiteral("(function() { var e = document.scrollingElement || document.documentElement;"

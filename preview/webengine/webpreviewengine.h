@@ -37,6 +37,7 @@ public:
     void show(const QString &page, const QUrl &folder, const QString &fileName) override;
     void clear() override;
     void scrollTo(double share) override;
+    void runScript(const QString &script, std::function<void(const QVariant &)> done) override;
 
 private:
     void makePage();
