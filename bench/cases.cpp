@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QMdiSubWindow>
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -629,13 +631,24 @@ Measured previewRender(Workbench &w, PageKind page)
         QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
 }
 
-// Waits until the preview shows the page it was last given.
+// Waits until the preview shows the page it was last given, in an event loop as the program's: a
+// wait that sleeps between passes over the events (QTest::qWaitFor) delays each of the engine's
+// many turns on the GUI thread by up to its sleep, and makes a render take ten times as long.
 void awaitPreview(PagePreview *preview)
 {
-    if (!QTest::qWaitFor(
-            [preview] { return !preview->renderPending() && preview->pagesShown() == preview->renders(); },
-            60000))
-        qFatal("the preview did not show its page");
+    const auto shown
+        = [preview] { return !preview->renderPending() && preview->pagesShown() == preview->renders(); };
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (shown())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, [] { qFatal("the preview did not show its page"); });
+    look.start();
+    if (!shown())
+        loop.exec();
 }
 
 PagePreview *showPreviewOf(Workbench &w, PageKind page)
@@ -673,6 +686,10 @@ Measured pauseToPreview(Workbench &w, PageKind page)
 {
     PagePreview *preview = showPreviewOf(w, page);
     return { [preview] {
+                // As after typing: the page shown before has had the pause to settle.
+                QEventLoop pause;
+                QTimer::singleShot(PagePreview::PauseMilliseconds, &pause, &QEventLoop::quit);
+                pause.exec();
                 QElapsedTimer clock;
                 clock.start();
                 preview->pauseEnded();
@@ -901,7 +918,7 @@ const std::vector<Case> &cases()
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
         { "A key while the preview renders a full page",  { Paragraphs, Table }, keyWhilePreviewRenders, under(16), { 9, 21 } },
-        { "From the pause to the preview shown",          { Paragraphs, Table }, pauseToPreview, under(500), { 9, 21 } },
+        { "From the pause to the preview shown",          { Paragraphs, Table }, pauseToPreview, under(200), { 9, 21 } },
         { "Preview, memory after 10 renders",             { Paragraphs },   previewMemory10,    under(600),         { 1, 1 } },
         { "Preview, memory after 300 renders",            { Paragraphs },   previewMemory300,   under(600),         { 1, 1 } },
         { "Find next, the one match at the end",          { Short, Long },  findNext },
