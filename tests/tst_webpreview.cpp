@@ -330,6 +330,20 @@ private slots:
         QCOMPARE(page->editor->text(), QStringLiteral("<p>Copied words"));
     }
 
+    // Closing the last page leaves the preview empty, and opens nothing in the browser (the tests'
+    // browser fails a test it is asked to open).
+    void closingTheLastPageEmptiesThePreview()
+    {
+        PageWindow *page = fixture.newPage();
+        QVERIFY(showActivePage());
+        QTRY_VERIFY(
+            evaluate(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Enter")));
+        page->editor->setModified(false);
+        page->subWindow()->close();
+        QTRY_COMPARE(
+            evaluate(QStringLiteral("document.body ? document.body.innerText : ''")).toString(), QString());
+    }
+
 private:
     // Opens the file and shows the preview; its view once the page is on screen.
     QWidget *showPage(const QString &path)

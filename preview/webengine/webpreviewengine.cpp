@@ -20,6 +20,11 @@ namespace {
 // The page's scripts see none of the preview's own.
 constexpr quint32 PreviewWorld = QWebEngineScript::ApplicationWorld;
 
+QUrl blank()
+{
+    return QUrl(QStringLiteral("about:blank"));
+}
+
 // Keeps the preview on its page: what a click or a script would navigate to goes out through the
 // engine instead, and no window opens.
 class PreviewPage : public QWebEnginePage
@@ -34,8 +39,9 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        // The page the preview loads itself, and what frames in it load.
-        if (type == NavigationTypeTyped || type == NavigationTypeReload || !isMainFrame)
+        // The page the preview loads itself, the empty one it shows without a page, and what frames in
+        // the page load.
+        if (type == NavigationTypeTyped || type == NavigationTypeReload || !isMainFrame || url == blank())
             return true;
         // A place in the page itself: the engine scrolls there.
         const auto page = [](const QUrl &address) { return address.adjusted(QUrl::RemoveFragment); };
@@ -128,7 +134,7 @@ void WebPreviewEngine::clear()
 {
     m_address = QUrl();
     m_pages->setPage(QUrl(), QByteArray());
-    m_page->setHtml(QString());
+    m_page->load(blank());
 }
 
 void WebPreviewEngine::scrollTo(double share)
