@@ -158,14 +158,17 @@ private slots:
         QVERIFY(shown.pixelColor(60, 30) != QColor(255, 0, 0));
     }
 
-    // A page that leaves out <head> and has a <link> before its text shows its text, styled.
+    // A page that leaves out <head> and has a <link> before its text shows its text, styled; in a
+    // folder whose name an address spells otherwise than the file system.
     void linkWithoutHeadShowsItsText()
     {
-        QTemporaryDir dir;
+        QTemporaryDir top;
+        const QDir dir(top.filePath(QStringLiteral("site é #1 100%")));
+        QVERIFY(QDir().mkpath(dir.path()));
         writeFile(dir.filePath(QStringLiteral("dark.css")), "body { background: #000; color: #fff; }");
-        writeFile(dir.filePath(QStringLiteral("p.htm")),
+        writeFile(dir.filePath(QStringLiteral("p é.htm")),
             "<link rel=\"stylesheet\" href=\"dark.css\">\n<p>Visible text");
-        QWidget *view = showPage(dir.filePath(QStringLiteral("p.htm")));
+        QWidget *view = showPage(dir.filePath(QStringLiteral("p é.htm")));
         QVERIFY(view);
         QTRY_COMPARE(
             evaluate(QStringLiteral("document.body.innerText")).toString(), QStringLiteral("Visible text"));

@@ -60,8 +60,9 @@ void PageSchemeHandler::setPage(const QUrl &address, const QByteArray &page)
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const QUrl asked = job->requestUrl().adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery);
-    if (asked == m_address) {
+    // Compared as paths, decoded: the engine writes an address's characters in its own way.
+    const QUrl asked = job->requestUrl();
+    if (!m_address.isEmpty() && asked.path() == m_address.path()) {
         auto *page = new QBuffer(job);
         page->setData(m_page);
         job->reply(QByteArrayLiteral("text/html;charset=utf-8"), page);
