@@ -46,8 +46,9 @@ class PreviewEngineFactory
 {
 public:
     virtual ~PreviewEngineFactory() = default;
-    // A new engine whose view has the parent; the caller owns it.
-    virtual PreviewEngine *makeEngine(QWidget *parent) = 0;
+    // A new engine whose view has the parent; the caller owns it. Null, with why in why, when the
+    // engine cannot start here.
+    virtual PreviewEngine *makeEngine(QWidget *parent, QString *why) = 0;
 };
 
 #define PreviewEngineFactory_iid "org.example.corvane.PreviewEngineFactory/1"

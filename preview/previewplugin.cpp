@@ -80,9 +80,8 @@ PreviewEngine *PreviewPlugin::makeEngine(QWidget *parent, QString *why)
 {
     QString failed;
     if (PreviewEngineFactory *plugin = factory(&failed)) {
-        if (PreviewEngine *engine = plugin->makeEngine(parent))
+        if (PreviewEngine *engine = plugin->makeEngine(parent, &failed))
             return engine;
-        failed = QCoreApplication::translate("PreviewPlugin", "the browser engine did not start");
     }
     if (why)
         *why = failed;

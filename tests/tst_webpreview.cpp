@@ -3,6 +3,7 @@
 // set up OpenGL for it before the application starts, and hide what the plugin must do itself.
 #include "app/pagepreview.h"
 #include "preview/previewplugin.h"
+#include "preview/previewview.h"
 #include "support/framefixture.h"
 #include "support/recordingbrowser.h"
 #include "support/testfiles.h"
@@ -345,6 +346,25 @@ private slots:
         page->subWindow()->close();
         QTRY_COMPARE(
             evaluate(QStringLiteral("document.body ? document.body.innerText : ''")).toString(), QString());
+    }
+
+    // As root with the engine's sandbox on, the engine would end the program as it starts: the preview
+    // shows Qt's rendering instead, and says what root must set.
+    void rootWithTheSandboxOnGetsQtsRendering()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the engine's sandbox starts for users");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        fixture.newPage();
+        preview->setShown(true);
+        QTRY_VERIFY(preview->renders() > 0);
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QVERIFY(preview->view());
+        QCOMPARE(preview->engineNote(),
+            QStringLiteral("Qt's rendering, not a browser's: as root, the browser engine needs "
+                           "QTWEBENGINE_DISABLE_SANDBOX=1."));
+        QTRY_VERIFY(preview->view()->document()
+            && preview->view()->document()->toPlainText().contains(QStringLiteral("Enter your text here")));
     }
 
 private:

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QOpenGLContext>
 
+#include <unistd.h>
+
 // Qt's own (QtGui exports it for its modules): the context the engine's OpenGL contexts share.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 
@@ -26,10 +28,24 @@ void shareOpenGlContexts()
     qt_gl_set_global_share_context(context);
 }
 
+// The engine ends the whole program when it starts as root with its sandbox on (it cannot start
+// the sandbox then); root must turn the sandbox off itself, and the preview never does.
+bool sandboxCannotStart()
+{
+    return ::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")
+        && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+}
+
 } // namespace
 
-PreviewEngine *WebPreviewPlugin::makeEngine(QWidget *parent)
+PreviewEngine *WebPreviewPlugin::makeEngine(QWidget *parent, QString *why)
 {
+    if (sandboxCannotStart()) {
+        if (why)
+            *why = QCoreApplication::translate(
+                "WebPreviewPlugin", "as root, the browser engine needs QTWEBENGINE_DISABLE_SANDBOX=1");
+        return nullptr;
+    }
     // The page's scheme is known to the engine before it starts: the plugin is loaded the first time
     // the preview is shown, and nothing of the engine is made before this.
     PageSchemeHandler::registerScheme();

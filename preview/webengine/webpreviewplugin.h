@@ -12,5 +12,5 @@ class WebPreviewPlugin : public QObject, public PreviewEngineFactory
     Q_INTERFACES(PreviewEngineFactory)
 
 public:
-    PreviewEngine *makeEngine(QWidget *parent) override;
+    PreviewEngine *makeEngine(QWidget *parent, QString *why) override;
 };
