@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <csignal>
 #include <memory>
 #include <unistd.h>
 
@@ -59,9 +61,9 @@ QRectF boxOf(const QString &selector)
     return QRectF(box[u"x"].toDouble(), box[u"y"].toDouble(), box[u"w"].toDouble(), box[u"h"].toDouble());
 }
 
-// How many of the engine's page processes run: the processes its zygotes (this process's children)
-// forked, not yet ended.
-int pageProcesses()
+// The engine's page processes: the processes its zygotes (this process's children) forked, not yet
+// ended.
+QList<qint64> pageProcessIds()
 {
     QHash<qint64, qint64> parents;
     for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -75,16 +77,17 @@ int pageProcesses()
             parents.insert(pid, fields[1].toLongLong());
     }
     const qint64 self = QCoreApplication::applicationPid();
-    int count = 0;
+    QList<qint64> found;
     for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-        const qint64 parent = it.value();
-        qint64 pid = parent;
+        qint64 pid = it.value();
         int depth = 1;
         for (; depth < 16 && pid > 1 && pid != self; ++depth)
             pid = parents.value(pid, 0);
-        count += pid == self && depth >= 2;
+        if (pid == self && depth >= 2)
+            found << it.key();
     }
-    return count;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 } // namespace
@@ -301,11 +304,11 @@ private slots:
         fixture.newPage();
         QWidget *view = showActivePage();
         QVERIFY(view);
-        QVERIFY(pageProcesses() > 0);
+        QVERIFY(!pageProcessIds().isEmpty());
         preview->setShown(false);
         QVERIFY(preview->dropPending());
         preview->dropEngine(); // what the pause after hiding ends in
-        QTRY_COMPARE_WITH_TIMEOUT(pageProcesses(), 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(pageProcessIds().isEmpty(), 20000);
         QVERIFY(showActivePage());
         QVERIFY(evaluate(QStringLiteral("document.body.innerText"))
                     .toString()
@@ -365,6 +368,23 @@ private slots:
                            "QTWEBENGINE_DISABLE_SANDBOX=1."));
         QTRY_VERIFY(preview->view()->document()
             && preview->view()->document()->toPlainText().contains(QStringLiteral("Enter your text here")));
+    }
+
+    // A page process that ends unasked (killed here; a crash on a page alike) is replaced, and the
+    // page shown again.
+    void endedPageProcessIsReplaced()
+    {
+        fixture.newPage();
+        QVERIFY(showActivePage());
+        const QList<qint64> before = pageProcessIds();
+        QVERIFY(!before.isEmpty());
+        for (qint64 pid : before)
+            ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageProcessIds().isEmpty() && pageProcessIds() != before, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
+                                     .toString()
+                                     .contains(QStringLiteral("Enter")),
+            20000);
     }
 
 private:

@@ -99,6 +99,23 @@ void WebPreviewEngine::makePage()
         if (pageShown)
             pageShown();
     });
+    // A page process that ended (killed, or crashed on the page) is replaced, and the page shown
+    // again, once the signal's sender is left.
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
+        [this, page](QWebEnginePage::RenderProcessTerminationStatus status) {
+            if (status == QWebEnginePage::NormalTerminationStatus)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, page] {
+                    if (page != m_page)
+                        return;
+                    makePage();
+                    if (!m_address.isEmpty())
+                        load();
+                },
+                Qt::QueuedConnection);
+        });
     if (m_view)
         m_view->setPage(page);
     m_renders = 0;
@@ -114,9 +131,15 @@ void WebPreviewEngine::show(const QString &page, const QUrl &folder, const QStri
     const bool stuck = m_loading.isValid() && m_loading.elapsed() > StuckMilliseconds;
     if (++m_renders > RendersPerPage || stuck || (m_renders % 10 == 0 && processBytes() > MostProcessBytes))
         makePage();
-    m_loading.start();
     m_address = PageSchemeHandler::pageAddress(folder, fileName);
-    m_pages->setPage(m_address, page.toUtf8());
+    m_bytes = page.toUtf8();
+    load();
+}
+
+void WebPreviewEngine::load()
+{
+    m_loading.start();
+    m_pages->setPage(m_address, m_bytes);
     // Scrolled where the last page was as soon as the new one's document is there, before the
     // page paints, and again once its pictures are in.
     QWebEngineScriptCollection &scripts = m_page->scripts();
@@ -133,6 +156,7 @@ void WebPreviewEngine::show(const QString &page, const QUrl &folder, const QStri
 void WebPreviewEngine::clear()
 {
     m_address = QUrl();
+    m_bytes.clear();
     m_pages->setPage(QUrl(), QByteArray());
     m_page->load(blank());
 }

@@ -17,7 +17,8 @@ class QWebEngineView;
 // anew, which ends their processes and lets the engine's memory go back to what one page needs:
 // every RendersPerPage renders; when the engine's processes hold more than MostProcessBytes; and
 // when a page has not finished loading StuckMilliseconds after it was given (a script that never
-// ends holds its process, and a page of the same profile would wait on it).
+// ends holds its process, and a page of the same profile would wait on it); and when its page
+// process ends unasked, the page being shown again.
 class WebPreviewEngine : public QObject, public PreviewEngine
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
 
 private:
     void makePage();
+    // Gives the page the engine's page to load.
+    void load();
     void leave(const QUrl &address);
     QString scrollScript() const;
 
@@ -49,6 +52,7 @@ private:
     QWebEnginePage *m_page = nullptr;
     PageSchemeHandler *m_pages = nullptr;
     QUrl m_address;
+    QByteArray m_bytes;
     int m_renders = 0;
     // Since the page being loaded was given; invalid once it is loaded.
     QElapsedTimer m_loading;
