@@ -27,9 +27,8 @@ namespace {
 const QLatin1String ShownKey("preview/shown");
 const QLatin1String WidthKey("preview/width");
 
-// Runs work once, after the frame's first paint: the browser engine does not start before the
-// frame has been painted (it crashes, finding no OpenGL context of Qt's to share), and the first
-// frame need not wait for it.
+// Runs work once, after the frame's first paint: a preview shown at start-up makes its engine then,
+// so that the first frame never waits for the browser engine to start.
 class AfterFramePainted : public QObject
 {
 public:
