@@ -23,11 +23,14 @@ FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
 # browser; poppler-utils reads printed PDFs back in the tests.
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
-# opens a page through the desktop entry as a file manager does.
+# opens a page through the desktop entry as a file manager does; lintian checks the package and man-db
+# its manual page.
+# The preview's browser engine plugin: QtWebEngine's headers and library; the SVG picture plugin
+# (libqt6svg6) for pages' SVG pictures in the preview of Qt's rich text.
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
+          qt6-webengine-dev libqt6webenginewidgets6 libqt6svg6
           fonts-dejavu-core poppler-utils
-          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin
-          qt6-base-private-dev)
+          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin lintian man-db)
 
 install_missing() {
     local missing=()
@@ -46,7 +49,7 @@ install_missing() {
 }
 
 # The sources' format, checked with clang-format 14 exactly: other versions format differently.
-SOURCES=(app bench document fuzz markup pageformat platform tests wizard)
+SOURCES=(app bench document fuzz markup pageformat platform preview tests wizard)
 check_format() {
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 \
         | xargs -0 clang-format-14 --style=file --dry-run --Werror
@@ -134,7 +137,8 @@ test)
     build_sanitized
     sanitizer_options
     # The soak test runs for minutes in the plain build; under the sanitizers it would take far longer.
-    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE soak)
+    # The browser engine's tests stay out too: QtWebEngine is not built for the sanitizers.
+    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE 'soak|webengine')
     fuzz_all
     ;;
 build)

@@ -13,6 +13,7 @@
 #include "app/mainframe.h"
 #include "document/pagewindow.h"
 #include "platform/application.h"
+#include "preview/previewplugin.h"
 #include "wizard/pagewizard.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -254,8 +256,12 @@ int main(int argc, char *argv[])
     // The offscreen platform on a common desktop screen, unless another platform was asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BENCH_SCREEN);
+    // The browser engine's sandbox does not start for root; the program never turns it off itself.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
+    PreviewPlugin::setFolders({ QStringLiteral(BENCH_PLUGIN_FOLDER) });
     QApplication::setOrganizationName(QStringLiteral("corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setQuitOnLastWindowClosed(false);

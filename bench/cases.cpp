@@ -17,10 +17,12 @@
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
 #include "platform/tagcolours.h"
+#include "preview/previewengine.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pagewizard.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -28,10 +30,12 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -164,6 +168,29 @@ Measured startupMemory(Workbench &w, PageKind)
         [&w] { return runChild(w, QStringLiteral(STARTUP_CORVANE)).second / 1e6; },
         [&w] { return runChild(w, QStringLiteral(STARTUP_BARE)).second / 1e6; },
         QStringLiteral("MB"),
+    };
+}
+
+// Start-up with the preview shown at start (remembered from the last run), against it hidden.
+void rememberPreviewShown(bool shown)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("preview/shown"), shown);
+    settings.sync();
+}
+
+Measured startupPreviewShown(Workbench &w, PageKind)
+{
+    return {
+        [&w] {
+            rememberPreviewShown(true);
+            const double ms = runChild(w, QStringLiteral(STARTUP_CORVANE)).first;
+            rememberPreviewShown(false);
+            return ms;
+        },
+        [&w] { return runChild(w, QStringLiteral(STARTUP_CORVANE)).first; },
+        QStringLiteral("ms"),
+        QStringLiteral("against the preview hidden"),
     };
 }
 
@@ -676,6 +703,134 @@ Measured previewRender(Workbench &w, PageKind page)
         QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
 }
 
+// Waits until the preview shows the page it was last given, in an event loop as the program's: a
+// wait that sleeps between passes over the events (QTest::qWaitFor) delays each of the engine's
+// many turns on the GUI thread by up to its sleep, and makes a render take ten times as long.
+void awaitPreview(PagePreview *preview)
+{
+    const auto shown
+        = [preview] { return !preview->renderPending() && preview->pagesShown() == preview->renders(); };
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (shown())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, [] { qFatal("the preview did not show its page"); });
+    look.start();
+    if (!shown())
+        loop.exec();
+}
+
+PagePreview *showPreviewOf(Workbench &w, PageKind page)
+{
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    if (!photo.save(w.scratchPath(QStringLiteral("photo.png"))))
+        qFatal("cannot write the picture");
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    PagePreview *preview = w.frame->pagePreview;
+    preview->setShown(true);
+    settle();
+    awaitPreview(preview);
+    return preview;
+}
+
+// A key pressed just as the preview starts rendering the page: the key to its own frame.
+Measured keyWhilePreviewRenders(Workbench &w, PageKind page)
+{
+    PagePreview *preview = showPreviewOf(w, page);
+    QWidget *editor = qobject_cast<PageWindow *>(w.frame->activeChild())->editor();
+    return { timed(
+                 editor, [preview] { preview->render(); }, [editor] { QTest::keyClick(editor, Qt::Key_X); },
+                 [editor, preview] {
+                     QTest::keyClick(editor, Qt::Key_Backspace);
+                     awaitPreview(preview);
+                 }),
+        {}, QStringLiteral("ms"), {}, [preview] { preview->setShown(false); } };
+}
+
+// From the end of the pause in typing to the page shown in the preview (the engine's word that
+// the page is loaded; the rich text's that it is laid out and given to the view, which paints it).
+Measured pauseToPreview(Workbench &w, PageKind page)
+{
+    PagePreview *preview = showPreviewOf(w, page);
+    return { [preview] {
+                // As after typing: the page shown before has had the pause to settle.
+                QEventLoop pause;
+                QTimer::singleShot(PagePreview::PauseMilliseconds, &pause, &QEventLoop::quit);
+                pause.exec();
+                QElapsedTimer clock;
+                clock.start();
+                preview->pauseEnded();
+                awaitPreview(preview);
+                settle();
+                return double(clock.nsecsElapsed()) / 1e6;
+            },
+        {}, QStringLiteral("ms"), {}, [preview] { preview->setShown(false); } };
+}
+
+// The resident memory of the program and its child processes (the browser engine's), in bytes.
+qint64 processTreeBytes()
+{
+    QHash<qint64, qint64> parents;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields[1].toLongLong());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 bytes = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 pid = it.key();
+        for (int depth = 0; depth < 16 && pid > 1 && pid != self; ++depth)
+            pid = parents.value(pid, 0);
+        if (pid != self)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(it.key()));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                bytes += line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return bytes;
+}
+
+// The memory of the program and the preview's processes after the page was rendered so many times,
+// from a new engine.
+Measured previewMemory(Workbench &w, PageKind page, int renders)
+{
+    PagePreview *preview = showPreviewOf(w, page);
+    return { [preview, renders] {
+                preview->dropEngine();
+                for (int i = 0; i < renders; ++i) {
+                    preview->render();
+                    awaitPreview(preview);
+                }
+                malloc_trim(0);
+                return double(processTreeBytes()) / 1e6;
+            },
+        {}, QStringLiteral("MB"), {}, [preview] { preview->setShown(false); } };
+}
+Measured previewMemory10(Workbench &w, PageKind page)
+{
+    return previewMemory(w, page, 10);
+}
+Measured previewMemory300(Workbench &w, PageKind page)
+{
+    return previewMemory(w, page, 300);
+}
+
 // A page whose one "final" is its last line, found from the top with whole words.
 const QLatin1String Sought("final");
 
@@ -809,6 +964,7 @@ const std::vector<Case> &cases()
         // name                                           pages             function            limit               rounds
         { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 }, false },
         { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 }, false },
+        { "Start-up, the preview shown at start",         {},               startupPreviewShown, {},                { 9, 15 }, false },
         { "Typing a character at the start",              { Short, Long, Large },  typingAtTheStart, ratio(1.2), { 31, 201 } },
         { "Typing a character at the end",                { Short, Long, Large },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Typing a word of 8 characters at the end",     { Short, Long },  typingAWord, ratio(1.2), { 31, 101 } },
@@ -836,6 +992,10 @@ const std::vector<Case> &cases()
         { "Tag check of a full page",                     { Short, Long, Large },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
+        { "A key while the preview renders a full page",  { Paragraphs, Table }, keyWhilePreviewRenders, under(16), { 9, 21 }, false },
+        { "From the pause to the preview shown",          { Paragraphs, Table }, pauseToPreview, under(200), { 9, 21 }, false },
+        { "Preview, memory after 10 renders",             { Paragraphs },   previewMemory10,    under(600),         { 1, 1 }, false },
+        { "Preview, memory after 300 renders",            { Paragraphs },   previewMemory300,   under(600),         { 1, 1 }, false },
         { "Find next, the one match at the end",          { Short, Long, Large },  findNext },
         { "Replace all",                                  { Short, Long, Large },  replaceAll },
         // Settings of Qt's on both sides, for the commands that cost the bare editor most.

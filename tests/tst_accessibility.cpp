@@ -1,9 +1,9 @@
 // What a screen reader hears and where the keys go: answers announced when they change, every
 // control named, F6 around the frame's parts, the focus never lost.
 #include "app/pagepreview.h"
-#include "app/previewview.h"
 #include "app/tagcheckpanel.h"
 #include "document/findreplacedialog.h"
+#include "preview/previewview.h"
 #include "support/framefixture.h"
 #include "support/testmain.h"
 

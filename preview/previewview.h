@@ -1,17 +1,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QDateTime>
-#include <QHash>
 #include <QPointer>
 #include <QTextDocument>
 #include <QUrl>
 
-// The preview dock's view: a page laid out once at the view's width and painted as it scrolls. A
-// text browser would lay a new page out twice, once as it takes it and once more at its width, and
-// a large table takes long each time. The pictures and style sheets a page names are kept while
-// their files stay as they are, so that rendering the page again does not wait on reading and
-// decoding them.
+// The fallback preview's view: a page laid out elsewhere at the view's width, painted as it
+// scrolls. The view never lays a page out itself (a complex page can take seconds): when its width
+// changes it asks for the page again, and shows the one it has until then.
 class PreviewView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -19,24 +15,22 @@ class PreviewView : public QAbstractScrollArea
 public:
     explicit PreviewView(QWidget *parent = nullptr);
 
-    // The page to show, laid out now; the view owns it from here on and lets the one before go. A
-    // page's pictures are found through the view, so it must be the document's parent.
+    // The page to show, already laid out; the view owns it from here on and lets the one before go.
     void setDocument(QTextDocument *document);
     QTextDocument *document() const { return m_document; }
-    // Shows nothing.
-    void clear() { setDocument(nullptr); }
+    // Shows nothing but the one line, when given.
+    void clear(const QString &message = QString());
+    QString message() const { return m_message; }
 
     // The link at a point of the viewport, as the page writes it; empty where there is none.
     QString anchorAt(const QPoint &point) const;
     // Scrolls to the place an <a name="name"> marks.
     void scrollToAnchor(const QString &name);
 
-    // What the document asks for a picture or style sheet, its address made absolute from the
-    // document's base address.
-    Q_INVOKABLE QVariant loadResource(int type, const QUrl &name);
-
 signals:
     void anchorClicked(const QUrl &link);
+    // The width pages are laid out at is another now.
+    void widthChanged(int width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,13 +46,6 @@ private:
     QPoint scrolled() const;
 
     QPointer<QTextDocument> m_document;
+    QString m_message;
     QString m_pressedAnchor;
-    struct Kept
-    {
-        int type = 0;
-        QDateTime modified;
-        qint64 size = -1;
-        QVariant value;
-    };
-    QHash<QString, Kept> m_kept;
 };

@@ -1,19 +1,15 @@
-#include "app/previewview.h"
+#include "preview/previewview.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
 namespace {
 
-// More than a page shows: the files of earlier pages go once it holds this many.
-constexpr qsizetype MostKept = 64;
 constexpr int LineStep = 20;
 
 } // namespace
@@ -33,9 +29,9 @@ void PreviewView::setDocument(QTextDocument *document)
     if (m_document && m_document != document)
         delete m_document;
     m_document = document;
+    m_message.clear();
     if (document) {
-        document->setTextWidth(viewport()->width());
-        document->documentLayout()->documentSize();
+        document->setParent(this);
         // Pictures that were not there when it was laid out may come later.
         connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &PreviewView::updateRanges);
@@ -44,6 +40,12 @@ void PreviewView::setDocument(QTextDocument *document)
     }
     updateRanges();
     viewport()->update();
+}
+
+void PreviewView::clear(const QString &message)
+{
+    setDocument(nullptr);
+    m_message = message;
 }
 
 void PreviewView::updateRanges()
@@ -64,9 +66,9 @@ QPoint PreviewView::scrolled() const
 void PreviewView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (m_document && m_document->textWidth() != viewport()->width())
-        m_document->setTextWidth(viewport()->width());
     updateRanges();
+    if (event->size().width() != event->oldSize().width())
+        emit widthChanged(viewport()->width());
 }
 
 void PreviewView::scrollContentsBy(int dx, int dy)
@@ -78,8 +80,11 @@ void PreviewView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().base());
-    if (!m_document)
+    if (!m_document) {
+        if (!m_message.isEmpty())
+            painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, m_message);
         return;
+    }
     const QPoint offset = scrolled();
     painter.translate(-offset);
     QAbstractTextDocumentLayout::PaintContext context;
@@ -126,38 +131,4 @@ void PreviewView::scrollToAnchor(const QString &name)
             }
         }
     }
-}
-
-QVariant PreviewView::loadResource(int type, const QUrl &name)
-{
-    // Only files: a page's remote pictures are not fetched, and the document reads data: addresses.
-    if (!name.isLocalFile())
-        return {};
-    const QString path = name.toLocalFile();
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        m_kept.remove(path);
-        return {};
-    }
-    const auto found = m_kept.constFind(path);
-    if (found != m_kept.cend() && found->type == type && found->modified == info.lastModified()
-        && found->size == info.size())
-        return found->value;
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    Kept kept { type, info.lastModified(), info.size(), {} };
-    const QByteArray bytes = file.readAll();
-    if (type == QTextDocument::ImageResource) {
-        QPixmap picture;
-        if (picture.loadFromData(bytes))
-            kept.value = picture;
-    } else {
-        kept.value = bytes;
-    }
-    if (m_kept.size() >= MostKept)
-        m_kept.clear();
-    m_kept.insert(path, kept);
-    return kept.value;
 }
