@@ -148,7 +148,6 @@ void PagePreview::makeEngine()
         font.setStyleHint(QFont::Serif);
         font.setPixelSize(16);
         m_view->setFont(font);
-        m_view->setFocusPolicy(Qt::NoFocus);
         m_view->setFrameShape(QFrame::NoFrame);
     }
     m_engine->view()->setObjectName(QStringLiteral("previewView"));
