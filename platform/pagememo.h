@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 class PageLayout;
+class TypingAids;
 
 // The page memo: plain text whose positions and lengths count a line break as two characters
 // (CR LF), as the page file holds it. It only ever holds characters its page file can store, in the
@@ -80,6 +81,10 @@ public:
     int toPagePosition(int documentPosition) const { return m_page.toPagePosition(documentPosition); }
     int toDocumentPosition(int pagePosition) const { return m_page.toDocumentPosition(pagePosition); }
 
+    // What the editor does while the page is typed: line numbers, indents, tags closed, matched and
+    // completed.
+    TypingAids *aids() const { return m_aids; }
+
     // The files a drop carries: those of its URLs that name local files.
     static QStringList droppedFiles(const QMimeData *data) { return MemoDrops::droppedFiles(data); }
 
@@ -103,6 +108,8 @@ protected:
 
 private:
     friend class MemoLines;
+    // Lays its margin beside the text, and reads the layout to number the lines in view.
+    friend class LineNumberMargin;
 
     void setEncoding(Encoding encoding) { m_page.setEncoding(encoding); }
     void updateTabStops();
@@ -114,4 +121,5 @@ private:
     InputFunnel m_funnel;
     MemoDrops m_drops;
     CaretLineCache m_caretLine;
+    TypingAids *m_aids;
 };
