@@ -48,10 +48,17 @@ MatchingTag::MatchingTag(QPlainTextEdit &editor)
     , m_editor(editor)
 {
     m_pending.setSingleShot(true);
-    m_pending.setInterval(0);
+    // Reading the page takes a few milliseconds on a full one: not on every key of a burst.
+    m_pending.setInterval(150);
     connect(&m_pending, &QTimer::timeout, this, &MatchingTag::mark);
     connect(&editor, &QPlainTextEdit::cursorPositionChanged, &m_pending, qOverload<>(&QTimer::start));
     connect(&editor, &QPlainTextEdit::textChanged, &m_pending, qOverload<>(&QTimer::start));
+}
+
+void MatchingTag::setOn(bool on)
+{
+    m_on = on;
+    mark();
 }
 
 void MatchingTag::mark()
@@ -59,7 +66,7 @@ void MatchingTag::mark()
     EditorMarks *marks = EditorMarks::of(&m_editor);
     const QTextCursor caret = m_editor.textCursor();
     const int at = caret.position();
-    if (caret.hasSelection() || !inTagName(caret.block(), at)) {
+    if (!m_on || caret.hasSelection() || !inTagName(caret.block(), at)) {
         marks->set(EditorMarks::Layer::MatchingTag, {});
         return;
     }

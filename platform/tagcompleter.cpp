@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -41,11 +42,11 @@ QStringList attributeNames(const QString &element)
     return names;
 }
 
-// "<di" at the end of the text before the caret: the element name begun.
-const QRegularExpression ElementBegun(QStringLiteral("<([A-Za-z][A-Za-z0-9-]*)?$"));
+// "<di", the text from the last "<" before the caret: the element name begun.
+const QRegularExpression ElementBegun(QStringLiteral("^<([A-Za-z][A-Za-z0-9-]*)?$"));
 // "<a href="x" ti": an attribute name begun in a start tag, after its name and whole attributes.
 const QRegularExpression AttributeBegun(QStringLiteral(
-    R"(<([A-Za-z][A-Za-z0-9-]*)(?:\s+[^\s"'=<>/]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'=<>`]+))?)*\s+([A-Za-z-]*)$)"));
+    R"(^<([A-Za-z][A-Za-z0-9-]*)(?:\s+[^\s"'=<>/]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'=<>`]+))?)*\s+([A-Za-z-]*)$)"));
 
 } // namespace
 
@@ -63,6 +64,17 @@ TagCompleter::TagCompleter(QPlainTextEdit &editor, InputFunnel &funnel)
     m_completer->setWrapAround(false);
     m_completer->setWidget(&editor);
     connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this, &TagCompleter::take);
+    connect(editor.document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        if (position <= m_checkedAt)
+            m_checkedAt = -1;
+    });
+}
+
+void TagCompleter::setOn(bool on)
+{
+    m_on = on;
+    if (!on)
+        m_completer->popup()->hide();
 }
 
 bool TagCompleter::takes(const QKeyEvent &key) const
@@ -85,11 +97,15 @@ void TagCompleter::follow(const QKeyEvent &key)
 {
     const bool shown = m_completer->popup()->isVisible();
     const bool typed = !key.text().isEmpty() && key.text().at(0).isPrint();
-    if (!shown && !typed)
+    if (!m_on || (!shown && !typed))
         return;
     const QTextCursor caret = m_editor.textCursor();
     const QTextBlock line = caret.block();
-    const QString before = line.text().first(caret.position() - line.position());
+    // From the last "<" before the caret: a long line is not read whole for each key.
+    const QString lineText = line.text();
+    const qsizetype tagFrom = lineText.lastIndexOf(u'<', caret.position() - line.position() - 1);
+    const QString before
+        = tagFrom < 0 ? QString() : lineText.sliced(tagFrom, caret.position() - line.position() - tagFrom);
     Kind kind = Kind::None;
     QString element;
     QString prefix;
@@ -99,28 +115,34 @@ void TagCompleter::follow(const QKeyEvent &key)
     } else if (const QRegularExpressionMatch match = ElementBegun.match(before); match.hasMatch()) {
         kind = Kind::Element;
         prefix = match.captured(1);
-        tagStart = match.capturedStart();
+        tagStart = tagFrom;
     } else if (const QRegularExpressionMatch match = AttributeBegun.match(before); match.hasMatch()) {
         kind = Kind::Attribute;
         element = match.captured(1);
         prefix = match.captured(2);
-        tagStart = match.capturedStart();
+        tagStart = tagFrom;
     }
     // Only where the page's markup is read: never in a comment, a tag's value, a script or a style.
-    if (kind != Kind::None) {
-        const std::optional<QStringList> open
-            = TagCheck::openAt(m_editor.document()->toPlainText(), line.position() + tagStart);
-        const HtmlElements::Element *innermost
-            = open && !open->isEmpty() ? HtmlElements::find(open->last()) : nullptr;
-        if (!open || (innermost && innermost->text != HtmlElements::Text::Markup))
-            kind = Kind::None;
-    }
+    if (kind != Kind::None && !inMarkup(line.position() + int(tagStart)))
+        kind = Kind::None;
     if (kind == Kind::None) {
         m_kind = kind;
         m_completer->popup()->hide();
         return;
     }
     show(kind, element, prefix);
+}
+
+bool TagCompleter::inMarkup(int position)
+{
+    if (position == m_checkedAt)
+        return m_checkedInMarkup;
+    const std::optional<QStringList> open = TagCheck::openAt(m_editor.document()->toPlainText(), position);
+    const HtmlElements::Element *innermost
+        = open && !open->isEmpty() ? HtmlElements::find(open->last()) : nullptr;
+    m_checkedAt = position;
+    m_checkedInMarkup = open && !(innermost && innermost->text != HtmlElements::Text::Markup);
+    return m_checkedInMarkup;
 }
 
 void TagCompleter::show(Kind kind, const QString &element, const QString &prefix)

@@ -25,6 +25,9 @@ QString keyOf(TypingAids::Aid aid)
         return QStringLiteral("Options/AutoIndent");
     case TypingAids::Aid::CloseTags:
         return QStringLiteral("Options/CloseTags");
+    case TypingAids::Aid::MatchingTag:
+    case TypingAids::Aid::Completion:
+        break;
     }
     return QString();
 }
@@ -33,12 +36,14 @@ QString keyOf(TypingAids::Aid aid)
 
 bool TypingAids::chosen(Aid aid)
 {
-    return QSettings().value(keyOf(aid), true).toBool();
+    const QString key = keyOf(aid);
+    return key.isEmpty() || QSettings().value(key, true).toBool();
 }
 
 void TypingAids::choose(Aid aid, bool on)
 {
-    QSettings().setValue(keyOf(aid), on);
+    if (const QString key = keyOf(aid); !key.isEmpty())
+        QSettings().setValue(key, on);
 }
 
 TypingAids::TypingAids(PageMemo &memo, InputFunnel &funnel)
@@ -65,6 +70,10 @@ bool TypingAids::isOn(Aid aid) const
         return m_autoIndent;
     case Aid::CloseTags:
         return m_closeTags;
+    case Aid::MatchingTag:
+        return m_matchingTag->isOn();
+    case Aid::Completion:
+        return m_completer->isOn();
     }
     return false;
 }
@@ -80,6 +89,12 @@ void TypingAids::setOn(Aid aid, bool on)
         break;
     case Aid::CloseTags:
         m_closeTags = on;
+        break;
+    case Aid::MatchingTag:
+        m_matchingTag->setOn(on);
+        break;
+    case Aid::Completion:
+        m_completer->setOn(on);
         break;
     }
 }

@@ -20,8 +20,9 @@ class TypingAids : public QObject
     Q_OBJECT
 
 public:
-    // The aids Options turns on and off; each is on until first chosen, and remembered.
-    enum class Aid { LineNumbers, AutoIndent, CloseTags };
+    // The aids Options turns on and off; each is on until first chosen, and remembered. The matching
+    // tag and the list of names are always on for the user; a benchmark weighs them off.
+    enum class Aid { LineNumbers, AutoIndent, CloseTags, MatchingTag, Completion };
     static bool chosen(Aid aid);
     static void choose(Aid aid, bool on);
 
