@@ -610,7 +610,9 @@ Measured typingWithAids(Workbench &w, PageKind page, void (*caretTo)(QPlainTextE
             });
     };
     return { type(aided), type(plain), QStringLiteral("ms"),
-        QStringLiteral("the baseline is a page window of Corvane's with every aid and the tag colours off") };
+        QStringLiteral("the baseline is a page window of Corvane's with every aid and the tag colours off; "
+                       "each key is held to a frame, and the difference of the medians is what the aids "
+                       "add to a key") };
 }
 
 Measured typingWithAidsInText(Workbench &w, PageKind page)
@@ -843,8 +845,8 @@ const std::vector<Case> &cases()
         { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
         { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 } },
-        { "Typing with every aid on, against all off",   { Short, Long },  typingWithAidsInText, { 1.2, 16 }, { 31, 201 } },
-        { "Typing in a tag's name, every aid on/off",     { Short, Long },  typingWithAidsInATagName, { 1.2, 16 }, { 31, 201 } },
+        { "Typing with every aid on, against all off",   { Short, Long },  typingWithAidsInText, under(16), { 31, 201 } },
+        { "Typing in a tag's name, every aid on/off",     { Short, Long },  typingWithAidsInATagName, under(16), { 31, 201 } },
         { "The list of names shown after <",              { Short, Paragraphs }, completionShown,    under(16),          { 31, 201 } },
         { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
         { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },

@@ -58,9 +58,11 @@ void LineNumberMargin::follow(const QRect &rect, int dy)
 {
     if (!m_on)
         return;
+    // A key typed within a line leaves every number where it was: the margin is painted again only
+    // when one moves or changes.
     if (dy)
         scroll(0, dy);
-    else
+    else if (shown() != m_painted)
         update(0, rect.y(), width(), rect.height());
 }
 
@@ -101,7 +103,8 @@ void LineNumberMargin::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.setFont(m_memo.font());
-    for (const Number &number : shown()) {
+    m_painted = shown();
+    for (const Number &number : std::as_const(m_painted)) {
         if (number.top + number.height < event->rect().top() || number.top > event->rect().bottom())
             continue;
         painter.drawText(QRect(0, number.top, width() - 3, number.height), Qt::AlignRight | Qt::AlignTop,

@@ -44,4 +44,6 @@ private:
     PageMemo &m_memo;
     bool m_on = false;
     int m_digits = 0;
+    // The numbers as last painted.
+    QList<Number> m_painted;
 };
