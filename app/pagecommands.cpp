@@ -90,11 +90,14 @@ PageCommands::PageCommands(MainFrame *frame)
         guarded([this] { setTagColours(m_frame->colourTagsAction->isChecked()); }));
 
     // The typing aids are the frame's choice, remembered, for every page at once.
-    const QList<std::pair<QAction *, TypingAids::Aid>> aids { { frame->lineNumbersAction,
-                                                                  TypingAids::Aid::LineNumbers },
+    const QList<std::pair<QAction *, TypingAids::Aid>> aids {
+        { frame->lineNumbersAction, TypingAids::Aid::LineNumbers },
         { frame->autoIndentAction, TypingAids::Aid::AutoIndent },
-        { frame->closeTagsAction, TypingAids::Aid::CloseTags } };
-    for (const auto &[action, aid] : aids) {
+        { frame->closeTagsAction, TypingAids::Aid::CloseTags },
+    };
+    for (const auto &each : aids) {
+        QAction *action = each.first;
+        const TypingAids::Aid aid = each.second;
         action->setChecked(TypingAids::chosen(aid));
         connect(action, &QAction::triggered, this, guarded([this, action, aid] {
             TypingAids::choose(aid, action->isChecked());
