@@ -4,6 +4,7 @@
 #include "document/pagewindow.h"
 #include "markup/markup.h"
 #include "platform/application.h"
+#include "platform/typingaids.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -60,6 +61,7 @@ PageCommands::PageCommands(MainFrame *frame)
     bind(frame->findNextAction, [](PageWindow &page) { page.findNext(); });
     bind(frame->findPreviousAction, [](PageWindow &page) { page.findPrevious(); });
     bind(frame->replaceAction, [](PageWindow &page) { page.replace(); });
+    bind(frame->goToLineAction, [](PageWindow &page) { page.goToLine(); });
     // Every command of the markup table runs from the menu item of its name.
     for (const Markup::Command &command : Markup::commands()) {
         QAction *item = frame->findChild<QAction *>(QString(command.component));
@@ -101,6 +103,23 @@ PageCommands::PageCommands(MainFrame *frame)
     frame->colourTagsAction->setChecked(PageWindow::tagColoursChosen());
     connect(frame->colourTagsAction, &QAction::triggered, this,
         guarded([this] { setTagColours(m_frame->colourTagsAction->isChecked()); }));
+
+    // The typing aids are the frame's choice, remembered, for every page at once.
+    const QList<std::pair<QAction *, TypingAids::Aid>> aids {
+        { frame->lineNumbersAction, TypingAids::Aid::LineNumbers },
+        { frame->autoIndentAction, TypingAids::Aid::AutoIndent },
+        { frame->closeTagsAction, TypingAids::Aid::CloseTags },
+    };
+    for (const auto &each : aids) {
+        QAction *action = each.first;
+        const TypingAids::Aid aid = each.second;
+        action->setChecked(TypingAids::chosen(aid));
+        connect(action, &QAction::triggered, this, guarded([this, action, aid] {
+            TypingAids::choose(aid, action->isChecked());
+            for (PageWindow *page : m_frame->pages())
+                page->editor()->aids()->setOn(aid, action->isChecked());
+        }));
+    }
 
     connect(frame, &MainFrame::activePageChanged, this, &PageCommands::follow);
     follow(nullptr);

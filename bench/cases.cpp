@@ -17,11 +17,15 @@
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
 #include "platform/tagcolours.h"
+#include "platform/tagcompleter.h"
+#include "platform/typingaids.h"
 #include "preview/previewengine.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pagewizard.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -625,6 +629,82 @@ Measured typingColoured(Workbench &w, PageKind page)
         QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
 }
 
+// Every typing aid on a page window, or every one off.
+void setAids(PageWindow *page, bool on)
+{
+    for (const TypingAids::Aid aid : { TypingAids::Aid::LineNumbers, TypingAids::Aid::AutoIndent,
+             TypingAids::Aid::CloseTags, TypingAids::Aid::MatchingTag, TypingAids::Aid::Completion })
+        page->editor()->aids()->setOn(aid, on);
+    page->setTagColours(on);
+    settle();
+}
+
+// The caret after the first letter of the first tag's name past the middle of the page.
+void caretInATagName(QPlainTextEdit *editor)
+{
+    const QString text = editor->document()->toPlainText();
+    qsizetype at = text.size() / 2;
+    while (at + 1 < text.size() && !(text[at] == u'<' && text[at + 1].isLetter()))
+        ++at;
+    QTextCursor cursor(editor->document());
+    cursor.setPosition(int(qMin(at + 2, text.size())));
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+// A key typed on a full page with every aid on (line numbers, tag colours, the matching tag, the
+// list of names, indents and end tags), against the same page with every aid off.
+Measured typingWithAids(Workbench &w, PageKind page, void (*caretTo)(QPlainTextEdit *))
+{
+    auto [aided, bare] = w.open(page, 1);
+    closeBare(bare);
+    setAids(aided, true);
+    PageWindow *plain = openUncoloured(w, page, 1);
+    setAids(plain, false);
+    const auto type = [caretTo](PageWindow *ours) {
+        PageMemo *memo = ours->editor();
+        return timed(
+            memo, [memo, caretTo] { caretTo(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
+            [memo] {
+                memo->aids()->completer()->completer()->popup()->hide();
+                undoChange(memo);
+            });
+    };
+    return { type(aided), type(plain), QStringLiteral("ms"),
+        QStringLiteral("the baseline is a page window of Corvane's with every aid and the tag colours off; "
+                       "each key is held to a frame, and the difference of the medians is what the aids "
+                       "add to a key") };
+}
+
+Measured typingWithAidsInText(Workbench &w, PageKind page)
+{
+    return typingWithAids(w, page, caretToMiddle);
+}
+
+Measured typingWithAidsInATagName(Workbench &w, PageKind page)
+{
+    return typingWithAids(w, page, caretInATagName);
+}
+
+// "<" typed at the end of a full page and the list of element names shown under it.
+Measured completionShown(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    closeBare(bare);
+    PageMemo *memo = ours->editor();
+    QWidget *list = memo->aids()->completer()->completer()->popup();
+    return { timed(
+                 memo, [memo] { caretTo(memo, true); },
+                 [memo] { QTest::keyClick(memo, Qt::Key_Less, Qt::NoModifier); },
+                 [memo, list] {
+                     if (!list->isVisible())
+                         qFatal("the list of names did not show");
+                     list->hide();
+                     undoChange(memo);
+                 }),
+        {}, QStringLiteral("ms") };
+}
+
 // Options, Colour tags turned on: the frame it paints, the lines in sight coloured.
 Measured colouringInSight(Workbench &w, PageKind page)
 {
@@ -987,6 +1067,9 @@ const std::vector<Case> &cases()
         { "Twenty pages open, memory",                    { Short, Long, Large },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
         { "Typing with tag colours, against without",     { Short, Long, Large },  typingColoured, ratio(1.2), { 31, 201 }, false },
+        { "Typing with every aid on, against all off",   { Short, Long },  typingWithAidsInText, under(16), { 31, 201 }, false },
+        { "Typing in a tag's name, every aid on/off",     { Short, Long },  typingWithAidsInATagName, under(16), { 31, 201 }, false },
+        { "The list of names shown after <",              { Short, Paragraphs }, completionShown,    under(16),          { 31, 201 }, false },
         { "Colour tags on, the lines in sight coloured",  { Short, Long, Large },  colouringInSight,   under(16),          { 7, 31 }, false },
         { "Colour tags on, to every line worked out",     { Short, Long, Large },  colouringThePage,   under(100),         { 7, 31 }, false },
         { "Tag check of a full page",                     { Short, Long, Large },  tagCheck,           under(5) },

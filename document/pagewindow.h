@@ -57,6 +57,8 @@ public:
     void findNext();
     void findPrevious();
     void replace();
+    // Page, Go to line: the caret to the start of the line the user names, brought into view.
+    void goToLine();
 
     // Find and replace on this page, for the find dialog. The query is as the user typed it; it is
     // sought as the page would hold it (line breaks as line breaks, in a Windows-1252 page a

@@ -4,6 +4,7 @@
 #include "pageformat/linebreaks.h"
 #include "platform/application.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 
 // The Page menu's find and replace commands, and the searches the find dialog runs on the page.
@@ -38,6 +39,21 @@ void PageWindow::replace()
 {
     FindReplaceDialog::of(frame())->showFor(
         FindReplaceDialog::Mode::Replace, LineBreaks::toLineFeeds(editor()->SelText()));
+}
+
+void PageWindow::goToLine()
+{
+    GoToLineRequest request;
+    request.parent = this;
+    request.lineCount = editor()->blockCount();
+    request.line = editor()->textCursor().blockNumber() + 1;
+    request.exec();
+    if (!request.chosen)
+        return;
+    const QTextBlock line
+        = editor()->document()->findBlockByNumber(qBound(1, *request.chosen, request.lineCount) - 1);
+    editor()->setTextCursor(QTextCursor(line));
+    editor()->ensureCursorVisible();
 }
 
 TextSearch::Match PageWindow::findText(const TextSearch::Query &query, TextSearch::Direction direction)

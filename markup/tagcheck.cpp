@@ -7,6 +7,7 @@
 #include <QLatin1String>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace TagCheck {
@@ -58,6 +59,9 @@ struct Element
     // Opened by "<x/>", which is reported already: not reported again as left open, crossed or ended
     // by a link.
     bool slashed = false;
+    // Where the "<" of its start tag and of the end tag that closed it stand in the page; -1 for none.
+    qsizetype at = -1;
+    qsizetype endAt = -1;
 };
 
 // An end tag closing its element while elements opened inside it, which it cannot close, are open.
@@ -74,6 +78,7 @@ class Checker : public Html::ScanHandler
 public:
     void scan(QStringView page)
     {
+        m_pageEnd = page.size();
         m_standardsMode = Doctype::standardsMode(page);
         int state = Html::PageStart;
         qsizetype start = 0;
@@ -83,6 +88,7 @@ public:
             while (end < n && !isLineBreak(page[end]))
                 ++end;
             m_text = page.sliced(start, end - start);
+            m_lineStart = start;
             m_counted = { 0, 0 };
             state = Html::scanLine(m_text, state, *this);
             if (end >= n)
@@ -117,11 +123,39 @@ public:
 
     QList<Problem> problems() const { return m_problems; }
 
+    QList<Pair> pairs() const
+    {
+        QList<Pair> pairs;
+        for (const Element &element : m_elements)
+            pairs.append({ element.at, element.endAt, element.name.size() });
+        return pairs;
+    }
+    // The elements open at the end of what was scanned, innermost last; empty inside a tag or a
+    // comment.
+    std::optional<QStringList> openNow() const
+    {
+        if (!m_tag.name.isEmpty() || m_endsInComment)
+            return std::nullopt;
+        QStringList names;
+        for (const qsizetype id : m_open)
+            names << m_elements[id].name;
+        return names;
+    }
+
+    void part(Html::Part part, int start, int length) override
+    {
+        m_endsInComment = part == Html::Part::Comment && m_lineStart + start + length >= m_pageEnd
+            && !m_text.sliced(start, length).endsWith(QLatin1String("-->"));
+    }
+
     void startTag(QStringView name, int start) override
     {
-        m_tag = { name.toString(), false, position(start) };
+        m_tag = { name.toString(), false, position(start), m_lineStart + start };
     }
-    void endTag(QStringView name, int start) override { m_tag = { name.toString(), true, position(start) }; }
+    void endTag(QStringView name, int start) override
+    {
+        m_tag = { name.toString(), true, position(start), m_lineStart + start };
+    }
 
     void tagClosed(Html::TagClose close) override
     {
@@ -159,6 +193,7 @@ private:
         QString name;
         bool isEnd = false;
         std::pair<int, int> where;
+        qsizetype at = -1;
     };
 
     // The line and the status bar's column: characters before index, a surrogate pair counting as
@@ -178,6 +213,7 @@ private:
     {
         m_open << m_elements.size();
         m_elements.append({ tag.name, tag.where.first, tag.where.second });
+        m_elements.last().at = tag.at;
     }
 
     // The open element of a name nearest the top, not looked for past an element of the bounds: its
@@ -255,6 +291,7 @@ private:
             return;
         }
         m_elements[m_open[k]].closed = true;
+        m_elements[m_open[k]].endAt = tag.at;
         // Open inside it: an element whose end tag may be left out is closed with it; any other stays
         // open, so that its own end tag further on still finds it.
         Crossing crossing { tag.where.first, tag.where.second, endTagText(tag.name), {} };
@@ -278,6 +315,10 @@ private:
 
     bool m_standardsMode = false;
     int m_line = 0;
+    qsizetype m_lineStart = 0;
+    qsizetype m_pageEnd = 0;
+    // Whether the text ends inside a comment.
+    bool m_endsInComment = false;
     QStringView m_text;
     // How far along the line the columns are counted, and how many there are before it.
     std::pair<qsizetype, int> m_counted;
@@ -348,6 +389,20 @@ bool needsCharset(QStringView page, Encoding encoding)
         return false;
     // Every character is at least one byte: the first 1024 hold the bytes a declaration counts in.
     return !Encoding::declaresCharset(encoding.encode(page.first(qMin(page.size(), qsizetype(1024)))));
+}
+
+QList<Pair> pairs(QStringView page)
+{
+    Checker checker;
+    checker.scan(page);
+    return checker.pairs();
+}
+
+std::optional<QStringList> openAt(QStringView page, qsizetype offset)
+{
+    Checker checker;
+    checker.scan(page.first(qBound(qsizetype(0), offset, page.size())));
+    return checker.openNow();
 }
 
 QList<Problem> check(QStringView page, Encoding encoding)

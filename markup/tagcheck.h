@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Finds the tags of a page that do not pair up as browsers read them: end tags with no open element,
 // elements closed while an element inside them is still open, elements never closed, a "/>" that
 // closes nothing, a </p> whose paragraph a block already ended, and a link inside a link; and a page
@@ -45,6 +47,22 @@ struct Problem
     // What the list shows of it, e.g. "</B> closes <B> while <I> is still open".
     QString message() const;
 };
+
+// A start tag and the end tag the check pairs with it: where their "<" stand in the page (end is -1
+// where no end tag of its own closes it), and the length of the element's name.
+struct Pair
+{
+    qsizetype start;
+    qsizetype end;
+    qsizetype nameLength;
+};
+
+// Every element of the page as the check reads it, in the order their start tags stand.
+QList<Pair> pairs(QStringView page);
+
+// The elements open just before offset, outermost first, as written: the last is the one an end tag
+// typed there closes. Nothing when offset stands inside a tag or a comment.
+std::optional<QStringList> openAt(QStringView page, qsizetype offset);
 
 // The problems of a page's text (any line breaks), in the order they stand in the page; a page
 // that declares no charset and needs one is told first. The encoding is the one the page is saved

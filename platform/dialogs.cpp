@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -206,6 +207,20 @@ void FontRequest::showQtDialog()
         = QFontDialog::getFont(&ok, font, parent, QString(), QFontDialog::DontUseNativeDialog);
     if (ok)
         chosen = accepted;
+}
+
+QString GoToLineRequest::name() const
+{
+    return QStringLiteral("go to line");
+}
+
+void GoToLineRequest::showQtDialog()
+{
+    bool ok = false;
+    const int answer = QInputDialog::getInt(parent, QStringLiteral("Go to line"),
+        QStringLiteral("&Line (1 to %1):").arg(lineCount), line, 1, qMax(1, lineCount), 1, &ok);
+    if (ok)
+        chosen = answer;
 }
 
 QString PrinterRequest::name() const

@@ -92,6 +92,21 @@ protected:
     void showQtDialog() override;
 };
 
+struct GoToLineRequest : ModalDialog
+{
+    // The page's lines, and the caret's, from 1.
+    int lineCount = 1;
+    int line = 1;
+
+    // The line chosen, from 1 to lineCount; nothing when the user cancelled.
+    std::optional<int> chosen;
+
+    QString name() const override;
+
+protected:
+    void showQtDialog() override;
+};
+
 struct PrinterRequest : ModalDialog
 {
     enum Kind { Print, Setup };

@@ -2,6 +2,7 @@
 
 #include "platform/memodocument.h"
 #include "platform/pagelayout.h"
+#include "platform/placekeeper.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -92,8 +93,12 @@ void InputFunnel::typeChecked(const QString &typed)
     // Overwrite mode types over the next character of the line, as Qt does.
     if (m_editor.overwriteMode() && !cursor.hasSelection() && !cursor.atBlockEnd())
         cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QString memoText = m_page.rules().toMemoText(typed);
+    if (typedAlready && typedAlready(cursor, memoText))
+        return;
+    const QString added = addition ? addition(cursor, memoText) : QString();
     // Without an edit block of its own, the undo stack joins it to the typing around it, as Qt's.
-    replaceChecked(cursor, m_page.rules().toMemoText(typed), UndoStep::JoinsTyping);
+    replaceChecked(cursor, memoText + added, added.isEmpty() ? UndoStep::JoinsTyping : UndoStep::Own);
 }
 
 bool InputFunnel::replaceRanges(const QList<QPair<int, int>> &ranges, const QString &memoText)
@@ -109,6 +114,7 @@ bool InputFunnel::replaceRanges(const QList<QPair<int, int>> &ranges, const QStr
         return true;
     QTextCursor edit(m_editor.document());
     edit.beginEditBlock();
+    PlaceKeeper::of(&m_editor)->keep();
     // From the end, so the ranges still to come stay where they were.
     for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
         edit.setPosition(it->first);
@@ -136,7 +142,8 @@ void InputFunnel::keyPress(QKeyEvent *event, const std::function<void(QKeyEvent 
     const bool ctrl = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ctrl) {
         // Shift+Enter would put a soft line break into the block; every break is a real one here.
-        insert(QStringLiteral("\n"));
+        const QString lineBreak(QLatin1Char('\n'));
+        insert(lineBreak + (addition ? addition(m_editor.textCursor(), lineBreak) : QString()));
         event->accept();
         return;
     }

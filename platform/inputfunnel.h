@@ -40,6 +40,14 @@ public:
     // An input method's event, which qtInputMethod hands to the text control once checked.
     void inputMethod(QInputMethodEvent *event, const std::function<void(QInputMethodEvent *)> &qtInputMethod);
 
+    // What the typing aids add to a key's memo text where the cursor has it go (an indent after a
+    // line break, the rest of an end tag after "</"): empty for nothing. The key's text and the
+    // addition go in whole, as one undo step, or not at all.
+    std::function<QString(const QTextCursor &cursor, const QString &typed)> addition;
+    // Whether a key's memo text is there already, as an aid put it in ahead of the keys that would
+    // have typed it: the key then types nothing.
+    std::function<bool(const QTextCursor &cursor, const QString &typed)> typedAlready;
+
 private:
     // Whether text with the edit gets its own undo step, or the undo stack may join it to the typing
     // around it.

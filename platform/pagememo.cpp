@@ -2,7 +2,9 @@
 
 #include "platform/memocontextmenu.h"
 #include "platform/pagelayout.h"
+#include "platform/placekeeper.h"
 #include "platform/tabstops.h"
+#include "platform/typingaids.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -30,6 +32,7 @@ PageMemo::PageMemo(QWidget *parent)
     , m_page(m_layout->document())
     , m_funnel(*this, m_page, *m_layout)
     , m_drops(*this, m_page, m_funnel)
+    , m_aids(new TypingAids(*this, m_funnel))
 {
     setDocument(m_layout->document());
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -135,7 +138,15 @@ bool PageMemo::event(QEvent *event)
 
 void PageMemo::keyPressEvent(QKeyEvent *event)
 {
+    // While the list of names shows, it takes Enter, Tab and Esc itself.
+    if (m_aids->listTakes(*event)) {
+        event->ignore();
+        return;
+    }
     m_funnel.keyPress(event, [this](QKeyEvent *key) { QPlainTextEdit::keyPressEvent(key); });
+    // An undo by key puts a kept place back before the view is painted.
+    PlaceKeeper::of(this)->settle();
+    m_aids->keyTaken(*event);
 }
 
 void PageMemo::inputMethodEvent(QInputMethodEvent *event)

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 class PageLayout;
+class TypingAids;
 
 // The page memo: plain text whose positions and lengths count a line break as two characters
 // (CR LF), whatever line break the page file writes. It only ever holds characters its page file can store,
@@ -90,6 +91,10 @@ public:
     int toPagePosition(int documentPosition) const { return m_page.toPagePosition(documentPosition); }
     int toDocumentPosition(int pagePosition) const { return m_page.toDocumentPosition(pagePosition); }
 
+    // What the editor does while the page is typed: line numbers, indents, tags closed, matched and
+    // completed.
+    TypingAids *aids() const { return m_aids; }
+
     // The files a drop carries: those of its URLs that name local files.
     static QStringList droppedFiles(const QMimeData *data) { return MemoDrops::droppedFiles(data); }
 
@@ -117,6 +122,8 @@ protected:
 
 private:
     friend class MemoLines;
+    // Lays its margin beside the text, and reads the layout to number the lines in view.
+    friend class LineNumberMargin;
 
     // The caret's line keeps its glyphs while the memo has the keyboard, and no line otherwise.
     void keepCaretLineShaped();
@@ -132,4 +139,5 @@ private:
     InputFunnel m_funnel;
     MemoDrops m_drops;
     CaretLineCache m_caretLine;
+    TypingAids *m_aids;
 };

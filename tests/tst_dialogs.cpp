@@ -9,11 +9,13 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -267,6 +269,41 @@ private slots:
         QCOMPARE(shown.family(), initial.family());
         QCOMPARE(font.Font.family(), (accept ? other : initial).family());
         QCOMPARE(font.Font.pointSize(), (accept ? other : initial).pointSize());
+    }
+    void realGoToLineDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<std::optional<int>>("chosen");
+        QTest::newRow("a line") << "12" << true << std::optional<int>(12);
+        // The box takes no digit that would go past the last line.
+        QTest::newRow("past the last line") << "99" << true << std::optional<int>(9);
+        QTest::newRow("cancelled") << "12" << false << std::optional<int>();
+    }
+    // It offers the caret's line and takes only the page's lines.
+    void realGoToLineDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accept);
+        QFETCH(std::optional<int>, chosen);
+        int offered = 0;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QInputDialog *>(modal);
+            QVERIFY(dialog);
+            const auto guard = closeAnyway(dialog);
+            offered = dialog->intValue();
+            auto *box = dialog->findChild<QSpinBox *>();
+            QVERIFY(box);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        GoToLineRequest request;
+        request.lineCount = 40;
+        request.line = 7;
+        request.exec();
+        QCOMPARE(offered, 7);
+        QCOMPARE(request.chosen, chosen);
     }
 };
 

@@ -184,7 +184,7 @@ private slots:
         PageWindow *sub = fixture.newPage();
         QCOMPARE(itemCaptions(commandsFor(sub)->pageMenu),
             QStringList({ "Cu&t", "&Paste", "&Delete", "Select a&ll", "-", "&Save", "Save &as", "-", "&Close",
-                "-", "&Find…", "Find &next", "Find pre&vious", "&Replace…" }));
+                "-", "&Find…", "Find &next", "Find pre&vious", "&Replace…", "-", "&Go to line…" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->insertMenu),
             QStringList({ "&Return", "&Paragraph", "Draw &line", "-", "&Email", "Lin&k <url>", "&Footnote",
                 "-", "&Textfile (ascii)", "&Image", "&Background Image", "Background &Color" }));
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(itemCaptions(commandsFor(sub)->optionsMenu),
             QStringList({ "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-",
                 "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs", "-",
-                "&Line breaks", "&32 KB pages" }));
+                "&Line breaks", "&32 KB pages", "-", "Line &numbers", "&Auto indent", "&Close tags" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "&Windows-1252", "&UTF-8" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->lineBreaksMenu), QStringList({ "CR &LF", "L&F" }));
         QCOMPARE(commandsFor(sub)->textMenu->title(), QStringLiteral("&Text"));

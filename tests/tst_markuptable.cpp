@@ -219,6 +219,64 @@ private slots:
             found << QStringLiteral("%1:%2 %3").arg(p.line).arg(p.column).arg(p.message());
         QCOMPARE(found, problems);
     }
+    void tagPairs_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("pairs");
+        // Offsets in the page as given, a CR LF counting two.
+        QTest::newRow("across lines")
+            << QStringLiteral("<div>\r\n<p>a</p></div>") << QStringList { "div 0-15", "p 7-11" };
+        QTest::newRow("an end tag left out")
+            << QStringLiteral("<ul><li>a</ul>") << QStringList { "ul 0-9", "li 4--1" };
+        QTest::newRow("voids have none") << QStringLiteral("<b><br></b>") << QStringList { "b 0-7" };
+        QTest::newRow("closed in the wrong order")
+            << QStringLiteral("<b><i></b></i>") << QStringList { "b 0-6", "i 3-10" };
+    }
+    // The start and end tags the editor marks as partners are those the check pairs.
+    void tagPairs()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, pairs);
+        QStringList found;
+        for (const TagCheck::Pair &pair : TagCheck::pairs(page))
+            found << QStringLiteral("%1 %2-%3")
+                         .arg(page.mid(pair.start + 1, pair.nameLength))
+                         .arg(pair.start)
+                         .arg(pair.end);
+        QCOMPARE(found, pairs);
+    }
+
+    void openAt_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("open");
+        QTest::newRow("nested") << "<div><p>a"
+                                << "div p";
+        QTest::newRow("after an optional end tag") << "<ul><li>a</li>"
+                                                   << "ul";
+        QTest::newRow("a paragraph a block ended") << "<p><div>"
+                                                   << "div";
+        QTest::newRow("after a comment") << "<div><!-- x -->"
+                                         << "div";
+        QTest::newRow("in a comment") << "<div><!-- x"
+                                      << "-";
+        QTest::newRow("in a tag") << "<div class=x"
+                                  << "-";
+        QTest::newRow("in a value") << "<a href=\"x"
+                                    << "-";
+        QTest::newRow("in a script") << "<script>if (a "
+                                     << "script";
+        QTest::newRow("nothing open") << "<br>"
+                                      << "";
+    }
+    // What an end tag typed at the page's end closes; nothing where it would stand in a comment or a tag.
+    void openAt()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, open);
+        const std::optional<QStringList> found = TagCheck::openAt(page + QStringLiteral("</x>"), page.size());
+        QCOMPARE(found ? found->join(u' ') : QStringLiteral("-"), open);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMarkupTable)

@@ -12,6 +12,7 @@ ScriptedDialogs::ScriptedDialogs()
     record(files);
     record(messages);
     record(fonts);
+    record(lines);
     record(printers);
 }
 
@@ -33,6 +34,11 @@ void ScriptedDialogs::answerMessage(QMessageBox::StandardButton button)
 void ScriptedDialogs::answerFont(std::optional<QFont> font)
 {
     answer<FontRequest>([font = std::move(font)](FontRequest &f) { f.chosen = font; });
+}
+
+void ScriptedDialogs::answerLine(std::optional<int> line)
+{
+    answer<GoToLineRequest>([line](GoToLineRequest &request) { request.chosen = line; });
 }
 
 void ScriptedDialogs::answerPrinter(bool accept, std::function<void(QPrinter *)> configure)

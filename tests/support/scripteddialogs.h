@@ -64,6 +64,8 @@ public:
     // The next message box is the application's error box; it is answered with OK.
     void answerError() { answerMessage(QMessageBox::Ok); }
     void answerFont(std::optional<QFont> font);
+    // The next Go to line dialog chooses line, or is cancelled with std::nullopt.
+    void answerLine(std::optional<int> line);
     // The next print or printer setup dialog: accepted after configure ran on the printer, or
     // cancelled.
     void answerPrinter(bool accept, std::function<void(QPrinter *)> configure = {});
@@ -74,6 +76,7 @@ public:
     QList<FileDialogRequest> files;
     QList<MessageRequest> messages;
     QList<FontRequest> fonts;
+    QList<GoToLineRequest> lines;
     QList<PrinterRequest> printers;
 
     // Texts of the message boxes shown, in order.

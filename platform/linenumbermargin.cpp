@@ -1,0 +1,113 @@
+#include "platform/linenumbermargin.h"
+
+#include "platform/pagememo.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextBlock>
+
+LineNumberMargin::LineNumberMargin(PageMemo &memo)
+    : QWidget(&memo)
+    , m_memo(memo)
+{
+    hide();
+    connect(&memo, &QPlainTextEdit::blockCountChanged, this, &LineNumberMargin::fitWidth);
+    connect(&memo, &QPlainTextEdit::updateRequest, this, &LineNumberMargin::follow);
+    memo.installEventFilter(this);
+}
+
+void LineNumberMargin::setOn(bool on)
+{
+    m_on = on;
+    setVisible(on);
+    m_digits = 0;
+    fitWidth();
+}
+
+int LineNumberMargin::marginWidth() const
+{
+    if (!m_on)
+        return 0;
+    const int digits = qMax(2, int(QString::number(m_memo.blockCount()).size()));
+    return 6 + m_memo.fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+QSize LineNumberMargin::sizeHint() const
+{
+    return { marginWidth(), 0 };
+}
+
+void LineNumberMargin::fitWidth()
+{
+    // The margin widens only when the count gains a digit, so typing leaves the text where it stands.
+    const int digits = m_on ? int(QString::number(m_memo.blockCount()).size()) : -1;
+    if (digits == m_digits)
+        return;
+    m_digits = digits;
+    m_memo.setViewportMargins(marginWidth(), 0, 0, 0);
+    place();
+}
+
+void LineNumberMargin::place()
+{
+    const QRect viewport = m_memo.contentsRect();
+    setGeometry(viewport.left(), viewport.top(), marginWidth(), viewport.height());
+}
+
+void LineNumberMargin::follow(const QRect &rect, int dy)
+{
+    if (!m_on)
+        return;
+    // A key typed within a line leaves every number where it was: the margin is painted again only
+    // when one moves or changes.
+    if (dy)
+        scroll(0, dy);
+    else if (shown() != m_painted)
+        update(0, rect.y(), width(), rect.height());
+}
+
+bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_memo && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        if (event->type() == QEvent::FontChange)
+            m_digits = 0;
+        fitWidth();
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<LineNumberMargin::Number> LineNumberMargin::shown() const
+{
+    QList<Number> numbers;
+    QTextBlock block = m_memo.firstVisibleBlock();
+    const QPointF offset = m_memo.contentOffset();
+    int top = qRound(m_memo.blockBoundingGeometry(block).translated(offset).top());
+    const int bottom = m_memo.viewport()->height();
+    // A line's number stands on its first row, whatever rows Word Wrap folds it into.
+    const int rowHeight = m_memo.fontMetrics().height();
+    while (block.isValid() && top <= bottom) {
+        const int next = top + qRound(m_memo.blockBoundingRect(block).height());
+        if (block.isVisible())
+            numbers.append({ block.blockNumber() + 1, top, rowHeight });
+        block = block.next();
+        top = next;
+    }
+    return numbers;
+}
+
+void LineNumberMargin::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // The palette's own colours, so a dark palette gets a dark margin.
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(m_memo.font());
+    m_painted = shown();
+    for (const Number &number : std::as_const(m_painted)) {
+        if (number.top + number.height < event->rect().top() || number.top > event->rect().bottom())
+            continue;
+        painter.drawText(QRect(0, number.top, width() - 3, number.height), Qt::AlignRight | Qt::AlignTop,
+            QString::number(number.line));
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class PageMemo;
+
+// The margin left of a page's text that numbers its lines: the page's own lines, as the status bar
+// and the tag check count them, so a line that Word Wrap folds has one number, on its first row.
+class LineNumberMargin : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LineNumberMargin(PageMemo &memo);
+
+    bool isOn() const { return m_on; }
+    void setOn(bool on);
+
+    // A number as the margin paints it: the line's and the top of its row, in the margin's
+    // coordinates, which are the editor viewport's.
+    struct Number
+    {
+        int line;
+        int top;
+        int height;
+        friend bool operator==(const Number &, const Number &) = default;
+    };
+    // The numbers of the lines in view, top to bottom.
+    QList<Number> shown() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int marginWidth() const;
+    void fitWidth();
+    void place();
+    void follow(const QRect &rect, int dy);
+
+    PageMemo &m_memo;
+    bool m_on = false;
+    int m_digits = 0;
+    // The numbers as last painted.
+    QList<Number> m_painted;
+};
