@@ -24,7 +24,8 @@ FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
 # opens a page through the desktop entry as a file manager does.
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
           fonts-dejavu-core poppler-utils
-          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin)
+          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin
+          libenchant-2-dev libenchant-2-2 hunspell-en-us)
 
 install_missing() {
     local missing=()

@@ -34,7 +34,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GIO is loaded when a page first goes to the web browser, so dpkg-shlibdeps does not see it: its package
 # is named here, from the version its functions that Corvane calls first came in.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0 (>= 2.24.0)")
+# Enchant, which checks the spelling, is loaded in the same way, when spelling is first needed; an
+# English dictionary is recommended so that it has one to check with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0 (>= 2.24.0), libenchant-2-2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us")
 include(CPack)
 
 if(BUILD_TESTING)

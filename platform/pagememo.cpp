@@ -2,6 +2,7 @@
 
 #include "platform/memocontextmenu.h"
 #include "platform/pagelayout.h"
+#include "platform/pagespelling.h"
 #include "platform/tabstops.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ PageMemo::PageMemo(QWidget *parent)
     , m_drops(*this, m_page, m_funnel)
 {
     setDocument(m_layout->document());
+    new PageSpelling(this);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

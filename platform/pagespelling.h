@@ -1,0 +1,47 @@
+#pragma once
+
+#include "markup/spellingwords.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTextCursor>
+#include <QTimer>
+
+class QPlainTextEdit;
+
+// Underlines the misspelt words of an editor's page (SpellChecker's language, in the words
+// Html::spellingWords reads) in the spelling layer of its marks. It never holds up a key: a change
+// only restarts a short pause, after which the lines in view are checked first and the rest in
+// slices while the program is idle.
+class PageSpelling : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Checks editor's page for as long as the editor lives; owned by it.
+    explicit PageSpelling(QPlainTextEdit *editor);
+    static PageSpelling *of(const QPlainTextEdit *editor);
+
+    // The misspelt word at a document position, selected; a null cursor where there is none.
+    QTextCursor misspeltAt(int position) const;
+    // Every line has been checked since the last change.
+    bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive(); }
+
+private:
+    void schedule();
+    void checkVisible();
+    void checkSlice();
+    // Reads the page's lines from the top, noting the state each begins in.
+    void readStates();
+    void checkBlock(int number);
+    void showMarks();
+
+    QPlainTextEdit *m_editor;
+    QTimer m_pause;
+    QTimer m_idle;
+    QList<Html::SpellingState> m_states;
+    // Each line's misspelt words, as cursors that follow edits until the line is checked again.
+    QList<QList<QTextCursor>> m_misspelt;
+    QList<int> m_pending;
+};
