@@ -27,10 +27,15 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &PageSpelling::checkSlice);
     connect(editor->document(), &QTextDocument::contentsChanged, this, &PageSpelling::schedule);
-    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    const auto scrolled = [this] {
+        if (!SpellChecker::instance().isOn())
+            return;
+        showMarks();
         if (!m_pending.isEmpty())
             schedule();
-    });
+    };
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, scrolled);
     connect(&SpellChecker::instance(), &SpellChecker::changed, this, &PageSpelling::schedule);
     schedule();
 }
@@ -46,13 +51,25 @@ void PageSpelling::schedule()
     if (!SpellChecker::instance().isOn()) {
         m_pause.stop();
         m_pending.clear();
-        if (!m_misspelt.isEmpty()) {
-            m_misspelt.clear();
-            showMarks();
-        }
+        m_misspelt.clear();
+        EditorMarks *shown = EditorMarks::of(m_editor);
+        if (!shown->marks(EditorMarks::Layer::Spelling).isEmpty())
+            shown->set(EditorMarks::Layer::Spelling, {});
         return;
     }
+    // Lines came or went: what was found for each line no longer stands at its number. The marks in
+    // view follow the edit until the check after the pause.
+    if (m_misspelt.size() != m_editor->document()->blockCount())
+        m_misspelt.clear();
     m_pause.start();
+}
+
+void PageSpelling::checkNow()
+{
+    if (!m_pause.isActive())
+        return;
+    m_pause.stop();
+    checkVisible();
 }
 
 void PageSpelling::readStates()
@@ -68,11 +85,16 @@ void PageSpelling::readStates()
     }
 }
 
+QPair<int, int> PageSpelling::visibleLines() const
+{
+    return { m_editor->cursorForPosition(QPoint(0, 0)).blockNumber(),
+        m_editor->cursorForPosition(QPoint(0, m_editor->viewport()->height())).blockNumber() };
+}
+
 void PageSpelling::checkVisible()
 {
     readStates();
-    const int first = m_editor->cursorForPosition(QPoint(0, 0)).blockNumber();
-    const int last = m_editor->cursorForPosition(QPoint(0, m_editor->viewport()->height())).blockNumber();
+    const auto [first, last] = visibleLines();
     m_pending.clear();
     for (int number = first; number <= last && number < m_states.size(); ++number)
         checkBlock(number);
@@ -91,7 +113,6 @@ void PageSpelling::checkSlice()
     slice.start();
     while (!m_pending.isEmpty() && slice.nsecsElapsed() < SliceNs)
         checkBlock(m_pending.takeFirst());
-    showMarks();
     if (m_pending.isEmpty())
         m_idle.stop();
 }
@@ -104,14 +125,10 @@ void PageSpelling::checkBlock(int number)
     SpellChecker &checker = SpellChecker::instance();
     const QString text = block.text();
     Html::SpellingState state = m_states[number];
-    QList<QTextCursor> misspelt;
+    QList<Html::Word> misspelt;
     for (const Html::Word &word : Html::spellingWords(text, state)) {
-        if (checker.isCorrect(text.mid(word.start, word.length)))
-            continue;
-        QTextCursor cursor(m_editor->document());
-        cursor.setPosition(block.position() + word.start);
-        cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
-        misspelt << cursor;
+        if (!checker.isCorrect(text.mid(word.start, word.length)))
+            misspelt << word;
     }
     m_misspelt[number] = misspelt;
 }
@@ -122,24 +139,31 @@ void PageSpelling::showMarks()
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     format.setUnderlineColor(Qt::red);
     QList<QTextEdit::ExtraSelection> marks;
-    for (const QList<QTextCursor> &line : std::as_const(m_misspelt)) {
-        for (const QTextCursor &cursor : line) {
-            if (cursor.hasSelection())
-                marks << QTextEdit::ExtraSelection { cursor, format };
+    const auto [first, last] = visibleLines();
+    QTextBlock block = m_editor->document()->findBlockByNumber(first);
+    for (int number = first; number <= last && number < int(m_misspelt.size()) && block.isValid();
+         ++number, block = block.next()) {
+        for (const Html::Word &word : std::as_const(m_misspelt[number])) {
+            QTextCursor cursor(m_editor->document());
+            cursor.setPosition(block.position() + word.start);
+            cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
+            marks << QTextEdit::ExtraSelection { cursor, format };
         }
     }
-    EditorMarks::of(m_editor)->set(EditorMarks::Layer::Spelling, marks);
+    EditorMarks *shown = EditorMarks::of(m_editor);
+    if (!marks.isEmpty() || !shown->marks(EditorMarks::Layer::Spelling).isEmpty())
+        shown->set(EditorMarks::Layer::Spelling, marks);
 }
 
 QTextCursor PageSpelling::misspeltAt(int position) const
 {
-    for (const QList<QTextCursor> &line : m_misspelt) {
-        for (const QTextCursor &cursor : line) {
-            if (cursor.hasSelection() && cursor.selectionStart() <= position
-                && position < cursor.selectionEnd()
-                && !SpellChecker::instance().isCorrect(cursor.selectedText()))
-                return cursor;
-        }
+    // A click is on a line in view, whose marks are shown.
+    for (const QTextEdit::ExtraSelection &mark :
+        EditorMarks::of(m_editor)->marks(EditorMarks::Layer::Spelling)) {
+        const QTextCursor &cursor = mark.cursor;
+        if (cursor.hasSelection() && cursor.selectionStart() <= position && position < cursor.selectionEnd()
+            && !SpellChecker::instance().isCorrect(cursor.selectedText()))
+            return cursor;
     }
     return {};
 }

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 // Underlines the misspelt words of an editor's page (SpellChecker's language, in the words
 // Html::spellingWords reads) in the spelling layer of its marks. It never holds up a key: a change
 // only restarts a short pause, after which the lines in view are checked first and the rest in
-// slices while the program is idle.
+// slices while the program is idle; only the words in view are marked.
 class PageSpelling : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,8 @@ public:
 
     // The misspelt word at a document position, selected; a null cursor where there is none.
     QTextCursor misspeltAt(int position) const;
+    // Checks the lines in view at once, as the end of the pause does; the rest follow while idle.
+    void checkNow();
     // Every line has been checked since the last change.
     bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive(); }
 
@@ -41,7 +43,11 @@ private:
     QTimer m_pause;
     QTimer m_idle;
     QList<Html::SpellingState> m_states;
-    // Each line's misspelt words, as cursors that follow edits until the line is checked again.
-    QList<QList<QTextCursor>> m_misspelt;
+    // The lines in view, first and last.
+    QPair<int, int> visibleLines() const;
+
+    // Each line's misspelt words. Only those in view are marks (whose cursors follow edits until the
+    // line is checked again): the editor looks through every mark for each line it paints.
+    QList<QList<Html::Word>> m_misspelt;
     QList<int> m_pending;
 };
