@@ -3,8 +3,8 @@
 #include "platform/editormarks.h"
 #include "platform/spellchecker.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 
 namespace {
@@ -34,10 +34,24 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
         if (!m_pending.isEmpty())
             schedule();
     };
-    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-    connect(editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, scrolled);
+    // The editor moves its scroll bar with the bar's signals blocked when it brings the caret into
+    // view: what tells of every scroll is the update it asks for.
+    connect(editor, &QPlainTextEdit::updateRequest, this, [scrolled](const QRect &, int dy) {
+        if (dy != 0)
+            scrolled();
+    });
+    m_resized = scrolled;
+    editor->viewport()->installEventFilter(this);
     connect(&SpellChecker::instance(), &SpellChecker::changed, this, &PageSpelling::schedule);
     schedule();
+}
+
+bool PageSpelling::eventFilter(QObject *watched, QEvent *event)
+{
+    // A taller view shows lines whose words are known but not yet marked.
+    if (event->type() == QEvent::Resize && watched == m_editor->viewport())
+        m_resized();
+    return QObject::eventFilter(watched, event);
 }
 
 PageSpelling *PageSpelling::of(const QPlainTextEdit *editor)

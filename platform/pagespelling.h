@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <functional>
+
 class QPlainTextEdit;
 
 // Underlines the misspelt words of an editor's page (SpellChecker's language, in the words
@@ -30,6 +32,9 @@ public:
     // Every line has been checked since the last change.
     bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive(); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void schedule();
     void checkVisible();
@@ -50,4 +55,5 @@ private:
     // line is checked again): the editor looks through every mark for each line it paints.
     QList<QList<Html::Word>> m_misspelt;
     QList<int> m_pending;
+    std::function<void()> m_resized;
 };

@@ -144,6 +144,22 @@ private slots:
                      .contains("brownn"));
     }
 
+    // The lines out of view are checked while idle, and their words marked as they come into view.
+    void aWordFarDownIsMarkedWhenScrolledTo()
+    {
+        const QString path = folder.filePath(QStringLiteral("long.html"));
+        writeFile(path,
+            QByteArray("<p>Thiss\r\n") + QByteArray("fine words\r\n").repeated(400) + "speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        memo->moveCursor(QTextCursor::End);
+        memo->ensureCursorVisible();
+        QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
+    }
+
     void spellingOffRemovesTheMarks()
     {
         QTRY_VERIFY(!underlined(memo).isEmpty());
