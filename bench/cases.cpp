@@ -16,7 +16,6 @@
 #include "document/pagewindow.h"
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
-#include "platform/editormarks.h"
 #include "platform/pagespelling.h"
 #include "platform/spellchecker.h"
 #include "platform/tagcolours.h"
@@ -767,8 +766,7 @@ Measured typingSpelled(Workbench &w, PageKind page)
             [memo] { QTest::keyClick(memo, Qt::Key_X); }, [memo] { undoChange(memo); });
     };
     return { type(true), type(false), QStringLiteral("ms"),
-        QStringLiteral("%1 words underlined; the baseline is the same page window with spelling off")
-            .arg(EditorMarks::of(memo)->marks(EditorMarks::Layer::Spelling).size()),
+        QStringLiteral("the baseline is the same page window with spelling off"),
         [] { SpellChecker::instance().setLanguage(QString()); } };
 }
 
