@@ -53,7 +53,7 @@ public:
     void part(Part part, int start, int length) override
     {
         if (start > m_end)
-            text(m_end, start);
+            words(m_end, start);
         m_end = start + length;
         ++m_parts;
         if (m_codeFrom < 0 && m_codeAfterPart == m_parts - 1) {
@@ -96,7 +96,7 @@ public:
     QList<Word> finish()
     {
         if (m_end < m_line.size())
-            text(m_end, int(m_line.size()));
+            words(m_end, int(m_line.size()));
         if (m_codeFrom < 0 && m_codeAfterPart >= 0)
             m_codeFrom = m_end;
         if (!m_state.code.isEmpty())
@@ -113,8 +113,6 @@ public:
     }
 
 private:
-    void text(int from, int to) { words(from, to); }
-
     // A quoted value's quotes are no part of its text.
     void value(int from, int to)
     {

@@ -10,6 +10,8 @@ class SpellingWordsTest : public QObject
 private slots:
     void wordsOfAPage_data();
     void wordsOfAPage();
+    void languageOfAPage_data();
+    void languageOfAPage();
 };
 
 void SpellingWordsTest::wordsOfAPage_data()
@@ -59,6 +61,30 @@ void SpellingWordsTest::wordsOfAPage()
             found << line.mid(word.start, word.length);
     }
     QCOMPARE(found, words);
+}
+
+void SpellingWordsTest::languageOfAPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("region") << "<!DOCTYPE html>\n<html lang=\"en-GB\">"
+                            << "en-GB";
+    QTest::newRow("unquoted, any case") << "<HTML dir=ltr LANG=fr>"
+                                        << "fr";
+    QTest::newRow("xml:lang") << "<html xml:lang='de-AT'>"
+                              << "de-AT";
+    QTest::newRow("none") << "<html><body lang=\"nl\">"
+                          << "";
+    QTest::newRow("another element's") << "<p lang=\"nl\">"
+                                       << "";
+}
+
+void SpellingWordsTest::languageOfAPage()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, language);
+    QCOMPARE(Html::pageLanguage(page), language);
 }
 
 QTEST_GUILESS_MAIN(SpellingWordsTest)
