@@ -13,7 +13,6 @@ struct Enchant
     decltype(&enchant_broker_init) init = nullptr;
     decltype(&enchant_broker_list_dicts) listDicts = nullptr;
     decltype(&enchant_broker_request_dict) requestDict = nullptr;
-    decltype(&enchant_broker_free_dict) freeDict = nullptr;
     decltype(&enchant_dict_check) check = nullptr;
     decltype(&enchant_dict_suggest) suggest = nullptr;
     decltype(&enchant_dict_free_string_list) freeStringList = nullptr;
@@ -44,14 +43,13 @@ private:
         find(library, enchant.init, "enchant_broker_init");
         find(library, enchant.listDicts, "enchant_broker_list_dicts");
         find(library, enchant.requestDict, "enchant_broker_request_dict");
-        find(library, enchant.freeDict, "enchant_broker_free_dict");
         find(library, enchant.check, "enchant_dict_check");
         find(library, enchant.suggest, "enchant_dict_suggest");
         find(library, enchant.freeStringList, "enchant_dict_free_string_list");
         find(library, enchant.add, "enchant_dict_add");
         find(library, enchant.addToSession, "enchant_dict_add_to_session");
-        if (enchant.init && enchant.listDicts && enchant.requestDict && enchant.freeDict && enchant.check
-            && enchant.suggest && enchant.freeStringList && enchant.add && enchant.addToSession)
+        if (enchant.init && enchant.listDicts && enchant.requestDict && enchant.check && enchant.suggest
+            && enchant.freeStringList && enchant.add && enchant.addToSession)
             enchant.broker = enchant.init();
         return enchant;
     }
@@ -88,39 +86,36 @@ void SpellChecker::setLanguage(const QString &tag)
 {
     if (tag == m_language)
         return;
-    forget();
     m_language = tag;
     emit changed();
 }
 
-void SpellChecker::forget()
-{
-    if (m_dictionary)
-        Enchant::get()->freeDict(Enchant::get()->broker, static_cast<EnchantDict *>(m_dictionary));
-    m_dictionary = nullptr;
-    m_requested = false;
-    m_verdicts.clear();
-}
-
 void *SpellChecker::dictionary()
 {
-    if (!m_requested && isOn()) {
-        m_requested = true;
-        if (const Enchant *enchant = Enchant::get())
-            m_dictionary = enchant->requestDict(enchant->broker, m_language.toUtf8().constData());
-    }
-    return m_dictionary;
+    if (!isOn())
+        return nullptr;
+    const auto known = m_dictionaries.constFind(m_language);
+    if (known != m_dictionaries.cend())
+        return *known;
+    void *dict = nullptr;
+    if (const Enchant *enchant = Enchant::get())
+        dict = enchant->requestDict(enchant->broker, m_language.toUtf8().constData());
+    m_dictionaries.insert(m_language, dict);
+    return dict;
 }
 
 bool SpellChecker::isCorrect(const QString &word)
 {
-    const auto known = m_verdicts.constFind(word);
-    if (known != m_verdicts.cend())
+    if (!isOn())
+        return true;
+    QHash<QString, bool> &verdicts = m_verdicts[m_language];
+    const auto known = verdicts.constFind(word);
+    if (known != verdicts.cend())
         return *known;
     auto *dict = static_cast<EnchantDict *>(dictionary());
     const QByteArray utf8 = word.toUtf8();
     const bool correct = !dict || Enchant::get()->check(dict, utf8.constData(), utf8.size()) == 0;
-    m_verdicts.insert(word, correct);
+    verdicts.insert(word, correct);
     return correct;
 }
 
@@ -146,7 +141,7 @@ void SpellChecker::add(const QString &word)
         const QByteArray utf8 = word.toUtf8();
         Enchant::get()->add(dict, utf8.constData(), utf8.size());
     }
-    m_verdicts.insert(word, true);
+    m_verdicts[m_language].insert(word, true);
     emit changed();
 }
 
@@ -156,6 +151,6 @@ void SpellChecker::ignore(const QString &word)
         const QByteArray utf8 = word.toUtf8();
         Enchant::get()->addToSession(dict, utf8.constData(), utf8.size());
     }
-    m_verdicts.insert(word, true);
+    m_verdicts[m_language].insert(word, true);
     emit changed();
 }

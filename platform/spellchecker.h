@@ -38,12 +38,12 @@ signals:
 
 private:
     SpellChecker() = default;
-    // The dictionary of the language, requested the first time it is needed; null without one.
+    // The dictionary of the language, requested the first time it is needed and kept, so that going
+    // back to a language costs nothing; null without one.
     void *dictionary();
-    void forget();
 
     QString m_language;
-    void *m_dictionary = nullptr;
-    bool m_requested = false;
-    QHash<QString, bool> m_verdicts;
+    QHash<QString, void *> m_dictionaries;
+    // The verdicts on the words met so far, a table a language.
+    QHash<QString, QHash<QString, bool>> m_verdicts;
 };
