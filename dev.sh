@@ -30,7 +30,8 @@ FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
           qt6-webengine-dev libqt6webenginewidgets6 libqt6svg6
           fonts-dejavu-core poppler-utils
-          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin lintian man-db)
+          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin lintian man-db
+          libenchant-2-dev libenchant-2-2 hunspell-en-us)
 
 install_missing() {
     local missing=()

@@ -53,7 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # is named here, from the version its functions that Corvane calls first came in. The preview's plugin
 # is in the package, so dpkg-shlibdeps names QtWebEngine's libraries from it; Qt's SVG picture plugin
 # (libqt6svg6), which Qt loads for a page's SVG pictures, is named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0 (>= 2.24.0), libqt6svg6 (>= 6.4)")
+# Enchant, which checks the spelling, is loaded in the same way as GIO, when spelling is first needed; an
+# English dictionary is recommended so that it has one to check with.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0 (>= 2.24.0), libqt6svg6 (>= 6.4), libenchant-2-2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us")
 include(CPack)
 
 if(BUILD_TESTING)

@@ -5,6 +5,7 @@
 #include "app/pagecommands.h"
 #include "app/pagepreview.h"
 #include "app/pagestatus.h"
+#include "app/spellingmenu.h"
 #include "app/tagcheckpanel.h"
 #include "document/pagewindow.h"
 #include "platform/application.h"
@@ -117,6 +118,7 @@ MainFrame::MainFrame(QWidget *parent)
     pageStatus = new PageStatus(this);
     tagCheck = new TagCheckPanel(this);
     pagePreview = new PagePreview(this);
+    new SpellingMenu(this);
     connect(this, &MdiFrame::closed, pagePreview, &PagePreview::saveState);
 
     openDialog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");

@@ -16,6 +16,8 @@
 #include "document/pagewindow.h"
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
+#include "platform/pagespelling.h"
+#include "platform/spellchecker.h"
 #include "platform/tagcolours.h"
 #include "platform/tagcompleter.h"
 #include "platform/typingaids.h"
@@ -1016,6 +1018,96 @@ Measured openWithoutShaping(Workbench &w, PageKind page)
     return measured;
 }
 
+// ---- Spelling.
+
+// The language the spelling cases check in: the first installed, English where there is one.
+QString benchLanguage()
+{
+    const QStringList languages = SpellChecker::instance().languages();
+    if (languages.isEmpty())
+        qFatal("no spelling dictionary is installed");
+    return languages.contains(QStringLiteral("en_US")) ? QStringLiteral("en_US") : languages.first();
+}
+
+// Spelling on, and the page's every line checked, its marks shown.
+void spellingDone(PageMemo *memo)
+{
+    SpellChecker::instance().setLanguage(benchLanguage());
+    PageSpelling *spelling = PageSpelling::of(memo);
+    spelling->checkNow();
+    while (!spelling->isDone()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        spelling->checkNow();
+    }
+    settle();
+}
+
+// A key in the middle of a full page with spelling on, its marks all shown, against the same page
+// window with spelling off. The check itself comes after a pause, so the key pays only for the
+// marks it moves and paints.
+Measured typingSpelled(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    closeBare(bare);
+    PageMemo *memo = ours->editor();
+    const auto type = [memo](bool spelling) {
+        return timed(
+            memo,
+            [memo, spelling] {
+                if (spelling) {
+                    spellingDone(memo);
+                } else {
+                    SpellChecker::instance().setLanguage(QString());
+                    settle();
+                }
+                caretToMiddle(memo);
+            },
+            [memo] { QTest::keyClick(memo, Qt::Key_X); }, [memo] { undoChange(memo); });
+    };
+    return { type(true), type(false), QStringLiteral("ms"),
+        QStringLiteral("the baseline is the same page window with spelling off"),
+        [] { SpellChecker::instance().setLanguage(QString()); } };
+}
+
+// File, Open of a full page and the check of the lines in view, against File, Open with spelling off.
+Measured openSpelled(Workbench &w, PageKind page)
+{
+    const QString path = w.writeFile(QStringLiteral("open.htm"), pageFile(page));
+    const auto open = [&w, path](bool spelling) {
+        return timed(
+            w.frame,
+            [&w, path, spelling] {
+                SpellChecker::instance().setLanguage(spelling ? benchLanguage() : QString());
+                w.dialogs.file = path;
+            },
+            [&w] {
+                w.frame->openAction->trigger();
+                if (auto *page = qobject_cast<PageWindow *>(w.frame->activeChild()))
+                    PageSpelling::of(page->editor())->checkNow();
+            },
+            [&w] { closeActivePage(w); });
+    };
+    return { open(true), open(false), QStringLiteral("ms"),
+        QStringLiteral("the baseline is File, Open with spelling off"),
+        [] { SpellChecker::instance().setLanguage(QString()); } };
+}
+
+// The lines out of view checked while idle, after the lines in view, on a page whose words are
+// known (each pause after an edit): all the slices together; each slice is kept under 4 ms.
+Measured spellingTheRest(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    closeBare(bare);
+    PageMemo *memo = ours->editor();
+    spellingDone(memo);
+    return { timedCall([memo] {
+                QTest::keyClick(memo, Qt::Key_X);
+                undoChange(memo);
+                spellingDone(memo);
+            }),
+        {}, QStringLiteral("ms"), {}, [] { SpellChecker::instance().setLanguage(QString()); } };
+}
+
 constexpr PageKind Short = PageKind::ShortLines;
 constexpr PageKind Long = PageKind::LongLines;
 constexpr PageKind Utf8Page = PageKind::Utf8ShortLines;
@@ -1072,6 +1164,9 @@ const std::vector<Case> &cases()
         { "The list of names shown after <",              { Short, Paragraphs }, completionShown,    under(16),          { 31, 201 }, false },
         { "Colour tags on, the lines in sight coloured",  { Short, Long, Large },  colouringInSight,   under(16),          { 7, 31 }, false },
         { "Colour tags on, to every line worked out",     { Short, Long, Large },  colouringThePage,   under(100),         { 7, 31 }, false },
+        { "Typing with spelling on, against off",         { Short, Paragraphs }, typingSpelled, ratio(1.2), { 31, 201 }, false },
+        { "Open with spelling on, against off",           { Short, Paragraphs }, openSpelled, ratio(1.2) },
+        { "Spelling the lines out of view, words known",  { Short, Paragraphs }, spellingTheRest },
         { "Tag check of a full page",                     { Short, Long, Large },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },

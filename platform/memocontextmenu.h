@@ -1,12 +1,13 @@
 #pragma once
 
 class QContextMenuEvent;
-class QPlainTextEdit;
+class PageMemo;
 
 // The page memo's context menu: Qt's own, without the submenus that would put text in around the
-// page's rules.
+// page's rules; on a misspelt word, the spelling's suggestions, "Add to dictionary" and "Ignore"
+// come first.
 class MemoContextMenu
 {
 public:
-    static void popup(QPlainTextEdit &editor, const QContextMenuEvent &event);
+    static void popup(PageMemo &editor, const QContextMenuEvent &event);
 };

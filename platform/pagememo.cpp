@@ -2,6 +2,7 @@
 
 #include "platform/memocontextmenu.h"
 #include "platform/pagelayout.h"
+#include "platform/pagespelling.h"
 #include "platform/placekeeper.h"
 #include "platform/tabstops.h"
 #include "platform/typingaids.h"
@@ -35,6 +36,7 @@ PageMemo::PageMemo(QWidget *parent)
     , m_aids(new TypingAids(*this, m_funnel))
 {
     setDocument(m_layout->document());
+    new PageSpelling(this);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

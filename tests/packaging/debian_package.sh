@@ -29,6 +29,9 @@ for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libglib2.0-
            libqt6webenginewidgets6 libqt6webenginecore6 libqt6svg6; do
     grep -qxF "$pkg" <<<"$names" || fail "Depends lacks $pkg: $depends"
 done
+# Enchant is loaded when spelling is first needed, so the package names it; a dictionary is recommended.
+grep -qxF libenchant-2-2 <<<"$names" || fail "Depends lacks libenchant-2-2: $depends"
+grep -qw hunspell-en-us <<<"$(field Recommends)" || fail "Recommends lacks hunspell-en-us"
 # Files go to a running frame through a plain Unix socket: Qt Network, and what it loads, stay out.
 ! grep -qxF libqt6network6 <<<"$names" || fail "Depends names libqt6network6: $depends"
 # Qt's minor versions are binary compatible upwards only: the package must ask for at least the Qt it was built with.

@@ -1,0 +1,196 @@
+#include "app/spellingmenu.h"
+#include "platform/pagespelling.h"
+#include "platform/spellchecker.h"
+#include "support/framefixture.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString English = QStringLiteral("en_US");
+
+// The words the editor shows with the spelling's red wavy underline, in the order they stand.
+QStringList underlined(const PageMemo *memo)
+{
+    QStringList words;
+    for (const QTextEdit::ExtraSelection &mark : memo->extraSelections()) {
+        if (mark.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
+            && mark.format.underlineColor() == QColor(Qt::red))
+            words << mark.cursor.selectedText();
+    }
+    return words;
+}
+
+} // namespace
+
+// Spelling through the real widgets, with the English dictionary the test command installs and a
+// personal word list in the test's own folder.
+class TestSpelling : public QObject
+{
+    Q_OBJECT
+
+    FrameFixture fixture;
+    QTemporaryDir folder;
+    PageMemo *memo = nullptr;
+
+    // Options, Spelling, the item of language (empty: Off), as the menu lists it when it opens.
+    void chooseSpelling(const QString &language)
+    {
+        QMenu *menu = fixture.frame->spellingMenu;
+        emit menu->aboutToShow();
+        for (QAction *item : menu->actions()) {
+            if (item->isCheckable() && item->data().toString() == language) {
+                item->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("Spelling lists no ") + language));
+    }
+
+    // The context menu of the word that begins at document position, as a right click opens it.
+    QMenu *contextMenuAt(int position)
+    {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(position + 1);
+        const QPoint at = memo->cursorRect(cursor).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(memo->viewport(), &event);
+        QMenu *menu = nullptr;
+        [[maybe_unused]] const bool shown = QTest::qWaitFor(
+            [&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); });
+        return menu;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Words added go into the test's own folder, never the user's list; the words are checked with
+        // Hunspell's dictionary, which the test command installs, whatever else is installed.
+        const QString enchant = folder.filePath(QStringLiteral("enchant"));
+        QVERIFY(QDir().mkpath(enchant));
+        // (A provider of its own, such as Aspell's, would keep words added in its own list, in the home
+        // folder.) The system's ordering names en_US on its own line, so this must too.
+        writeFile(enchant + QStringLiteral("/enchant.ordering"), "*:hunspell\nen_US:hunspell\n");
+        qputenv("ENCHANT_CONFIG_DIR", enchant.toUtf8());
+        QVERIFY2(SpellChecker::instance().languages().contains(English),
+            "the en_US dictionary (hunspell-en-us) is not installed");
+    }
+
+    void init()
+    {
+        QVERIFY(fixture.start());
+        const QString path = folder.filePath(QStringLiteral("page.html"));
+        writeFile(path,
+            "<html lang=\"en\"><blinkk class=\"wrongg\">Thiss is a mistaek, sentense &amp; "
+            "written</blinkk>\r\n"
+            "<img src=\"pictre.png\" alt=\"a brownn fox\"><!-- commnt --><script>var wrd;</script>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        chooseSpelling(English);
+    }
+
+    void cleanup()
+    {
+        chooseSpelling(QString());
+        fixture.stop();
+    }
+
+    void misspeltTextIsUnderlinedAndCodeIsNot()
+    {
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss", "mistaek", "sentense", "brownn" }));
+        QCOMPARE(QSettings().value(QStringLiteral("spelling/language")).toString(), English);
+    }
+
+    void aSuggestionTakenFromTheContextMenu()
+    {
+        QTRY_VERIFY(!underlined(memo).isEmpty());
+        QMenu *menu = contextMenuAt(int(memo->document()->toPlainText().indexOf(QStringLiteral("mistaek"))));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("mistake"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(memo->text().contains(QStringLiteral("Thiss is a mistake, sentense")));
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss", "sentense", "brownn" }));
+        // One undo step brings the word back, underlined again.
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(memo->text().contains(QStringLiteral("Thiss is a mistaek, sentense")));
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss", "mistaek", "sentense", "brownn" }));
+    }
+
+    void wordsAddedAndIgnoredAreNoLongerUnderlined()
+    {
+        QTRY_VERIFY(!underlined(memo).isEmpty());
+        const QString text = memo->document()->toPlainText();
+        QMenu *menu = contextMenuAt(int(text.indexOf(QStringLiteral("sentense"))));
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_A); // Add to dictionary
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss", "mistaek", "brownn" }));
+        QVERIFY(readFile(folder.filePath(QStringLiteral("enchant/") + English + QStringLiteral(".dic")))
+                    .contains("sentense"));
+
+        menu = contextMenuAt(int(text.indexOf(QStringLiteral("brownn"))));
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_G); // Ignore
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss", "mistaek" }));
+        QVERIFY(!readFile(folder.filePath(QStringLiteral("enchant/") + English + QStringLiteral(".dic")))
+                     .contains("brownn"));
+    }
+
+    // The lines out of view are checked while idle, and their words marked as they come into view.
+    void aWordFarDownIsMarkedWhenScrolledTo()
+    {
+        const QString path = folder.filePath(QStringLiteral("long.html"));
+        writeFile(path,
+            QByteArray("<p>Thiss\r\n") + QByteArray("fine words\r\n").repeated(400) + "speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        memo->moveCursor(QTextCursor::End);
+        memo->ensureCursorVisible();
+        QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
+    }
+
+    void spellingOffRemovesTheMarks()
+    {
+        QTRY_VERIFY(!underlined(memo).isEmpty());
+        fixture.frame->spellingOffAction->trigger();
+        QCOMPARE(underlined(memo), QStringList());
+        QCOMPARE(QSettings().value(QStringLiteral("spelling/language")).toString(), QString());
+        // Typing a misspelt word with spelling off marks nothing.
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, QStringLiteral(" mispelt"));
+        QVERIFY(QTest::qWaitFor([this] { return PageSpelling::of(memo)->isDone(); }));
+        QCOMPARE(underlined(memo), QStringList());
+    }
+
+    void thePagesLanguageComesFirst_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("ordered");
+        const QStringList installed { "de_DE", "en", "en_GB", "en_US", "fr" };
+        QTest::newRow("no lang") << "" << installed;
+        QTest::newRow("region") << "en-GB" << QStringList { "en_GB", "en", "en_US", "de_DE", "fr" };
+        QTest::newRow("language only") << "fr" << QStringList { "fr", "de_DE", "en", "en_GB", "en_US" };
+        QTest::newRow("no dictionary") << "nl-BE" << installed;
+    }
+
+    void thePagesLanguageComesFirst()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, ordered);
+        QCOMPARE(SpellingMenu::ordered({ "de_DE", "en", "en_GB", "en_US", "fr" }, page), ordered);
+    }
+};
+
+CORVANE_TEST_MAIN(TestSpelling)
+#include "tst_spelling.moc"
