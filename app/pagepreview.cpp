@@ -52,6 +52,7 @@ PagePreview::PagePreview(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
     , m_pause(new QTimer(this))
+    , m_stateDue(new QTimer(this))
 {
     m_pause->setSingleShot(true);
     m_pause->setInterval(PauseMilliseconds);
@@ -59,6 +60,11 @@ PagePreview::PagePreview(MainFrame *frame)
     connect(frame, &MainFrame::activePageChanged, this, guarded([this] { follow(); }));
     connect(frame->previewAction, &QAction::triggered, this,
         guarded([this] { setShown(m_frame->previewAction->isChecked()); }));
+    // Written soon after it changes, not only at a clean exit: a frame that dies keeps it too. A
+    // dock dragged wider resizes many times; one write follows the last.
+    m_stateDue->setSingleShot(true);
+    m_stateDue->setInterval(StateDelayMilliseconds);
+    connect(m_stateDue, &QTimer::timeout, this, &PagePreview::saveState);
     restoreState();
 }
 
@@ -95,7 +101,9 @@ void PagePreview::makeDock()
     m_view->setFont(font);
     connect(m_view, &PreviewView::anchorClicked, this,
         [this](const QUrl &link) { runGuarded([&] { openLink(link); }); });
+    m_dock->installEventFilter(this);
     connect(m_dock, &QDockWidget::visibilityChanged, this, guarded([this] {
+        m_stateDue->start();
         showCheckMark();
         if (isShown())
             render();
@@ -160,6 +168,8 @@ bool PagePreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         applyPendingWidth();
+    } else if (watched == m_dock && event->type() == QEvent::Resize) {
+        m_stateDue->start();
     } else if (event->type() == QEvent::KeyPress && m_page && watched == m_page->editor()) {
         ++m_keys;
         // Typing goes on: the pause starts again.

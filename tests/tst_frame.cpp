@@ -138,7 +138,8 @@ private slots:
             QStringList({ "&Bold", "&Center", "&Italics", "&Header" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->optionsMenu),
             QStringList({ "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-",
-                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs" }));
+                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs", "-",
+                "&Recovery copies" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "&Windows-1252", "&UTF-8" }));
         QCOMPARE(commandsFor(sub)->textMenu->title(), QStringLiteral("&Text"));
         QCOMPARE(commandsFor(sub)->optionsMenu->title(), QStringLiteral("&Options"));
