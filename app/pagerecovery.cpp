@@ -84,10 +84,11 @@ void PageRecovery::setOn(bool on)
     m_store->removeAll();
 }
 
-void PageRecovery::watch(PageWindow *page)
+RecoveryWatch *PageRecovery::watch(PageWindow *page)
 {
-    if (!page->findChild<RecoveryWatch *>(QString(), Qt::FindDirectChildrenOnly))
-        new RecoveryWatch(page, *m_writer, ++m_next);
+    if (auto *watch = page->findChild<RecoveryWatch *>(QString(), Qt::FindDirectChildrenOnly))
+        return watch;
+    return new RecoveryWatch(page, *m_writer, ++m_next);
 }
 
 void PageRecovery::offerLeftCopies()
@@ -118,18 +119,20 @@ void PageRecovery::offerLeftCopies()
             runGuarded([&] {
                 auto *page = new PageWindow(m_frame);
                 page->restoreRecovered(copy.path, copy.bytes, copy.encoding, copy.caret, copy.version);
-                if (m_on) {
-                    watch(page);
-                    page->findChild<RecoveryWatch *>(QString(), Qt::FindDirectChildrenOnly)->writeNow();
-                }
-                done << found[i].file;
+                RecoveryWatch *watch = m_on ? this->watch(page) : nullptr;
+                // Taken over as the page's own copy; where it cannot be, it goes once the page's
+                // own is written.
+                if (!watch || !m_store->adopt(found[i].file, watch->number()))
+                    done << found[i].file;
+                if (watch)
+                    watch->writeNow();
             });
         } else {
             done << found[i].file;
         }
     }
-    // The recovered pages' own copies are on the disk before the old ones go: a crash in between
-    // leaves both, never neither.
+    // A copy not taken over goes only once the page's own is on the disk: a crash in between leaves
+    // both, never neither.
     m_writer->flush();
     m_store->finishClaims(done);
 }

@@ -7,6 +7,7 @@
 
 class MainFrame;
 class PageWindow;
+class RecoveryWatch;
 
 namespace Recovery {
 class Store;
@@ -36,7 +37,7 @@ public:
     Recovery::Writer &writer() { return *m_writer; }
 
 private:
-    void watch(PageWindow *page);
+    RecoveryWatch *watch(PageWindow *page);
 
     MainFrame *m_frame;
     std::unique_ptr<Recovery::Store> m_store;

@@ -28,6 +28,7 @@ public:
     RecoveryWatch(PageWindow *page, Recovery::Writer &writer, int number);
     ~RecoveryWatch() override;
 
+    int number() const { return m_number; }
     // Writes the copy now, if the page is changed; the frame calls it for a recovered page.
     void writeNow();
 

@@ -254,6 +254,11 @@ QList<Found> Store::claimOrphans()
     return found;
 }
 
+bool Store::adopt(const QString &file, int page)
+{
+    return isUsable() && ::rename(native(file).constData(), native(fileFor(page)).constData()) == 0;
+}
+
 void Store::finishClaims(const QStringList &files)
 {
     for (const QString &file : files)

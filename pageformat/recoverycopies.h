@@ -82,6 +82,9 @@ public:
     // The copies of frames that are no longer running, oldest change first; their owners' locks are
     // held from now until finishClaims().
     QList<Found> claimOrphans();
+    // Makes a claimed copy this frame's own page's, by renaming it: at every moment the copy is under
+    // one name or the other, so a crash meanwhile neither loses it nor offers it twice.
+    bool adopt(const QString &file, int page);
     // Removes the claimed copies in files, lets the others go for the next start, and removes the
     // lock files of owners left with no copy.
     void finishClaims(const QStringList &files = {});
