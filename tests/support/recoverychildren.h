@@ -85,6 +85,8 @@ public:
         }
         return false;
     }
+    // Waits for the next line the child prints; false when it ended first.
+    bool nextLine(QByteArray &line) { return readLine(line); }
     // Sends without waiting.
     void send(const QByteArray &line) { m_process.write(line + '\n'); }
 
