@@ -110,10 +110,29 @@ private slots:
                 else
                     child.send(command);
             }
-            const quint32 kind = random.bounded(3u);
+            const quint32 kind = random.bounded(4u);
             if (kind == 0) {
                 // Mid-typing: the last burst may be half typed.
                 ++typingKills;
+            } else if (kind == 3) {
+                // While a copy is being written: its new bytes under their temporary name, or (were
+                // it written in place) the copy half written; else once it is written.
+                const auto typedIsCopied = [&] {
+                    for (const Recovery::Copy &c : child.copies()) {
+                        if (c.encoding.decode(c.bytes).size() > held[c.path].base.size())
+                            return true;
+                    }
+                    return false;
+                };
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        const QStringList temporary
+                            = QDir(child.copyFolder())
+                                  .entryList({ QStringLiteral(".corvane-*") }, QDir::Files | QDir::Hidden);
+                        return !temporary.isEmpty() || child.unreadableCopies() > 0 || typedIsCopied();
+                    },
+                    5000));
+                ++writeKills;
             } else {
                 // Just as a copy holding some of the typing is on the disk; the other page's copy may
                 // be being written.
@@ -132,6 +151,8 @@ private slots:
                 ++writeKills;
             }
             child.kill();
+            // Whenever it died, every copy is whole: one the page held, never part of one.
+            QCOMPARE(child.unreadableCopies(), 0);
         }
 
         // Saved and discarded, the pages leave no copy behind.

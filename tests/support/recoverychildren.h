@@ -43,6 +43,21 @@ public:
         }
         return result;
     }
+    // Copy files that hold something but do not parse: a copy written only in part. An empty one is
+    // a copy made but not yet written.
+    int unreadableCopies() const
+    {
+        int count = 0;
+        QDir dir(copyFolder());
+        for (const QString &name : dir.entryList({ QStringLiteral("*.copy") }, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                count += !bytes.isEmpty() && !Recovery::parse(bytes);
+            }
+        }
+        return count;
+    }
     int copyFiles() const
     {
         return int(QDir(copyFolder()).entryList({ QStringLiteral("*.copy") }, QDir::Files).size());
