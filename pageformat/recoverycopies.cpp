@@ -72,7 +72,8 @@ QByteArray serialize(const Copy &copy)
 {
     const PageFile::FileVersion &v = copy.version;
     QByteArray out = Magic + '\n';
-    out += "path: " + copy.path.toUtf8() + '\n';
+    // Percent-encoded: a name may hold a line break.
+    out += "path: " + copy.path.toUtf8().toPercentEncoding("/") + '\n';
     out += "encoding: " + encodingName(copy.encoding) + '\n';
     out += "caret: " + QByteArray::number(copy.caret) + '\n';
     out += "changed: " + copy.changed.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
@@ -105,7 +106,7 @@ std::optional<Copy> parse(const QByteArray &file)
         const QByteArray value = line.mid(colon + 2);
         bool ok = true;
         if (key == "path") {
-            copy.path = QString::fromUtf8(value);
+            copy.path = QString::fromUtf8(QByteArray::fromPercentEncoding(value));
         } else if (key == "encoding") {
             const std::optional<Encoding> e = encodingNamed(value);
             if (!e)

@@ -23,7 +23,7 @@ namespace Recovery {
 // included):
 //
 //   corvane-recovery 1
-//   path: /home/me/page.htm          (empty for a page without a name)
+//   path: /home/me/my%20page.htm     (UTF-8, percent-encoded; empty for a page without a name)
 //   encoding: UTF-8 | UTF-8 BOM | Windows-1252
 //   caret: 1234                      (the caret's position in the page, a line break counting two)
 //   changed: 2026-12-26T09:54:29.123Z

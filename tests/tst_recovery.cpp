@@ -78,6 +78,43 @@ private slots:
         QSettings().remove(QStringLiteral("Options/RecoveryCopies"));
     }
 
+    void copyFileReadsBackOnlyWhole_data()
+    {
+        QTest::addColumn<int>("cut"); // bytes taken off the end; negative: added
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("whole") << 0 << true;
+        QTest::newRow("last byte missing") << 1 << false;
+        QTest::newRow("a byte too many") << -1 << false;
+        QTest::newRow("only the header") << 9 << false;
+    }
+    void copyFileReadsBackOnlyWhole()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, reads);
+        Recovery::Copy copy;
+        copy.path = QStringLiteral("/folder with: colon/page\n.htm");
+        copy.encoding = Encoding::utf8(true);
+        copy.caret = 7;
+        copy.changed = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);
+        copy.version = PageFile::FileVersion::absent();
+        copy.bytes = "\xEF\xBB\xBFline\r\n\r\n\n\nlast";
+        QByteArray file = Recovery::serialize(copy);
+        if (cut >= 0)
+            file.chop(cut);
+        else
+            file += 'x';
+        const std::optional<Recovery::Copy> read = Recovery::parse(file);
+        QCOMPARE(bool(read), reads);
+        if (!read)
+            return;
+        QCOMPARE(read->path, copy.path);
+        QCOMPARE(read->encoding, copy.encoding);
+        QCOMPARE(read->caret, 7);
+        QCOMPARE(read->changed, copy.changed);
+        QVERIFY(read->version.known && !read->version.existed);
+        QCOMPARE(read->bytes, copy.bytes);
+    }
+
     void copyHoldsWhatThePageWouldSave()
     {
         QTemporaryDir dir;
