@@ -24,7 +24,7 @@ public:
     // How long a pause in the changes is waited for before the copy is written.
     static constexpr int Pause = 1000;
 
-    // page is this copy's number among the frame's.
+    // number is this copy's among the frame's copies.
     RecoveryWatch(PageWindow *page, Recovery::Writer &writer, int number);
     ~RecoveryWatch() override;
 
