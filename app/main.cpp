@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/mainframe.h"
+#include "app/pagerecovery.h"
 #include "app/singleframe.h"
 #include "document/browsercopies.h"
 #include "pageformat/pagefile.h"
@@ -102,6 +103,8 @@ int main(int argc, char *argv[])
         QApplication::setWindowIcon(icon);
     });
     frame.showMaximized();
+    // Before the files named: what a frame that died left comes first.
+    frame.pageRecovery->offerLeftCopies();
     frame.openFilesOnceSettled(command.files);
     const int status = app.exec();
     // The last pages saved are not left to a folder not yet synced.

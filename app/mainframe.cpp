@@ -4,10 +4,13 @@
 #include "app/framefocus.h"
 #include "app/pagecommands.h"
 #include "app/pagepreview.h"
+#include "app/pagerecovery.h"
 #include "app/pagestatus.h"
+#include "app/reloadonchange.h"
 #include "app/spellingmenu.h"
 #include "app/tagcheckpanel.h"
 #include "document/pagewindow.h"
+#include "pageformat/recoverycopies.h"
 #include "platform/application.h"
 #include "wizard/pagewizard.h"
 
@@ -120,8 +123,13 @@ MainFrame::MainFrame(QWidget *parent)
     pagePreview = new PagePreview(this);
     new SpellingMenu(this);
     connect(this, &MdiFrame::closed, pagePreview, &PagePreview::saveState);
+    pageRecovery = new PageRecovery(this, Recovery::defaultFolder());
+    reloadOnChange = new ReloadOnChange(this);
 
     openDialog.Filter = QStringLiteral("HTM-files|*.HTM|IMG-files|*.GIF;*.JPG|TXT-files|*.TXT|ALL files|*.*");
+
+    connect(recoveryCopiesAction, &QAction::triggered, this,
+        guarded([this] { pageRecovery->setOn(recoveryCopiesAction->isChecked()); }));
 
     bindHandler(newAction, this, &MainFrame::newPage);
     bindHandler(openAction, this, &MainFrame::openPage);
@@ -141,6 +149,9 @@ MainFrame::~MainFrame()
     // The client area and the dock report their last changes while the frame is half destroyed: the
     // preview must not hear them.
     delete pagePreview;
+    // The page windows go after the frame's own destructor: their copies are removed now, while the
+    // writer is there.
+    delete pageRecovery;
 }
 
 PageWindow *MainFrame::activePage() const

@@ -13,6 +13,8 @@
 
 class PageCommands;
 class PagePreview;
+class PageRecovery;
+class ReloadOnChange;
 class PageStatus;
 class QTimer;
 class TagCheckPanel;
@@ -69,6 +71,9 @@ public:
     PageStatus *pageStatus = nullptr;
     TagCheckPanel *tagCheck = nullptr;
     PagePreview *pagePreview = nullptr;
+    // Options, Recovery copies, and the box that offers the copies a frame that died left.
+    PageRecovery *pageRecovery = nullptr;
+    ReloadOnChange *reloadOnChange = nullptr;
     // The docks and their widgets, made when first shown (or used).
     MadeOnUse<QDockWidget> previewDock;
     MadeOnUse<PreviewView> previewView;

@@ -66,6 +66,7 @@ PagePreview::PagePreview(MainFrame *frame)
     , m_frame(frame)
     , m_drop(new QTimer(this))
     , m_pause(new QTimer(this))
+    , m_stateDue(new QTimer(this))
 {
     m_drop->setSingleShot(true);
     m_drop->setInterval(DropAfterMilliseconds);
@@ -81,6 +82,11 @@ PagePreview::PagePreview(MainFrame *frame)
     connect(frame, &MainFrame::activePageChanged, this, guarded([this] { follow(); }));
     connect(frame->previewAction, &QAction::triggered, this,
         guarded([this] { setShown(m_frame->previewAction->isChecked()); }));
+    // Written soon after it changes, not only at a clean exit: a frame that dies keeps it too. A
+    // dock dragged wider resizes many times; one write follows the last.
+    m_stateDue->setSingleShot(true);
+    m_stateDue->setInterval(StateDelayMilliseconds);
+    connect(m_stateDue, &QTimer::timeout, this, &PagePreview::saveState);
     restoreState();
 }
 
@@ -169,6 +175,7 @@ bool PagePreview::dropPending() const
 
 void PagePreview::visibilityChanged()
 {
+    m_stateDue->start();
     showCheckMark();
     if (isShown()) {
         m_drop->stop();
@@ -236,6 +243,8 @@ bool PagePreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_frame && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         applyPendingWidth();
+    } else if (watched == m_dock && event->type() == QEvent::Resize) {
+        m_stateDue->start();
     } else if (event->type() == QEvent::KeyPress && m_page && watched == m_page->editor()) {
         ++m_keys;
         // Typing goes on: the pause starts again.

@@ -32,6 +32,8 @@ public:
     // How long typing must pause before the page is rendered again.
     static constexpr int PauseMilliseconds = 300;
     static constexpr int DropAfterMilliseconds = 60 * 1000;
+    // How soon whether it is shown and its width are written once they change.
+    static constexpr int StateDelayMilliseconds = 500;
 
     bool isShown() const;
     void setShown(bool shown);
@@ -91,6 +93,7 @@ private:
     QTimer *m_drop;
     QPointer<PageWindow> m_page;
     QTimer *m_pause;
+    QTimer *m_stateDue;
     // Keys that reached the page, counted to tell whether one came between a pause's end and the
     // render it asks for.
     quint64 m_keys = 0;

@@ -249,6 +249,7 @@ int main(int argc, char *argv[])
     if (!memoryChildRun) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(settings.filePath(QStringLiteral("cache"))));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(settings.filePath(QStringLiteral("state"))));
         // A runtime folder, closed to others as the desktop's is, where the session has none.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));

@@ -11,11 +11,14 @@
 
 #include "app/mainframe.h"
 #include "app/pagepreview.h"
+#include "app/pagerecovery.h"
 #include "app/pagestatus.h"
 #include "app/tagcheckpanel.h"
 #include "document/pagewindow.h"
+#include "document/recoverywatch.h"
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
+#include "pageformat/recoverycopies.h"
 #include "platform/pagespelling.h"
 #include "platform/spellchecker.h"
 #include "platform/tagcolours.h"
@@ -707,6 +710,73 @@ Measured completionShown(Workbench &w, PageKind page)
         {}, QStringLiteral("ms") };
 }
 
+// ---- Recovery copies.
+
+// A key typed in the middle of a changed page whose copy is due, against a page window of
+// Corvane's that keeps no copy: what the watch adds to a key is restarting its timer.
+Measured typingWithCopyDue(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    closeBare(bare);
+    PageWindow *plain = openUncoloured(w, page, 1);
+    plain->setTagColours(ours->tagColours());
+    delete plain->findChild<RecoveryWatch *>();
+    ours->editor()->setModified(true);
+    settle();
+    const auto type = [](PageWindow *page) {
+        PageMemo *memo = page->editor();
+        return timed(
+            memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
+            [memo] { undoChange(memo); });
+    };
+    return { type(ours), type(plain), QStringLiteral("ms"),
+        QStringLiteral("the baseline is a page window of Corvane's that keeps no recovery copy") };
+}
+
+// From a key to its copy on the disk: the pause the watch waits for, then the write on its thread.
+Measured copyAfterAChange(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page, 1);
+    closeBare(bare);
+    PageMemo *memo = ours->editor();
+    Recovery::Writer &writer = w.frame->pageRecovery->writer();
+    Probe probe = [memo, &writer] {
+        caretTo(memo, true);
+        settle();
+        const quint64 before = writer.written();
+        QTest::keyClick(memo, Qt::Key_X);
+        QElapsedTimer clock;
+        clock.start();
+        const bool written = QTest::qWaitFor([&] { return writer.written() > before; }, 10000);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        undoChange(memo);
+        settle();
+        return written ? ms : -1;
+    };
+    return { probe, {}, QStringLiteral("ms"),
+        QStringLiteral("a copy follows a pause of %1 ms in the changes").arg(RecoveryWatch::Pause) };
+}
+
+// What the key's thread does for a copy, on a document of 4 MiB (beyond what a page holds today):
+// it takes the raw text; line breaks and the encoding are done on the writer's thread.
+Measured takingTheText(Workbench &w, PageKind)
+{
+    QPlainTextEdit *bare = w.newBare();
+    QString line(1023, QLatin1Char('x'));
+    QString text;
+    for (int i = 0; i < 4096; ++i)
+        text += line + QLatin1Char('\n');
+    bare->setPlainText(text);
+    settle();
+    QTextDocument *doc = bare->document();
+    return { timed(bare, {},
+                 [doc] {
+                     QString taken = doc->toRawText();
+                     Q_UNUSED(taken);
+                 }),
+        {}, QStringLiteral("ms"), QStringLiteral("the raw text of a document of 4 MiB, as a copy takes it") };
+}
+
 // Options, Colour tags turned on: the frame it paints, the lines in sight coloured.
 Measured colouringInSight(Workbench &w, PageKind page)
 {
@@ -1159,6 +1229,9 @@ const std::vector<Case> &cases()
         { "Twenty pages open, memory",                    { Short, Long, Large },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
         { "Typing with tag colours, against without",     { Short, Long, Large },  typingColoured, ratio(1.2), { 31, 201 }, false },
+        { "Typing with a recovery copy due, against none", { Short, Long }, typingWithCopyDue, ratio(1.2), { 31, 201 }, false },
+        { "A recovery copy on disk after a key",          { Short },        copyAfterAChange,   under(2000),        { 5, 7 }, false },
+        { "Taking the text of 4 MiB for a copy",          { Short },        takingTheText,      under(16) },
         { "Typing with every aid on, against all off",   { Short, Long },  typingWithAidsInText, under(16), { 31, 201 }, false },
         { "Typing in a tag's name, every aid on/off",     { Short, Long },  typingWithAidsInATagName, under(16), { 31, 201 }, false },
         { "The list of names shown after <",              { Short, Paragraphs }, completionShown,    under(16),          { 31, 201 }, false },

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <utility>
@@ -79,6 +80,23 @@ void PageWindow::openOrBindNewFile(const QString &name)
     // Not there yet: a file another program makes there meanwhile is not overwritten unasked.
     m_onDisk = { m_path, PageFile::FileVersion::absent() };
     updateTitle();
+}
+
+void PageWindow::restoreRecovered(const QString &path, const QByteArray &bytes, Encoding encoding, int caret,
+    const PageFile::FileVersion &version)
+{
+    editor()->Lines.LoadFromBytes(bytes, encoding);
+    m_path = path;
+    m_onDisk = { m_path, path.isEmpty() ? PageFile::FileVersion() : version };
+    setWindowTitle(titleFor(m_path.isEmpty() ? QString(Untitled) : ExtractFileName(m_path)));
+    editor()->setSelStart(std::clamp(caret, 0, editor()->textLength()));
+    editor()->ensureCursorVisible();
+    editor()->setModified(true);
+}
+
+void PageWindow::reload()
+{
+    OpenFile(m_path);
 }
 
 void PageWindow::closePage()

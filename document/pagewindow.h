@@ -32,6 +32,15 @@ public:
     void openOrBindNewFile(const QString &name);
 
     const QString &pathName() const { return m_path; }
+    // What the window knows of its file as it last read or wrote it.
+    const PageFile::FileVersion &diskVersion() const { return m_onDisk.version; }
+    // A page brought back from a recovery copy: the bytes as a changed page, bound to path (empty
+    // for none), with what was known of the file then, so that Save still asks when another program
+    // changed it since.
+    void restoreRecovered(const QString &path, const QByteArray &bytes, Encoding encoding, int caret,
+        const PageFile::FileVersion &version);
+    // Reads the page's file again, as Open does; errors are thrown.
+    void reload();
     // The page's name, as the save question says it: its file's name, or "untitled".
     QString caption() const;
     // The name of the folder its file is in; empty without a file.

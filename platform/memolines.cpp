@@ -76,6 +76,18 @@ void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version
         *version = page.version;
 }
 
+void MemoLines::LoadFromBytes(const QByteArray &bytes, Encoding encoding)
+{
+    const LineBreak lineBreak = LineBreak::detect(bytes);
+    const QString text = encoding.decode(LineBreaks::normalize(bytes));
+    if (encoding.headerLength() + encoding.fileLength(text, lineBreak) > PageRules::limits().text)
+        throw TextTooLong();
+    m_memo.setPlainText(text);
+    m_memo.setEncoding(encoding);
+    m_memo.setLineBreak(lineBreak);
+    m_memo.setModified(false);
+}
+
 PageFile::FileVersion MemoLines::SaveToFile(const QString &path) const
 {
     return PageFile::save(path, m_memo.encoding().encode(m_memo.text()));

@@ -31,6 +31,9 @@ public:
     void LoadFromFile(const QString &path, PageFile::FileVersion *version = nullptr);
     // Returns what is on disk once the page is saved.
     PageFile::FileVersion SaveToFile(const QString &path) const;
+    // Replaces the whole text with a file's bytes in encoding (a recovery copy's), keeping their line
+    // breaks; the page is then unmodified.
+    void LoadFromBytes(const QByteArray &bytes, Encoding encoding);
 
 private:
     PageMemo &m_memo;

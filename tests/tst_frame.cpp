@@ -191,10 +191,10 @@ private slots:
         QCOMPARE(itemCaptions(commandsFor(sub)->textMenu),
             QStringList({ "&Bold", "&Center", "&Italics", "&Header" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->optionsMenu),
-            QStringList(
-                { "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-", "&Encoding",
-                    "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs", "-", "&Line breaks",
-                    "&32 KB pages", "-", "Line &numbers", "&Auto indent", "&Close tags", "-", "Spell&ing" }));
+            QStringList({ "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-",
+                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs", "-",
+                "&Line breaks", "&32 KB pages", "-", "Line &numbers", "&Auto indent", "&Close tags", "-",
+                "Spell&ing", "-", "&Recovery copies" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "&Windows-1252", "&UTF-8" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->lineBreaksMenu), QStringList({ "CR &LF", "L&F" }));
         QCOMPARE(commandsFor(sub)->textMenu->title(), QStringLiteral("&Text"));

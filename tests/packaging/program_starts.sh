@@ -29,6 +29,8 @@ for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=:$(cat "$scratch/display")
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$scratch
+# Recovery copies (and their lock) in the run's own state folder, never the user's.
+export XDG_STATE_HOME=$scratch/state
 
 "$root/usr/bin/corvane" >"$scratch/corvane.log" 2>&1 &
 app=$!

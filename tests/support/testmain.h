@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "support/recordingbrowser.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +26,8 @@
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());            \
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,                                  \
             settingsFolder.filePath(QStringLiteral("system")));                                              \
+        /* Recovery copies go to the run's own state folder, never the user's. */                            \
+        qputenv("XDG_STATE_HOME", QFile::encodeName(settingsFolder.filePath(QStringLiteral("state"))));      \
         NoBrowserInTests noBrowser;                                                                          \
         WebBrowser::install(&noBrowser);                                                                     \
         TestObject tc;                                                                                       \
