@@ -1,6 +1,9 @@
 #include "markup/htmlscanner.h"
 
+#include "markup/cssscanner.h"
 #include "markup/htmlelements.h"
+#include "markup/jsscanner.h"
+#include "markup/partruns.h"
 
 #include <QLatin1String>
 
@@ -38,16 +41,37 @@ enum Mode {
 
 // A state holds the mode; while in a start tag whose element matters to what follows (one whose text
 // holds no tags, or <svg> and <math>) or in that element's text, which element, as its place in the
-// elements' table plus one; and how deep the reading is in SVG and MathML elements.
+// elements' table plus one; how deep the reading is in SVG and MathML elements; and in a style's or
+// a script's text, where its own reader stands.
 constexpr int ModeBits = 4;
 constexpr int ElementBits = 8;
 constexpr int DepthBits = 4;
 constexpr int MaxDepth = (1 << DepthBits) - 1;
+constexpr int InnerShift = ModeBits + ElementBits + DepthBits;
+constexpr int InnerBits = qMax(CssStateBits, JsStateBits);
 static_assert(LastMode < (1 << ModeBits));
+// A block's state is an int >= 0.
+static_assert(InnerShift + InnerBits < 31);
 
-int stateOf(Mode mode, int element, int depth)
+int stateOf(Mode mode, int element, int depth, int inner)
 {
-    return int(mode) | (element << ModeBits) | (depth << (ModeBits + ElementBits));
+    return int(mode) | (element << ModeBits) | (depth << (ModeBits + ElementBits)) | (inner << InnerShift);
+}
+
+// How a raw text element's text is read.
+enum class Language {
+    None,
+    Css,
+    Js,
+};
+
+Language languageOf(const HtmlElements::Element *element)
+{
+    if (element->name == "style")
+        return Language::Css;
+    if (element->name == "script")
+        return Language::Js;
+    return Language::None;
 }
 
 const HtmlElements::Element *elementAt(int element)
@@ -120,43 +144,6 @@ int referenceEnd(QStringView line, int from)
     return i < n && line[i] == QLatin1Char(';') ? i + 1 : -1;
 }
 
-// Runs of one part that touch are handed on as one.
-class Runs
-{
-public:
-    explicit Runs(ScanHandler &handler)
-        : m_handler(handler)
-    {
-    }
-    ~Runs() { flush(); }
-
-    void add(Part part, int from, int to)
-    {
-        if (to <= from)
-            return;
-        if (m_from >= 0 && part == m_part && from == m_to) {
-            m_to = to;
-            return;
-        }
-        flush();
-        m_part = part;
-        m_from = from;
-        m_to = to;
-    }
-    void flush()
-    {
-        if (m_from >= 0)
-            m_handler.part(m_part, m_from, m_to - m_from);
-        m_from = -1;
-    }
-
-private:
-    ScanHandler &m_handler;
-    Part m_part = Part::Tag;
-    int m_from = -1;
-    int m_to = -1;
-};
-
 class LineScanner
 {
 public:
@@ -165,15 +152,17 @@ public:
         , m_n(int(line.size()))
         , m_mode(Mode(state & ((1 << ModeBits) - 1)))
         , m_element((state >> ModeBits) & ((1 << ElementBits) - 1))
-        , m_depth(state >> (ModeBits + ElementBits))
+        , m_depth((state >> (ModeBits + ElementBits)) & MaxDepth)
+        , m_inner(state >> InnerShift)
         , m_handler(handler)
         , m_runs(handler)
     {
-        if (m_mode > LastMode || m_element > int(HtmlElements::all().size()) || m_depth > MaxDepth
+        if (m_mode > LastMode || m_element > int(HtmlElements::all().size()) || m_inner >= (1 << InnerBits)
             || (m_mode == InRawText && !m_element)) {
             m_mode = Text;
             m_element = 0;
             m_depth = 0;
+            m_inner = 0;
         }
     }
 
@@ -212,7 +201,7 @@ public:
             }
         }
         m_runs.flush();
-        return stateOf(m_mode, m_element, m_depth);
+        return stateOf(m_mode, m_element, m_depth, m_mode == InRawText ? m_inner : 0);
     }
 
 private:
@@ -315,11 +304,24 @@ private:
                 break;
             }
         }
-        if (element->text == HtmlElements::Text::Escapable)
-            references(end);
+        // The end tag ends the element wherever it stands in the style's or script's own reading, in
+        // a string or a comment too, as in browsers.
+        switch (languageOf(element)) {
+        case Language::Css:
+            m_inner = scanCss(m_line, m_i, end, m_inner, m_runs);
+            break;
+        case Language::Js:
+            m_inner = scanJs(m_line, m_i, end, m_inner, m_runs);
+            break;
+        case Language::None:
+            if (element->text == HtmlElements::Text::Escapable)
+                references(end);
+            break;
+        }
         m_i = end;
         if (end >= m_n)
             return;
+        m_inner = 0;
         const int close = end + 2 + int(name.size());
         m_runs.add(Part::Tag, end, close);
         m_handler.endTag(m_line.sliced(end + 2, name.size()), end);
@@ -377,6 +379,7 @@ private:
             // In HTML "<script/>" opens the element as "<script>" does, so its text follows.
             m_element = int(element - HtmlElements::all().data()) + 1;
             m_mode = InRawText;
+            m_inner = 0;
         }
     }
 
@@ -461,8 +464,9 @@ private:
     Mode m_mode;
     int m_element;
     int m_depth;
+    int m_inner; // the style's or script's reader's state
     ScanHandler &m_handler;
-    Runs m_runs;
+    PartRuns m_runs;
 };
 
 } // namespace

@@ -6,9 +6,10 @@
 // comments, declarations, character references and plain text. It reads one line at a time from
 // the state the line before left, so an editor can read a changed line again on its own. What stands
 // in an attribute value, a comment, a script or a style is never taken for a tag, and the text of a
-// title or a text area holds references but no tags (the elements' table says which hold what). As
-// in browsers, "/>" closes nothing in HTML, so "<script/>" and "<title/>" are followed by their text,
-// while in SVG and MathML content "/>" closes its element and a script or style holds tags.
+// title or a text area holds references but no tags; a style's text is read as CSS and a script's as
+// JavaScript, for their parts, up to the element's end tag wherever it stands (the elements' table says which
+// hold what). As in browsers, "/>" closes nothing in HTML, so "<script/>" and "<title/>" are followed by
+// their text, while in SVG and MathML content "/>" closes its element and a script or style holds tags.
 namespace Html {
 
 // The parts a line is coloured by; what lies outside them is plain text.
@@ -18,7 +19,18 @@ enum class Part {
     AttributeValue, // with its quotes
     Comment, // "<!--" to "-->"
     Reference, // &#169; &#xA9; &copy;
+    // In a style's text; its comments are Comment.
+    Selector,
+    Property,
+    Value, // also what follows an at-rule's name, as "screen" in "@media screen"
+    // In a script's text, and in a style's where said; its comments are Comment.
+    Keyword, // also an at-rule's name, "@media"
+    String, // with its quotes; a style's strings too
+    Number,
+    RegExp, // with its slashes and flags
 };
+
+inline constexpr int PartCount = int(Part::RegExp) + 1;
 
 // How a tag ended.
 struct TagClose

@@ -9,10 +9,10 @@ class QPalette;
 class QPlainTextEdit;
 
 // Colours the tags, attribute names, attribute values, comments and character references of a page
-// memo's text while it lives. Only the text's colour changes, never its font: every character keeps
-// its width, so lines wrap as they did, and printing, which takes the page's plain lines, stays as
-// it was. The colours follow the memo's palette: darker ones on a light page, lighter ones where the
-// desktop's palette is dark.
+// memo's text, and the parts of its styles and scripts, while it lives. Only the text's colour changes, never
+// its font: every character keeps its width, so lines wrap as they did, and printing, which takes the page's
+// plain lines, stays as it was. The colours follow the memo's palette: darker ones on a light page, lighter
+// ones where the desktop's palette is dark.
 class TagHighlighter : public QSyntaxHighlighter, private Html::ScanHandler
 {
     Q_OBJECT
@@ -40,7 +40,7 @@ private:
     void updateFormats();
 
     QPlainTextEdit *m_memo;
-    QTextCharFormat m_formats[5];
+    QTextCharFormat m_formats[Html::PartCount];
     // The run last coloured on the line being coloured.
     Html::Part m_lastPart = Html::Part::Tag;
     int m_lastEnd = -1;
