@@ -286,6 +286,68 @@ private slots:
         }
     }
 
+    void drawsAStylesPropertyAndAScriptsKeyword_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light palette") << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("dark palette") << QColor(0x1e, 0x1e, 0x1e) << QColor(0xe0, 0xe0, 0xe0);
+    }
+    // A page with a style and a script, opened from its file: a property and a keyword are drawn each
+    // in its own colour, the one the palette gives it, not the page's text colour.
+    void drawsAStylesPropertyAndAScriptsKeyword()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<style>p { color: red }</style>\r\n<script>return x</script>\r\n");
+        PageMemo *page = fixture.openPage(path)->editor();
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        page->setPalette(palette);
+        QCOMPARE(
+            partsShown(page), QStringLiteral("TTTTTTTs...ppppp..vvv..TTTTTTTT\nTTTTTTTTkkkkkk..TTTTTTTTT\n"));
+        // The caret on the last line, out of the others' way.
+        page->setSelStart(int(page->text().size()));
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
+        QCoreApplication::processEvents();
+        const QImage shown = page->viewport()->grab().toImage();
+        const struct
+        {
+            int line;
+            int start;
+            int end;
+            Html::Part part;
+        } words[] = { { 0, 11, 16, Html::Part::Property }, { 1, 8, 14, Html::Part::Keyword } };
+        QSet<int> hues;
+        for (const auto &word : words) {
+            const QTextBlock block = page->document()->findBlockByNumber(word.line);
+            const auto xAt = [&](int column) {
+                QTextCursor at(block);
+                at.setPosition(block.position() + column);
+                return page->cursorRect(at).x();
+            };
+            const QRect line = page->cursorRect(QTextCursor(block));
+            QColor inkiest = base;
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                for (int x = xAt(word.start) + 1; x <= xAt(word.end) - 2; ++x) {
+                    if (ink(shown.pixelColor(x, y), base) > ink(inkiest, base))
+                        inkiest = shown.pixelColor(x, y);
+                }
+            }
+            const QString where = block.text().mid(word.start, word.end - word.start);
+            QVERIFY2(ink(inkiest, base) > 100, qPrintable(where));
+            const int want = TagHighlighter::colour(word.part, palette).hsvHue();
+            const int apart = qAbs(inkiest.hsvHue() - want);
+            QVERIFY2(inkiest.hsvSaturationF() > 0.3 && qMin(apart, 360 - apart) <= 15,
+                qPrintable(QStringLiteral("%1: %2").arg(where, inkiest.name())));
+            hues << inkiest.hsvHue();
+        }
+        QCOMPARE(hues.size(), 2);
+    }
+
     // A comment opened by typing colours all that follows, and taking it out gives it back its colours.
     void typingRecoloursWhatFollows()
     {
