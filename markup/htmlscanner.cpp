@@ -48,7 +48,12 @@ constexpr int ElementBits = 8;
 constexpr int DepthBits = 4;
 constexpr int MaxDepth = (1 << DepthBits) - 1;
 constexpr int InnerShift = ModeBits + ElementBits + DepthBits;
-constexpr int InnerBits = qMax(CssStateBits, JsStateBits);
+// In a script's start tag and text, besides the script reader's state: whether its type names
+// something other than a script (a template, say), whose text stays plain, and whether the
+// attribute being read in the tag is its type.
+constexpr int NotAScript = 1 << JsStateBits;
+constexpr int ReadingType = 1 << (JsStateBits + 1);
+constexpr int InnerBits = qMax(CssStateBits, JsStateBits + 2);
 static_assert(LastMode < (1 << ModeBits));
 // A block's state is an int >= 0.
 static_assert(InnerShift + InnerBits < 31);
@@ -67,6 +72,8 @@ enum class Language {
 
 Language languageOf(const HtmlElements::Element *element)
 {
+    if (!element)
+        return Language::None;
     if (element->name == "style")
         return Language::Css;
     if (element->name == "script")
@@ -118,6 +125,23 @@ int elementOf(QStringView name, bool foreign)
     if (!element || !(element->foreign || (!foreign && element->text != HtmlElements::Text::Markup)))
         return 0;
     return int(element - HtmlElements::all().data()) + 1;
+}
+
+// Whether a script's type attribute names a script, or data read as one (JSON), as browsers run it.
+bool namesAScript(QStringView type)
+{
+    type = type.trimmed();
+    if (type.isEmpty())
+        return true;
+    for (const char *script : { "module", "importmap", "speculationrules" }) {
+        if (type.compare(QLatin1String(script), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char *script : { "javascript", "ecmascript", "jscript", "livescript", "json" }) {
+        if (type.contains(QLatin1String(script), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // The end of the well-formed reference at from ("&#169;", "&#xA9;", "&copy;"), or -1.
@@ -201,7 +225,7 @@ public:
             }
         }
         m_runs.flush();
-        return stateOf(m_mode, m_element, m_depth, m_mode == InRawText ? m_inner : 0);
+        return stateOf(m_mode, m_element, m_depth, m_element ? m_inner : 0);
     }
 
 private:
@@ -280,6 +304,7 @@ private:
                     m_depth = 0;
             }
             m_element = elementOf(name, m_depth > 0);
+            m_inner = 0;
             m_mode = InTag;
             m_i = end;
         } else {
@@ -311,7 +336,8 @@ private:
             m_inner = scanCss(m_line, m_i, end, m_inner, m_runs);
             break;
         case Language::Js:
-            m_inner = scanJs(m_line, m_i, end, m_inner, m_runs);
+            if (!(m_inner & NotAScript))
+                m_inner = scanJs(m_line, m_i, end, m_inner, m_runs);
             break;
         case Language::None:
             if (element->text == HtmlElements::Text::Escapable)
@@ -379,7 +405,7 @@ private:
             // In HTML "<script/>" opens the element as "<script>" does, so its text follows.
             m_element = int(element - HtmlElements::all().data()) + 1;
             m_mode = InRawText;
-            m_inner = 0;
+            m_inner &= NotAScript;
         }
     }
 
@@ -405,6 +431,11 @@ private:
                 && m_line[end] != QLatin1Char('>') && m_line[end] != QLatin1Char('='))
                 ++end;
             m_runs.add(Part::AttributeName, m_i, end);
+            if (languageOf(elementAt(m_element)) == Language::Js) {
+                const bool type
+                    = m_line.sliced(m_i, end - m_i).compare(QLatin1String("type"), Qt::CaseInsensitive) == 0;
+                m_inner = (m_inner & ~ReadingType) | (type ? ReadingType : 0);
+            }
             m_i = end;
             m_mode = AfterAttributeName;
         }
@@ -434,6 +465,7 @@ private:
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             m_runs.add(Part::AttributeValue, m_i, m_i + 1);
             ++m_i;
+            m_valueStart = m_i;
             m_mode = c == QLatin1Char('"') ? InDoubleQuotes : InSingleQuotes;
         } else if (c == QLatin1Char('>')) {
             m_mode = InTag;
@@ -442,9 +474,20 @@ private:
             while (end < m_n && !isBlank(m_line[end]) && m_line[end] != QLatin1Char('>'))
                 ++end;
             m_runs.add(Part::AttributeValue, m_i, end);
+            readType(m_i, end);
             m_i = end;
             m_mode = InTag;
         }
+    }
+
+    // The value [from, to) of an attribute of the tag: a script's type tells how its text is read.
+    void readType(int from, int to)
+    {
+        if (!(m_inner & ReadingType))
+            return;
+        m_inner &= ~(ReadingType | NotAScript);
+        if (!namesAScript(m_line.sliced(from, to - from)))
+            m_inner |= NotAScript;
     }
 
     void quoted()
@@ -453,6 +496,9 @@ private:
         const int close = int(m_line.indexOf(quote, m_i));
         const int end = close < 0 ? m_n : close + 1;
         m_runs.add(Part::AttributeValue, m_i, end);
+        // A type over lines is taken for a script's.
+        if (close >= 0 && m_valueStart >= 0)
+            readType(m_valueStart, close);
         m_i = end;
         if (close >= 0)
             m_mode = InTag;
@@ -465,6 +511,7 @@ private:
     int m_element;
     int m_depth;
     int m_inner; // the style's or script's reader's state
+    int m_valueStart = -1; // where the quoted value being read began, when on this line
     ScanHandler &m_handler;
     PartRuns m_runs;
 };

@@ -176,6 +176,12 @@ private slots:
             << QStringLiteral("TTTTTTTT....qTTTTTTTTTTTT..TTTTTTTTT");
         QTest::newRow("a script's text after <script/>") << QStringLiteral(
             "<script src=\"a\"/>\nnew\n</script>") << QStringLiteral("TTTTTTTTNNNNVVVTT\nkkk\nTTTTTTTTT");
+        // A script whose type names no script (a template) holds text; one of JSON is read as a script.
+        QTest::newRow("a template's text plain, JSON's coloured")
+            << QStringLiteral("<script type='text/x-template'>if "
+                              "1</script><script\ntype=\"application/ld+json\">1</script>")
+            << QStringLiteral("TTTTTTTTNNNNNVVVVVVVVVVVVVVVVVT...."
+                              "TTTTTTTTTTTTTTTT\nNNNNNVVVVVVVVVVVVVVVVVVVVVTnTTTTTTTTT");
         QTest::newRow("a comment closed at once, alone")
             << QStringLiteral("<!--><b>x") << QStringLiteral("CCCCCTTT.");
         // "/>" closes nothing in HTML: the script's and the title's text follow.
