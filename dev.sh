@@ -10,6 +10,8 @@
 #   ./dev.sh bench [WORDS]  build the benchmark (not the tests) and run it: every command of a page
 #                        window against the bare Qt primitive, as a table (only the cases whose name
 #                        holds WORDS, when given)
+#   ./dev.sh bench screen  key to screen on a virtual X screen: Corvane, the bare Qt editor and the peer
+#                        editors installed, each key timed from XTest to the window's damage
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,11 +23,14 @@ FUZZ_TARGETS=(pagefile pagememo importedtext pagegenerator printerlayout)
 # browser; poppler-utils reads printed PDFs back in the tests.
 # The packaging tests: dpkg-dev and file for CPack's DEB dependencies, the desktop and AppStream validators,
 # and an X server with xdotool and imagemagick to see the packaged program start; gio (libglib2.0-bin)
-# opens a page through the desktop entry as a file manager does.
+# opens a page through the desktop entry as a file manager does; lintian checks the package and man-db
+# its manual page.
+# The preview's browser engine plugin: QtWebEngine's headers and library; the SVG picture plugin
+# (libqt6svg6) for pages' SVG pictures in the preview of Qt's rich text.
 PACKAGES=(cmake g++ make qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-qpa-plugins libglib2.0-dev
+          qt6-webengine-dev libqt6webenginewidgets6 libqt6svg6
           fonts-dejavu-core poppler-utils
-          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin
-          qt6-base-private-dev)
+          dpkg-dev file desktop-file-utils appstream xvfb xdotool imagemagick libglib2.0-bin lintian man-db)
 
 install_missing() {
     local missing=()
@@ -44,7 +49,7 @@ install_missing() {
 }
 
 # The sources' format, checked with clang-format 14 exactly: other versions format differently.
-SOURCES=(app bench document fuzz markup pageformat platform tests wizard)
+SOURCES=(app bench document fuzz markup pageformat platform preview tests wizard)
 check_format() {
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 \
         | xargs -0 clang-format-14 --style=file --dry-run --Werror
@@ -132,7 +137,8 @@ test)
     build_sanitized
     sanitizer_options
     # The soak test runs for minutes in the plain build; under the sanitizers it would take far longer.
-    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE soak)
+    # The browser engine's tests stay out too: QtWebEngine is not built for the sanitizers.
+    (cd "$ASAN_DIR" && ctest --output-on-failure -j"$(nproc)" -LE 'soak|webengine')
     fuzz_all
     ;;
 build)
@@ -140,9 +146,24 @@ build)
     build
     ;;
 bench)
+    shift
+    if [ "${1:-}" = screen ]; then
+        # Key to screen on a virtual X screen: an X server and the X libraries the bench's client types
+        # and watches through, for this command alone.
+        install_missing xvfb libx11-dev libxtst-dev libxdamage-dev
+        cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        cmake --build "$BUILD_DIR" -j"$(nproc)" --target corvane bench_screen bench_screen_bare
+        display=90
+        while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+        Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb=$!
+        trap 'kill "$xvfb" 2>/dev/null' EXIT
+        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+        DISPLAY=":$display" "$BUILD_DIR/bench/bench_screen" "$BUILD_DIR/corvane" "$BUILD_DIR/bench/bench_screen_bare"
+        exit
+    fi
     install_missing
     build --target corvane_bench
-    shift
     exec "$BUILD_DIR/bench/corvane_bench" "$@"
     ;;
 format)
@@ -150,7 +171,7 @@ format)
     find "${SOURCES[@]}" \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --style=file -i
     ;;
 *)
-    echo "usage: $0 run|test [quick]|build|format|bench [WORDS]" >&2
+    echo "usage: $0 run|test [quick]|build|format|bench [WORDS|screen]" >&2
     exit 2
     ;;
 esac

@@ -2,9 +2,9 @@
 
 #include "app/mainframe.h"
 #include "app/pagepreview.h"
-#include "app/previewview.h"
 #include "app/tagcheckpanel.h"
 #include "document/pagewindow.h"
+#include "preview/previewview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +34,7 @@ QList<QWidget *> FrameFocus::parts() const
     if (PageWindow *page = m_frame->activePage())
         shown << page->editor();
     if (m_frame->pagePreview->isShown())
-        shown << m_frame->previewView;
+        shown << m_frame->pagePreview->viewWidget();
     if (m_frame->tagCheck->isShown())
         shown << m_frame->tagCheckList;
     shown << m_frame->openButton;

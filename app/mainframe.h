@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/madeonuse.h"
-#include "app/previewview.h"
 #include "platform/dialogs.h"
 #include "platform/mdi.h"
+#include "preview/previewview.h"
 
 #include "ui_MainFrame.h"
 #include <QDockWidget>

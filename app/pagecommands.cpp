@@ -83,6 +83,21 @@ PageCommands::PageCommands(MainFrame *frame)
     bind(frame->utf8Action, [](PageWindow &page) { page.convertToUtf8(); });
     connect(encodings, &QActionGroup::triggered, this, &PageCommands::showEncoding);
 
+    // The same for the line breaks; CR is offered only while the page has it.
+    auto *lineBreaks = new QActionGroup(this);
+    const std::pair<QAction *, LineBreak::Kind> kinds[] = { { frame->crLfAction, LineBreak::CrLf },
+        { frame->lfAction, LineBreak::Lf }, { frame->crAction, LineBreak::Cr } };
+    for (const auto &[action, kind] : kinds) {
+        lineBreaks->addAction(action);
+        bind(action, [kind = kind](PageWindow &page) { page.convertLineBreaks(kind); });
+    }
+    connect(lineBreaks, &QActionGroup::triggered, this, &PageCommands::showLineBreak);
+
+    // 32 KB pages: the choice every page follows at once.
+    frame->smallPagesAction->setChecked(PageWindow::applySmallPagesChoice().arePageSized());
+    connect(frame->smallPagesAction, &QAction::triggered, this,
+        guarded([this] { PageWindow::setSmallPages(m_frame->smallPagesAction->isChecked()); }));
+
     frame->colourTagsAction->setChecked(PageWindow::tagColoursChosen());
     connect(frame->colourTagsAction, &QAction::triggered, this,
         guarded([this] { setTagColours(m_frame->colourTagsAction->isChecked()); }));
@@ -103,8 +118,10 @@ QList<QKeySequence> PageCommands::shortcuts() const
 
 void PageCommands::follow(PageWindow *page)
 {
-    if (m_page)
+    if (m_page) {
         disconnect(m_page->editor(), &PageMemo::encodingChanged, this, &PageCommands::showEncoding);
+        disconnect(m_page->editor(), &PageMemo::lineBreakChanged, this, &PageCommands::showLineBreak);
+    }
     m_page = page;
     const bool active = page != nullptr;
     for (const QMenu *menu :
@@ -117,7 +134,20 @@ void PageCommands::follow(PageWindow *page)
     page->editor()->setMenuShortcuts(shortcuts());
     m_frame->wordWrapAction->setChecked(page->wordWrap());
     connect(page->editor(), &PageMemo::encodingChanged, this, &PageCommands::showEncoding);
+    connect(page->editor(), &PageMemo::lineBreakChanged, this, &PageCommands::showLineBreak);
     showEncoding();
+    showLineBreak();
+}
+
+void PageCommands::showLineBreak()
+{
+    if (!m_page)
+        return;
+    const LineBreak::Kind kind = m_page->editor()->lineBreak().kind();
+    m_frame->crLfAction->setChecked(kind == LineBreak::CrLf);
+    m_frame->lfAction->setChecked(kind == LineBreak::Lf);
+    m_frame->crAction->setChecked(kind == LineBreak::Cr);
+    m_frame->crAction->setVisible(kind == LineBreak::Cr);
 }
 
 void PageCommands::showEncoding()

@@ -28,6 +28,7 @@ private:
     template <typename Command> void bind(QAction *action, Command command);
     void follow(PageWindow *page);
     void showEncoding();
+    void showLineBreak();
     void setTagColours(bool on);
 
     MainFrame *m_frame;

@@ -1,58 +1,80 @@
 #include "app/pagepreview.h"
 
 #include "app/mainframe.h"
-#include "app/previewview.h"
 #include "document/pagewindow.h"
-#include "markup/pagetags.h"
 #include "platform/application.h"
 #include "platform/dockkeys.h"
 #include "platform/webbrowser.h"
+#include "preview/previewengine.h"
+#include "preview/previewplugin.h"
+#include "preview/previewview.h"
+#include "preview/richtextengine.h"
 
 #include "ui_PreviewDock.h"
 
 #include <QDockWidget>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFrame>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
 const QLatin1String ShownKey("preview/shown");
 const QLatin1String WidthKey("preview/width");
 
-// What a browser shows a page in that sets no colours of its own, whatever the desktop's palette.
-const QColor PageText(Qt::black);
-const QColor PageBackground(Qt::white);
-const QColor PageLink(0x00, 0x00, 0xEE);
-
-QString linkStyle(const QColor &colour)
+// Runs work once, after the frame's first paint: a preview shown at start-up makes its engine then,
+// so that the first frame never waits for the browser engine to start.
+class AfterFramePainted : public QObject
 {
-    // Only links: an <a name> is no link. Qt colours links from the application's palette otherwise.
-    return QStringLiteral("a[href] { color: %1; }").arg(colour.name());
-}
-
-bool isHexDigits(const QString &text)
-{
-    for (QChar c : text) {
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-            return false;
+public:
+    AfterFramePainted(QWidget *frame, std::function<void()> work)
+        : QObject(frame)
+        , m_work(std::move(work))
+    {
+        frame->installEventFilter(this);
     }
-    return !text.isEmpty();
-}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_work();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
 
 } // namespace
 
 PagePreview::PagePreview(MainFrame *frame)
     : QObject(frame)
     , m_frame(frame)
+    , m_drop(new QTimer(this))
     , m_pause(new QTimer(this))
 {
+    m_drop->setSingleShot(true);
+    m_drop->setInterval(DropAfterMilliseconds);
+    connect(m_drop, &QTimer::timeout, this, guarded([this] { dropEngine(); }));
+    new AfterFramePainted(frame, [this] {
+        m_framePainted = true;
+        if (isShown())
+            render();
+    });
     m_pause->setSingleShot(true);
     m_pause->setInterval(PauseMilliseconds);
     connect(m_pause, &QTimer::timeout, this, guarded([this] { pauseEnded(); }));
@@ -68,10 +90,27 @@ QDockWidget *PagePreview::dock()
     return m_dock;
 }
 
+PreviewEngine *PagePreview::engine()
+{
+    makeEngine();
+    return m_engine.get();
+}
+
 PreviewView *PagePreview::view()
 {
-    makeDock();
+    makeEngine();
     return m_view;
+}
+
+QWidget *PagePreview::viewWidget()
+{
+    makeEngine();
+    return m_engine->view();
+}
+
+QString PagePreview::engineNote() const
+{
+    return m_note ? m_note->text() : QString();
 }
 
 void PagePreview::makeDock()
@@ -81,25 +120,62 @@ void PagePreview::makeDock()
     m_dock = new QDockWidget(m_frame);
     Ui_PreviewDock form;
     form.setupUi(m_dock);
-    m_view = form.previewView;
+    m_note = form.engineNote;
     m_dock->hide();
     m_frame->addDockWidget(Qt::RightDockWidgetArea, m_dock);
     DockKeys::keepOwnKeys(m_dock);
-    // Esc in the preview gives the keys back to the page.
-    m_view->installEventFilter(this);
+    // Esc in the preview, which the view leaves to its dock, gives the keys back to the page.
+    m_dock->installEventFilter(this);
+    connect(m_dock, &QDockWidget::visibilityChanged, this, guarded([this] { visibilityChanged(); }));
+}
 
-    // A browser's own default: serif text of 16 pixels.
-    QFont font(QStringLiteral("serif"));
-    font.setStyleHint(QFont::Serif);
-    font.setPixelSize(16);
-    m_view->setFont(font);
-    connect(m_view, &PreviewView::anchorClicked, this,
-        [this](const QUrl &link) { runGuarded([&] { openLink(link); }); });
-    connect(m_dock, &QDockWidget::visibilityChanged, this, guarded([this] {
-        showCheckMark();
-        if (isShown())
-            render();
-    }));
+void PagePreview::makeEngine()
+{
+    makeDock();
+    if (m_engine)
+        return;
+    QString why;
+    m_engine.reset(PreviewPlugin::makeEngine(m_dock->widget(), &why));
+    m_dock->widget()->layout()->addWidget(m_engine->view());
+    m_note->setText(why.isEmpty() ? QString() : tr("Qt's rendering, not a browser's: %1.").arg(why));
+    m_note->setToolTip(m_note->text());
+    m_note->setVisible(!why.isEmpty());
+    m_view = nullptr;
+    if (auto *richText = dynamic_cast<RichTextEngine *>(m_engine.get())) {
+        m_view = richText->previewView();
+        // A browser's own default: serif text of 16 pixels.
+        QFont font(QStringLiteral("serif"));
+        font.setStyleHint(QFont::Serif);
+        font.setPixelSize(16);
+        m_view->setFont(font);
+        m_view->setFrameShape(QFrame::NoFrame);
+    }
+    m_engine->view()->setObjectName(QStringLiteral("previewView"));
+    m_engine->linkFollowed = [this](const QUrl &link) { runGuarded([&] { openLink(link); }); };
+    m_engine->pageShown = [this] { m_pagesShown = m_renders; };
+}
+
+void PagePreview::dropEngine()
+{
+    m_drop->stop();
+    m_engine.reset();
+    m_view = nullptr;
+}
+
+bool PagePreview::dropPending() const
+{
+    return m_drop->isActive();
+}
+
+void PagePreview::visibilityChanged()
+{
+    showCheckMark();
+    if (isShown()) {
+        m_drop->stop();
+        render();
+    } else if (m_engine) {
+        m_drop->start();
+    }
 }
 
 bool PagePreview::isShown() const
@@ -165,7 +241,7 @@ bool PagePreview::eventFilter(QObject *watched, QEvent *event)
         // Typing goes on: the pause starts again.
         if (m_pause->isActive())
             m_pause->start();
-    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_view
+    } else if (event->type() == QEvent::KeyPress && m_page && watched == m_dock
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         m_page->editor()->setFocus(Qt::OtherFocusReason);
         return true;
@@ -202,77 +278,36 @@ void PagePreview::pauseEnded()
         Qt::QueuedConnection);
 }
 
-QColor PagePreview::pageColour(const QString &value)
-{
-    const QString name = value.trimmed();
-    // Browsers read six or three hex digits without their '#' as well.
-    if ((name.size() == 6 || name.size() == 3) && isHexDigits(name))
-        return QColor::fromString(QLatin1Char('#') + name);
-    return QColor::fromString(name);
-}
-
 void PagePreview::render()
 {
     m_pause->stop();
+    // Rendered once the frame has painted.
+    if (!m_framePainted)
+        return;
     ++m_renders;
-    makeDock();
+    makeEngine();
     if (!m_page || m_page->isClosing()) {
-        m_view->clear();
+        m_engine->clear();
         return;
     }
-    const QString page = m_page->editor()->text();
-    m_folder = m_page->folderAddress();
-
-    // Qt's rich text knows no colours of the body but its background: the text and link colours are
-    // set here, and the background is the first body tag's, as a browser takes it.
-    const auto bodyColour = [&page](const char16_t *attribute, const QColor &otherwise) {
-        const std::optional<QString> value = PageTags::bodyAttribute(page, attribute);
-        const QColor colour = value ? pageColour(*value) : QColor();
-        return colour.isValid() ? colour : otherwise;
-    };
-    const QColor background = bodyColour(u"bgcolor", PageBackground);
-    QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Text, bodyColour(u"text", PageText));
-    palette.setColor(QPalette::Base, background);
-    m_view->setPalette(palette);
-
-    // A new document, filled before anything lays it out: HTML imported into a document that is laid
-    // out as it fills is laid out piece by piece, which takes a large table several times as long.
-    auto *document = new QTextDocument(m_view);
-    document->setUndoRedoEnabled(false);
-    document->setDefaultFont(m_view->font());
-    // A browser's margin around the page.
-    document->setDocumentMargin(8);
-    document->setDefaultStyleSheet(linkStyle(bodyColour(u"link", PageLink)));
-    document->setBaseUrl(m_folder);
-    document->setHtml(page);
-    QTextFrameFormat root = document->rootFrame()->frameFormat();
-    if (root.background().style() != Qt::TexturePattern) {
-        root.setBackground(background);
-        document->rootFrame()->setFrameFormat(root);
-    }
-    m_view->setDocument(document);
+    const QString path = m_page->pathName();
+    m_engine->show(m_page->editor()->text(), m_page->folderAddress(),
+        path.isEmpty() ? QString() : path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     followCaret();
 }
 
 void PagePreview::followCaret()
 {
-    if (!m_page || !isShown())
+    if (!m_page || !isShown() || !m_engine)
         return;
     const int lines = m_page->editor()->document()->blockCount();
     const int line = m_page->editor()->textCursor().blockNumber();
-    QScrollBar *bar = m_view->verticalScrollBar();
-    bar->setValue(lines > 1 ? int(qint64(bar->maximum()) * line / (lines - 1)) : 0);
+    m_engine->scrollTo(lines > 1 ? double(line) / (lines - 1) : 0.0);
 }
 
 void PagePreview::openLink(const QUrl &link)
 {
-    // A link to a place in the page itself goes there in the preview.
-    if (link.scheme().isEmpty() && link.path().isEmpty() && link.hasFragment()) {
-        m_view->scrollToAnchor(link.fragment());
-        return;
-    }
-    WebBrowser::current().open(m_folder.resolved(link));
+    WebBrowser::current().open(link);
 }
 
 void PagePreview::saveState() const

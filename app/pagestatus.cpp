@@ -27,9 +27,10 @@ void PageStatus::makeLabels()
     QStatusBar *bar = m_frame->statusBar();
     // Made in the bar, so that each is measured in the font it is drawn in: the frame's, whose height
     // the empty bar already has.
+    // Without 32 KB pages the bytes are shown alone, "16777216 bytes" at most: narrower.
     const QString widest[] = { positionText(99999, 99999), QStringLiteral("Windows-1252"),
-        QStringLiteral("%1 / %1 bytes").arg(PageMemo::capacity()) };
-    for (int field = 0; field < 3; ++field) {
+        QStringLiteral("CR LF"), QStringLiteral("%1 / %1 bytes").arg(PageFile::TextLimit) };
+    for (int field = 0; field < int(m_labels.size()); ++field) {
         auto *label = new QLabel(bar);
         const QFontMetrics metrics = label->fontMetrics();
         // As wide as its longest text: a new text neither moves the fields nor lays the frame out again.
@@ -55,6 +56,11 @@ QString PageStatus::encoding() const
     return shown(EncodingName);
 }
 
+QString PageStatus::lineBreak() const
+{
+    return shown(LineBreakName);
+}
+
 QString PageStatus::bytes() const
 {
     return shown(Bytes);
@@ -78,6 +84,7 @@ void PageStatus::follow()
         connect(page->editor(), &QPlainTextEdit::cursorPositionChanged, this, &PageStatus::schedule);
         connect(page->editor(), &QPlainTextEdit::textChanged, this, &PageStatus::schedule);
         connect(page->editor(), &PageMemo::encodingChanged, this, &PageStatus::schedule);
+        connect(page->editor(), &PageMemo::lineBreakChanged, this, &PageStatus::schedule);
         // The last page closing leaves nothing to show.
         connect(page->editor(), &QObject::destroyed, this, &PageStatus::schedule);
     }
@@ -120,6 +127,9 @@ void PageStatus::show()
     }
     m_labels[Position]->setText(positionText(caret.blockNumber() + 1, column));
     m_labels[EncodingName]->setText(memo->encoding().name());
-    m_labels[Bytes]->setText(QString::number(memo->fileLength()) + QLatin1String(" / ")
-        + QString::number(PageMemo::capacity()) + QLatin1String(" bytes"));
+    m_labels[LineBreakName]->setText(memo->lineBreak().name());
+    const QString bytes = QString::number(memo->fileLength());
+    m_labels[Bytes]->setText(PageMemo::limits().arePageSized()
+            ? bytes + QLatin1String(" / ") + QString::number(PageMemo::capacity()) + QLatin1String(" bytes")
+            : bytes + QLatin1String(" bytes"));
 }

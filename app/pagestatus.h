@@ -11,7 +11,8 @@ class PageWindow;
 class QLabel;
 
 // The frame's status bar for the active page: the caret's line and column, the page's encoding and
-// the bytes its file holds out of the most it may, each a label of its own. Empty while no page is
+// line break, and the bytes its file holds out of the most it may (with 32 KB pages off, the bytes
+// alone), each a label of its own. Empty while no page is
 // open. It follows a change within Delay milliseconds, in a frame of its own: a key's frame shows
 // its text without waiting for the status bar, and a held key updates the bar every Delay
 // milliseconds, not on every repeat.
@@ -25,9 +26,10 @@ public:
     // What the status bar shows; empty until the first page opens.
     QString position() const;
     QString encoding() const;
+    QString lineBreak() const;
     QString bytes() const;
-    // The three labels, in the order shown; null until the first page opens.
-    const std::array<QLabel *, 3> &labels() const { return m_labels; }
+    // The labels, in the order shown; null until the first page opens.
+    const std::array<QLabel *, 4> &labels() const { return m_labels; }
 
     static constexpr int Delay = 25;
 
@@ -41,7 +43,7 @@ public:
     static QString positionText(int line, int column);
 
 private:
-    enum Field { Position, EncodingName, Bytes };
+    enum Field { Position, EncodingName, LineBreakName, Bytes };
 
     QString shown(Field field) const;
     // Watches the active page, if another one is active now.
@@ -55,6 +57,6 @@ private:
 
     MainFrame *m_frame;
     QPointer<PageWindow> m_page;
-    std::array<QLabel *, 3> m_labels {};
+    std::array<QLabel *, 4> m_labels {};
     QTimer m_pending;
 };

@@ -11,10 +11,13 @@
 #include "cases.h"
 
 #include "app/mainframe.h"
+#include "document/pagewindow.h"
 #include "platform/application.h"
+#include "preview/previewplugin.h"
 #include "wizard/pagewizard.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -24,8 +27,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
+
+// Pages opened from now on colour their tags or not, as Options, Colour tags chooses.
+void setTagColoursChosen(bool on)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("Options/ColourTags"), on);
+    // Written out at once: the cases' child processes read it too.
+    settings.sync();
+}
 
 struct Row
 {
@@ -34,6 +47,8 @@ struct Row
     QString unit;
     Limit limit;
     Rounds rounds;
+    // Corvane's rounds with the tag colours off, where the case does not weigh them itself.
+    std::vector<double> uncoloured;
 };
 
 QString figure(double value)
@@ -49,10 +64,24 @@ QString spread(const std::vector<double> &values, const QString &unit)
     return QStringLiteral("%1 (%2-%3) %4").arg(figure(median(values)), figure(*low), figure(*high), unit);
 }
 
-QString limitText(const Limit &limit, const QString &unit)
+// A ratio of two figures under a millisecond measures the machine's noise more than the user's wait:
+// under that a case may take a tenth of a millisecond more than its baseline instead.
+constexpr double RatioFloorMs = 1;
+constexpr double MarginMs = 0.1;
+
+bool heldToRatio(const Row &row, double bare)
 {
+    return row.limit.ratio > 0 && (row.unit != QLatin1String("ms") || bare > RatioFloorMs);
+}
+
+QString limitText(const Row &row, double bare, bool baseline)
+{
+    const Limit &limit = row.limit;
+    const QString &unit = row.unit;
     QStringList parts;
-    if (limit.ratio > 0)
+    if (baseline && limit.ratio > 0 && !heldToRatio(row, bare))
+        parts << QStringLiteral("+%1 %2").arg(MarginMs).arg(unit);
+    else if (limit.ratio > 0)
         parts << QStringLiteral("<= %1").arg(limit.ratio, 0, 'f', 1);
     if (limit.most > 0)
         parts << QStringLiteral("< %1 %2").arg(limit.most).arg(unit);
@@ -63,8 +92,8 @@ QString limitText(const Limit &limit, const QString &unit)
 void printTable(const QList<Row> &rows)
 {
     const QStringList head { QStringLiteral("Case"), QStringLiteral("Page"), QStringLiteral("Corvane"),
-        QStringLiteral("Baseline"), QStringLiteral("Ratio"), QStringLiteral("Limit"),
-        QStringLiteral("Rounds"), QStringLiteral("Note") };
+        QStringLiteral("Colours off"), QStringLiteral("Baseline"), QStringLiteral("Ratio"),
+        QStringLiteral("Limit"), QStringLiteral("Rounds"), QStringLiteral("Note") };
     QList<QStringList> lines;
     for (const Row &row : rows) {
         const double ours = median(row.rounds.ours);
@@ -73,15 +102,17 @@ void printTable(const QList<Row> &rows)
         // As the table shows it, so that a ratio shown at its limit is within it.
         const double ratio = bare > 0 ? std::round(ours / bare * 100) / 100 : 0;
         QStringList notes;
-        if ((baseline && row.limit.ratio > 0 && ratio > row.limit.ratio)
-            || (row.limit.most > 0 && ours >= row.limit.most))
+        const bool overRatio = heldToRatio(row, bare) ? ratio > row.limit.ratio
+                                                      : row.limit.ratio > 0 && ours > bare + MarginMs;
+        if ((baseline && overRatio) || (row.limit.most > 0 && ours >= row.limit.most))
             notes << QStringLiteral("over the limit");
         // A command whose primitive fits in a frame must fit in one too.
         if (baseline && row.unit == QLatin1String("ms") && bare < 12 && ours >= 16)
             notes << QStringLiteral("over 16 ms");
         lines << QStringList { row.name, row.page, spread(row.rounds.ours, row.unit),
+            row.uncoloured.empty() ? QStringLiteral("-") : spread(row.uncoloured, row.unit),
             baseline ? spread(row.rounds.bare, row.unit) : QStringLiteral("-"),
-            baseline ? QString::number(ratio, 'f', 2) : QStringLiteral("-"), limitText(row.limit, row.unit),
+            baseline ? QString::number(ratio, 'f', 2) : QStringLiteral("-"), limitText(row, bare, baseline),
             QString::number(row.rounds.ours.size()), notes.join(QLatin1String(", ")) };
     }
     QList<qsizetype> widths;
@@ -117,6 +148,16 @@ QString pageLegend(PageKind kind)
         .arg(text.count(QLatin1Char('\n')) + 1);
 }
 
+// The system's load averages over 1, 5 and 15 minutes, as uptime prints them.
+QString machineLoad()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return QString::fromLatin1(fields.mid(0, 3).join(", "));
+}
+
 int runCases(const QString &words)
 {
     Workbench workbench;
@@ -133,29 +174,48 @@ int runCases(const QString &words)
             if (!QStringLiteral("%1 (%2)").arg(name, pageShown).contains(words, Qt::CaseInsensitive))
                 continue;
             std::fprintf(stderr, "%-46s %s\n", c.name, qPrintable(pageShown));
-            const Measured measured = c.make(workbench, page);
-            const Rounds rounds = measureInTurn(measured, c.rounds.least, c.rounds.most, 1000);
-            rows << Row { name, pageShown, measured.unit, c.limit, rounds };
-            if (!measured.note.isEmpty())
-                notes << QStringLiteral("%1 (%2): %3.").arg(name, pageShown, measured.note);
-            if (measured.done)
-                measured.done();
-            workbench.closeAll();
-            for (PageWizard *wizard : workbench.frame->findChildren<PageWizard *>())
-                delete wizard;
+            const auto run = [&](bool coloured, Row &row) {
+                setTagColoursChosen(coloured);
+                const Measured measured = c.make(workbench, page);
+                if (coloured) {
+                    row.rounds = measureInTurn(measured, c.rounds.least, c.rounds.most, 1000);
+                    row.unit = measured.unit;
+                    if (!measured.note.isEmpty())
+                        notes << QStringLiteral("%1 (%2): %3.").arg(name, pageShown, measured.note);
+                } else {
+                    row.uncoloured
+                        = measureInTurn(Measured { measured.ours }, c.rounds.least, c.rounds.most, 1000).ours;
+                }
+                if (measured.done)
+                    measured.done();
+                workbench.closeAll();
+                for (PageWizard *wizard : workbench.frame->findChildren<PageWizard *>())
+                    delete wizard;
+            };
+            // A large page opens only with 32 KB pages off; every other page with them on, as at first.
+            PageWindow::setSmallPages(!isLarge(page));
+            Row row { name, pageShown, {}, c.limit, {}, {} };
+            run(true, row);
+            if (c.uncolouredColumn)
+                run(false, row);
+            setTagColoursChosen(true);
+            rows << row;
         }
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     std::printf(
-        "\nCorvane against its baseline (the bare Qt primitive, unless a note below says otherwise) in one\n"
-        "run: each side's median (least-most) over its rounds, the sides measured in turn.\nQt %s, %s "
-        "platform, a %dx%d screen, %d cores, %.0f s.\n\n",
+        "\nCorvane with its defaults (the tag colours on) against its baseline (the bare Qt primitive,\n"
+        "unless a note below says otherwise) in one run: each side's median (least-most) over its rounds,\n"
+        "the sides measured in turn; Corvane with the colours off beside. A ratio is held to its limit\n"
+        "where the baseline takes over 1 ms, and a case under that to 0.1 ms over its baseline.\nQt %s, %s "
+        "platform, a %dx%d screen, %d cores, the machine's load %s, %.0f s.\n\n",
         qVersion(), qPrintable(QGuiApplication::platformName()), screen->size().width(),
-        screen->size().height(), QThread::idealThreadCount(), double(clock.elapsed()) / 1000);
+        screen->size().height(), QThread::idealThreadCount(), qPrintable(machineLoad()),
+        double(clock.elapsed()) / 1000);
     printTable(rows);
     std::printf("\n");
     for (PageKind kind : { PageKind::ShortLines, PageKind::LongLines, PageKind::Utf8ShortLines,
-             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table })
+             PageKind::Paragraphs, PageKind::Pictures, PageKind::Table, PageKind::LargeHtml })
         std::printf("%s.\n", qPrintable(pageLegend(kind)));
     for (const QString &note : std::as_const(notes))
         std::printf("%s\n", qPrintable(note));
@@ -196,15 +256,21 @@ int main(int argc, char *argv[])
     // The offscreen platform on a common desktop screen, unless another platform was asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BENCH_SCREEN);
+    // The browser engine's sandbox does not start for root; the program never turns it off itself.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     Application app(argc, argv);
     Application::setTitle(QStringLiteral("Corvane"));
+    PreviewPlugin::setFolders({ QStringLiteral(BENCH_PLUGIN_FOLDER) });
     QApplication::setOrganizationName(QStringLiteral("corvane"));
     QApplication::setApplicationName(QStringLiteral("corvane"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Every case runs with the tag colours off, but those that compare them on and off.
-    QSettings().setValue(QStringLiteral("Options/ColourTags"), false);
     const QStringList arguments = QCoreApplication::arguments();
+    // A child process takes the colours its run has chosen.
     if (memoryChildRun && arguments.size() == 4)
         return memoryChild(arguments.at(2), arguments.at(3));
+    // Every case runs as the user gets the program, with its defaults (the tag colours on), and again
+    // with the colours off for a column of its own.
+    setTagColoursChosen(true);
     return runCases(arguments.mid(1).join(QLatin1Char(' ')));
 }

@@ -17,20 +17,25 @@
 #include "markup/tagcheck.h"
 #include "pageformat/pagefile.h"
 #include "platform/tagcolours.h"
+#include "preview/previewengine.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pagewizard.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -163,6 +168,29 @@ Measured startupMemory(Workbench &w, PageKind)
         [&w] { return runChild(w, QStringLiteral(STARTUP_CORVANE)).second / 1e6; },
         [&w] { return runChild(w, QStringLiteral(STARTUP_BARE)).second / 1e6; },
         QStringLiteral("MB"),
+    };
+}
+
+// Start-up with the preview shown at start (remembered from the last run), against it hidden.
+void rememberPreviewShown(bool shown)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("preview/shown"), shown);
+    settings.sync();
+}
+
+Measured startupPreviewShown(Workbench &w, PageKind)
+{
+    return {
+        [&w] {
+            rememberPreviewShown(true);
+            const double ms = runChild(w, QStringLiteral(STARTUP_CORVANE)).first;
+            rememberPreviewShown(false);
+            return ms;
+        },
+        [&w] { return runChild(w, QStringLiteral(STARTUP_CORVANE)).first; },
+        QStringLiteral("ms"),
+        QStringLiteral("against the preview hidden"),
     };
 }
 
@@ -442,10 +470,11 @@ Measured openCommand(Workbench &w, PageKind page)
 // What a bare editor does to save: its plain text with CR LF, through QSaveFile; with syncFolder,
 // the folder synced after the rename as well, as Corvane does so that a saved page is still there
 // if the computer stops right after.
-void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFolder)
+void saveBare(QPlainTextEdit *bare, const QString &path, bool utf8, bool syncFolder, bool crLf = true)
 {
     QString text = bare->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (crLf)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
@@ -467,6 +496,8 @@ Measured saving(Workbench &w, PageKind page, bool syncFolder)
     PageMemo *memo = ours->editor();
     const QString path = w.scratchPath(QStringLiteral("bare.htm"));
     const bool utf8 = page == PageKind::Utf8ShortLines;
+    // The large page keeps LF, which the bare editor writes as it holds it.
+    const bool crLf = !isLarge(page);
     return {
         timed(
             memo, [memo] { memo->setModified(true); },
@@ -476,7 +507,7 @@ Measured saving(Workbench &w, PageKind page, bool syncFolder)
             [] { PageFile::waitForFolderSyncs(); }),
         timed(
             bare, [bare = bare] { bare->document()->setModified(true); },
-            [bare = bare, path, utf8, syncFolder] { saveBare(bare, path, utf8, syncFolder); }),
+            [bare = bare, path, utf8, syncFolder, crLf] { saveBare(bare, path, utf8, syncFolder, crLf); }),
     };
 }
 
@@ -548,8 +579,8 @@ Measured encodingDetected(Workbench &w, PageKind page)
 {
     const QString path = w.writeFile(QStringLiteral("detect.htm"), pageFile(page));
     return {
-        timedCall([path] { PageFile::load(path); }),
-        timedCall([path] { PageFile::load(path, Encoding::windows1252()); }),
+        timedCall([path] { PageFile::load(path, PageFile::Limits::smallPages()); }),
+        timedCall([path] { PageFile::load(path, PageFile::Limits::smallPages(), Encoding::windows1252()); }),
     };
 }
 
@@ -594,14 +625,44 @@ Measured typingColoured(Workbench &w, PageKind page)
         QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
 }
 
-Measured colouring(Workbench &w, PageKind page)
+// Options, Colour tags turned on: the frame it paints, the lines in sight coloured.
+Measured colouringInSight(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page);
     closeBare(bare);
-    ours->setTagColours(true);
+    ours->setTagColours(false);
     settle();
-    auto *colours = ours->editor()->document()->findChild<TagHighlighter *>();
-    return { timed(ours->editor(), {}, [colours] { colours->rehighlight(); }) };
+    return { timed(
+        ours->editor(), {}, [ours = ours] { ours->setTagColours(true); },
+        [ours = ours] { ours->setTagColours(false); }) };
+}
+
+// From Options, Colour tags turned on to where every line of the page stands worked out, which the
+// program does while idle: the wait before it starts, and its slices.
+Measured colouringThePage(Workbench &w, PageKind page)
+{
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    ours->setTagColours(false);
+    settle();
+    Probe probe = [ours = ours] {
+        QElapsedTimer clock;
+        clock.start();
+        ours->setTagColours(true);
+        auto *colours = ours->editor()->document()->findChild<TagHighlighter *>();
+        if (!colours->isComplete()) {
+            QEventLoop idle;
+            QObject::connect(colours, &TagHighlighter::completed, &idle, &QEventLoop::quit);
+            idle.exec();
+        }
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        ours->setTagColours(false);
+        settle();
+        return ms;
+    };
+    return { probe, {}, QStringLiteral("ms"),
+        QStringLiteral("%1 ms of it the wait after the change before the slices start")
+            .arg(TagHighlighter::IdleAfterMs) };
 }
 
 // The check alone, then Options, Check tags with its list shown in the dock.
@@ -640,6 +701,134 @@ Measured previewRender(Workbench &w, PageKind page)
     const int lines = ours->editor()->document()->blockCount();
     return { timed(ours->editor(), {}, [preview] { preview->render(); }), {}, QStringLiteral("ms"),
         QStringLiteral("%1 lines").arg(lines), [preview] { preview->setShown(false); } };
+}
+
+// Waits until the preview shows the page it was last given, in an event loop as the program's: a
+// wait that sleeps between passes over the events (QTest::qWaitFor) delays each of the engine's
+// many turns on the GUI thread by up to its sleep, and makes a render take ten times as long.
+void awaitPreview(PagePreview *preview)
+{
+    const auto shown
+        = [preview] { return !preview->renderPending() && preview->pagesShown() == preview->renders(); };
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (shown())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, [] { qFatal("the preview did not show its page"); });
+    look.start();
+    if (!shown())
+        loop.exec();
+}
+
+PagePreview *showPreviewOf(Workbench &w, PageKind page)
+{
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    if (!photo.save(w.scratchPath(QStringLiteral("photo.png"))))
+        qFatal("cannot write the picture");
+    auto [ours, bare] = w.open(page);
+    closeBare(bare);
+    PagePreview *preview = w.frame->pagePreview;
+    preview->setShown(true);
+    settle();
+    awaitPreview(preview);
+    return preview;
+}
+
+// A key pressed just as the preview starts rendering the page: the key to its own frame.
+Measured keyWhilePreviewRenders(Workbench &w, PageKind page)
+{
+    PagePreview *preview = showPreviewOf(w, page);
+    QWidget *editor = qobject_cast<PageWindow *>(w.frame->activeChild())->editor();
+    return { timed(
+                 editor, [preview] { preview->render(); }, [editor] { QTest::keyClick(editor, Qt::Key_X); },
+                 [editor, preview] {
+                     QTest::keyClick(editor, Qt::Key_Backspace);
+                     awaitPreview(preview);
+                 }),
+        {}, QStringLiteral("ms"), {}, [preview] { preview->setShown(false); } };
+}
+
+// From the end of the pause in typing to the page shown in the preview (the engine's word that
+// the page is loaded; the rich text's that it is laid out and given to the view, which paints it).
+Measured pauseToPreview(Workbench &w, PageKind page)
+{
+    PagePreview *preview = showPreviewOf(w, page);
+    return { [preview] {
+                // As after typing: the page shown before has had the pause to settle.
+                QEventLoop pause;
+                QTimer::singleShot(PagePreview::PauseMilliseconds, &pause, &QEventLoop::quit);
+                pause.exec();
+                QElapsedTimer clock;
+                clock.start();
+                preview->pauseEnded();
+                awaitPreview(preview);
+                settle();
+                return double(clock.nsecsElapsed()) / 1e6;
+            },
+        {}, QStringLiteral("ms"), {}, [preview] { preview->setShown(false); } };
+}
+
+// The resident memory of the program and its child processes (the browser engine's), in bytes.
+qint64 processTreeBytes()
+{
+    QHash<qint64, qint64> parents;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields[1].toLongLong());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 bytes = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 pid = it.key();
+        for (int depth = 0; depth < 16 && pid > 1 && pid != self; ++depth)
+            pid = parents.value(pid, 0);
+        if (pid != self)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(it.key()));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                bytes += line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return bytes;
+}
+
+// The memory of the program and the preview's processes after the page was rendered so many times,
+// from a new engine.
+Measured previewMemory(Workbench &w, PageKind page, int renders)
+{
+    PagePreview *preview = showPreviewOf(w, page);
+    return { [preview, renders] {
+                preview->dropEngine();
+                for (int i = 0; i < renders; ++i) {
+                    preview->render();
+                    awaitPreview(preview);
+                }
+                malloc_trim(0);
+                return double(processTreeBytes()) / 1e6;
+            },
+        {}, QStringLiteral("MB"), {}, [preview] { preview->setShown(false); } };
+}
+Measured previewMemory10(Workbench &w, PageKind page)
+{
+    return previewMemory(w, page, 10);
+}
+Measured previewMemory300(Workbench &w, PageKind page)
+{
+    return previewMemory(w, page, 300);
 }
 
 // A page whose one "final" is its last line, found from the top with whole words.
@@ -753,6 +942,7 @@ constexpr PageKind Utf8Page = PageKind::Utf8ShortLines;
 constexpr PageKind Paragraphs = PageKind::Paragraphs;
 constexpr PageKind Pictures = PageKind::Pictures;
 constexpr PageKind Table = PageKind::Table;
+constexpr PageKind Large = PageKind::LargeHtml;
 
 // Resident memory once what is free has gone back to the system.
 qint64 residentBytes()
@@ -772,36 +962,42 @@ const std::vector<Case> &cases()
     // clang-format off
     static const std::vector<Case> table = {
         // name                                           pages             function            limit               rounds
-        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 } },
-        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 } },
-        { "Typing a character at the start",              { Short, Long },  typingAtTheStart, ratio(1.2), { 31, 201 } },
-        { "Typing a character at the end",                { Short, Long },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Start-up to the first frame",                  {},               startup,            ratio(1.1),         { 25, 41 }, false },
+        { "Start-up, memory at the first frame",          {},               startupMemory,      ratio(1.2),         { 5, 5 }, false },
+        { "Start-up, the preview shown at start",         {},               startupPreviewShown, {},                { 9, 15 }, false },
+        { "Typing a character at the start",              { Short, Long, Large },  typingAtTheStart, ratio(1.2), { 31, 201 } },
+        { "Typing a character at the end",                { Short, Long, Large },  typingAtTheEnd, ratio(1.2), { 31, 201 } },
         { "Typing a word of 8 characters at the end",     { Short, Long },  typingAWord, ratio(1.2), { 31, 101 } },
         { "Typing on a full UTF-8 page",                  { Utf8Page },     typingUtf8, ratio(1.2), { 31, 201 } },
         { "The status bar's own frame after a key",       { Short },        statusAfterAKey,    under(16),          { 31, 201 } },
-        { "Wrapping markup (Bold) on 20 KB",              { Short, Long },  wrapping },
-        { "Link markup on 10 KB",                         { Short, Long },  link },
-        { "Fixed markup (<br>) at the end",               { Short, Long },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },
-        { "Select all",                                   { Short, Long },  selectAll },
-        { "Cut of the whole page",                        { Short, Long },  cut },
-        { "Paste of the whole page",                      { Short, Long },  paste },
+        { "Wrapping markup (Bold) on 20 KB",              { Short, Long, Large },  wrapping },
+        { "Link markup on 10 KB",                         { Short, Long, Large },  link },
+        { "Fixed markup (<br>) at the end",               { Short, Long, Large },  fixedAtTheEnd, ratio(1.2), { 31, 201 } },
+        { "Select all",                                   { Short, Long, Large },  selectAll },
+        { "Cut of the whole page",                        { Short, Long, Large },  cut },
+        { "Paste of the whole page",                      { Short, Long, Large },  paste },
         { "Word Wrap on",                                 { Short, Long },  wordWrapOn },
         { "Word Wrap off",                                { Short, Long },  wordWrapOff },
-        { "Open",                                         { Short, Long },  openCommand },
-        { "Save",                                         { Short, Long },  saveCommand, ratio(1.2), { 31, 201 } },
+        { "Open",                                         { Short, Long, Large },  openCommand },
+        { "Save",                                         { Short, Long, Large },  saveCommand, ratio(1.2), { 31, 201 } },
         { "Save, the bare side syncing the folder too",   { Short, Long },  saveSyncingTheFolder, ratio(1.2), { 31, 201 } },
         { "Wizard OK with a 32 KB import",                { Short },        wizard,             { 1.2, 40 } },
         { "Print page into PDF",                          { Short, Long },  print,              ratio(1.5),         { 5, 9 } },
         { "Hand-over of 3000 paths",                      {},               handOver,           under(1000),        { 3, 3 } },
-        { "Twenty pages open, memory",                    { Short, Long },  twentyPages,        ratio(1.2),         { 3, 3 } },
+        { "Twenty pages open, memory",                    { Short, Long, Large },  twentyPages,        ratio(1.2),         { 3, 3 } },
         { "Open: encoding detected, against as 1252",     { Short, Utf8Page }, encodingDetected, ratio(1.1) },
-        { "Typing with tag colours, against without",     { Short, Long },  typingColoured, ratio(1.2), { 31, 201 } },
-        { "Colouring a full page",                        { Short, Long },  colouring,          under(16) },
-        { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
+        { "Typing with tag colours, against without",     { Short, Long, Large },  typingColoured, ratio(1.2), { 31, 201 }, false },
+        { "Colour tags on, the lines in sight coloured",  { Short, Long, Large },  colouringInSight,   under(16),          { 7, 31 }, false },
+        { "Colour tags on, to every line worked out",     { Short, Long, Large },  colouringThePage,   under(100),         { 7, 31 }, false },
+        { "Tag check of a full page",                     { Short, Long, Large },  tagCheck,           under(5) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
-        { "Find next, the one match at the end",          { Short, Long },  findNext },
-        { "Replace all",                                  { Short, Long },  replaceAll },
+        { "A key while the preview renders a full page",  { Paragraphs, Table }, keyWhilePreviewRenders, under(16), { 9, 21 }, false },
+        { "From the pause to the preview shown",          { Paragraphs, Table }, pauseToPreview, under(200), { 9, 21 }, false },
+        { "Preview, memory after 10 renders",             { Paragraphs },   previewMemory10,    under(600),         { 1, 1 }, false },
+        { "Preview, memory after 300 renders",            { Paragraphs },   previewMemory300,   under(600),         { 1, 1 }, false },
+        { "Find next, the one match at the end",          { Short, Long, Large },  findNext },
+        { "Replace all",                                  { Short, Long, Large },  replaceAll },
         // Settings of Qt's on both sides, for the commands that cost the bare editor most.
         { "Typing at the end, both without shaping",      { Long },         typingWithoutShaping },
         { "Typing at the end, both caching line layouts", { Long },         typingCachingLayouts },

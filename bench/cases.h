@@ -36,6 +36,9 @@ struct Case
         int least = 7;
         int most = 31;
     } rounds = {};
+    // Whether Corvane is measured again with the tag colours off, for a column of its own: not for
+    // the cases that weigh the colours themselves.
+    bool uncolouredColumn = true;
 };
 
 const std::vector<Case> &cases();

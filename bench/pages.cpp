@@ -50,6 +50,26 @@ const QByteArray Paragraph
     = "<p>Some <B>bold</B> and <I>italic</I> text with <A HREF=\"page.htm\">a link</A> &amp; more.";
 const QByteArray Body = "<HTML><BODY text=\"#FFFFFF\" bgcolor=\"#000000\">";
 
+// A documentation page's sections, as a generator writes them: headings, paragraphs broken at about
+// 70 characters, lists, code and a table, with LF.
+const QByteArray Section = "<h2 id=\"s\">Options and their Caf\xE9 cr\xE8me defaults</h2>\n"
+                           "<p>The program reads its settings from the file named below; each\n"
+                           "line holds one <code>name=value</code> pair, and a value may be\n"
+                           "quoted. See <a href=\"config.html#files\">the files section</a> for\n"
+                           "where it looks first, and <em>na\xEFve</em> readers &amp; others.</p>\n"
+                           "<ul>\n"
+                           "<li><b>--verbose</b>: says more about each step</li>\n"
+                           "<li><b>--quiet</b>: says nothing but errors</li>\n"
+                           "</ul>\n"
+                           "<pre>\n"
+                           "  $ program --verbose input.txt &gt; output.txt\n"
+                           "</pre>\n"
+                           "<table>\n"
+                           "<tr><th>Name</th><th>Default</th></tr>\n"
+                           "<tr><td>width</td><td>80</td></tr>\n"
+                           "</table>\n";
+constexpr qsizetype LargePageSize = 1024 * 1024;
+
 // Lines in turn, CR LF between them, until the page holds exactly limit bytes: the last line is
 // filled up with letters where the next line would not fit. A page that ends in a line of its own
 // (the HTML's end) is filled up with blanks before it instead.
@@ -85,13 +105,15 @@ QString pageName(PageKind kind)
         return QStringLiteral("pictures");
     case PageKind::Table:
         return QStringLiteral("table");
+    case PageKind::LargeHtml:
+        return QStringLiteral("1 MiB of HTML");
     }
     return QString();
 }
 
 QByteArray pageFile(PageKind kind, int room)
 {
-    const qsizetype limit = PageFile::TextLimit - room;
+    const qsizetype limit = (isLarge(kind) ? LargePageSize : PageFile::TextLimit) - room;
     switch (kind) {
     case PageKind::ShortLines:
         return linesUpTo(ShortLines, "<HTML>", limit);
@@ -117,6 +139,18 @@ QByteArray pageFile(PageKind kind, int room)
     case PageKind::Table:
         return linesUpTo({ "<tr><td>cell</td><td><B>bold</B></td><td>1.5</td></tr>" },
             Body + "\r\n<table border=1>", limit, "</table></BODY></HTML>");
+    case PageKind::LargeHtml: {
+        QByteArray page = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1252\">\n"
+                          "<title>Manual</title>\n</head>\n<body>\n";
+        const QByteArray end = "</body>\n</html>\n";
+        while (page.size() + Section.size() + end.size() <= limit)
+            page += Section;
+        // Blanks make up the rest, on a line of their own.
+        const qsizetype rest = limit - page.size() - end.size();
+        if (rest > 0)
+            page += QByteArray(rest - 1, ' ') + '\n';
+        return page + end;
+    }
     }
     return QByteArray();
 }

@@ -5,6 +5,7 @@
 #include "document/pagewindow.h"
 #include "harness.h"
 #include "platform/printer.h"
+#include "platform/tagcolours.h"
 
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -51,11 +52,14 @@ Workbench::Workbench()
     frame = new MainFrame;
     // The status bar follows a change in a frame of its own, a moment later: that frame is measured
     // as a case of its own, not in the next round of another.
+    // So are the tag colours of lines out of sight that a round left to colour while idle.
     setBeforeClock([this] {
         if (frame->pageStatus->isPending()) {
             frame->pageStatus->showPending();
             settle();
         }
+        if (colourPages())
+            settle();
     });
     frame->showMaximized();
     bare.showMaximized();
@@ -102,7 +106,22 @@ PageWindow *Workbench::openOurs(const QString &path)
 {
     frame->openFiles({ path });
     settle();
+    // A page being worked on has long had its colours.
+    if (colourPages())
+        settle();
     return qobject_cast<PageWindow *>(frame->activeChild());
+}
+
+bool Workbench::colourPages()
+{
+    bool coloured = false;
+    for (TagHighlighter *colours : frame->findChildren<TagHighlighter *>()) {
+        if (!colours->isComplete()) {
+            colours->colourAll();
+            coloured = true;
+        }
+    }
+    return coloured;
 }
 
 QPlainTextEdit *Workbench::newBare()

@@ -67,6 +67,9 @@ public:
     // A page file on both sides, the bare editor holding text, its decoded text.
     Pair open(const QByteArray &file, const QString &text);
 
+    // Works out at once what the pages' tag colours left to work out while idle; whether there was any.
+    bool colourPages();
+
     // Closes every page window of both frames, without questions.
     void closeAll();
 

@@ -2,10 +2,11 @@
 
 #include "platform/application.h"
 
-PageTooBigBox::PageTooBigBox(QWidget *owner)
+PageTooBigBox::PageTooBigBox(QWidget *owner, PageFile::Limits limits)
     : FixedDialog(owner)
 {
     setupUi(this);
+    messageLabel->setText(limits.tooBigMessage());
     setOkButton(okButton);
     connect(okButton, &QPushButton::clicked, this, guarded([this] { hideBox(); }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pageformat/pagefile.h"
 #include "platform/fixeddialog.h"
 #include "ui_PageTooBigBox.h"
 
@@ -10,7 +11,8 @@ class PageTooBigBox : public FixedDialog, public Ui_PageTooBigBox
     Q_OBJECT
 
 public:
-    explicit PageTooBigBox(QWidget *owner);
+    // Saying the file size the limits let in.
+    PageTooBigBox(QWidget *owner, PageFile::Limits limits);
 
     void hideBox();
 };

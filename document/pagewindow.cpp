@@ -41,6 +41,7 @@ PageWindow::PageWindow(MdiFrame *frame, QObject *owner)
     pictureDialog.OverwritePrompt = true;
 
     setTagColours(tagColoursChosen());
+    applySmallPagesChoice();
     updateTitle();
     connect(editor()->document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
     connect(editor()->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
@@ -53,7 +54,7 @@ PageWindow::PageWindow(MdiFrame *frame, QObject *owner)
 
 void PageWindow::OpenFile(const QString &name)
 {
-    if (!SizeTest(this, name))
+    if (!SizeTest(this, name, PageMemo::limits()))
         return;
     PageFile::FileVersion read;
     editor()->Lines.LoadFromFile(name, &read);

@@ -83,6 +83,16 @@ public:
     // Options, Encoding: the page in another encoding.
     void convertToWindows1252();
     void convertToUtf8();
+    // Options, Line breaks: the page's file with CR LF, LF or CR between its lines, as one step of
+    // Undo; refused whole with a beep when the page could not hold the result.
+    void convertLineBreaks(LineBreak::Kind kind);
+    // Options, 32 KB pages: checked (as at first), a page holds at most 32758 bytes and a larger
+    // file is refused; unchecked, pages and files of up to 16 MiB. Remembered, and every page
+    // follows it at once.
+    static bool smallPagesChosen();
+    static void setSmallPages(bool on);
+    // Sets every page to the limits the choice stands for, and returns them.
+    static PageFile::Limits applySmallPagesChoice();
     // Options, Check tags has no handler here: the frame runs it on the active page and lists what it
     // finds in a dock of its own.
 

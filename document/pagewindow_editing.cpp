@@ -17,6 +17,7 @@
 namespace {
 
 const QLatin1String ColourTagsKey("Options/ColourTags");
+const QLatin1String SmallPagesKey("Options/SmallPages");
 
 // The page's lines as the page memo holds them: with word wrap on, the rows shown on screen.
 QStringList memoLines(const PageMemo &memo)
@@ -116,6 +117,30 @@ void PageWindow::convertToWindows1252()
 void PageWindow::convertToUtf8()
 {
     editor()->convertTo(Encoding::utf8());
+}
+
+void PageWindow::convertLineBreaks(LineBreak::Kind kind)
+{
+    editor()->convertLineBreaks(LineBreak(kind));
+}
+
+bool PageWindow::smallPagesChosen()
+{
+    return QSettings().value(SmallPagesKey, true).toBool();
+}
+
+void PageWindow::setSmallPages(bool on)
+{
+    QSettings().setValue(SmallPagesKey, on);
+    PageMemo::setLimits(on ? PageFile::Limits::smallPages() : PageFile::Limits::largePages());
+}
+
+PageFile::Limits PageWindow::applySmallPagesChoice()
+{
+    const PageFile::Limits limits
+        = smallPagesChosen() ? PageFile::Limits::smallPages() : PageFile::Limits::largePages();
+    PageMemo::setLimits(limits);
+    return limits;
 }
 
 void PageWindow::setUpPrinter()

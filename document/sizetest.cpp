@@ -1,13 +1,11 @@
 #include "document/sizetest.h"
 
 #include "document/pagetoobigbox.h"
-#include "pageformat/pagefile.h"
 
-bool SizeTest(QWidget *owner, const QString &path)
+bool SizeTest(QWidget *owner, const QString &path, PageFile::Limits limits)
 {
-    if (PageFile::measure(path) <= PageFile::SizeLimit)
+    if (PageFile::measure(path) <= limits.fileSize)
         return true;
-    auto *dialog = new PageTooBigBox(owner);
-    dialog->show();
+    (new PageTooBigBox(owner, limits))->show();
     return false;
 }

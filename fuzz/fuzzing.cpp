@@ -113,14 +113,14 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-QByteArray withCrLf(QByteArrayView bytes)
+QByteArray withLineBreaks(QByteArrayView bytes, QByteArrayView lineBreak)
 {
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c == '\r' || c == '\n') {
-            out.append("\r\n");
+            out.append(lineBreak);
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
                 ++i;
         } else {

@@ -30,9 +30,9 @@ QString scratchFolder();
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
-// The bytes with every line break (CR, LF, CR LF) as CR LF. Neither byte is ever part of a UTF-8
-// sequence, so this holds for both encodings a page may have.
-QByteArray withCrLf(QByteArrayView bytes);
+// The bytes with every line break (CR, LF, CR LF) as lineBreak. Neither byte is ever part of a
+// UTF-8 sequence, so this holds for both encodings a page may have.
+QByteArray withLineBreaks(QByteArrayView bytes, QByteArrayView lineBreak);
 
 // True when the bytes are UTF-8 without a fault (no overlong form, surrogate or code point past
 // U+10FFFF), told by Qt's own decoder: what it decodes encodes back to the very bytes.

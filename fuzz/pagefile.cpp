@@ -1,10 +1,12 @@
 // Fuzz target: opening and saving a page file. The input is the file's bytes.
 //
-// Either the file is refused with the message its bytes call for, or it loads into the page memo and
-// saving the page again writes the input's bytes with every line break as CR LF, in the encoding the
-// bytes were found to be in (a UTF-8 page keeps its byte order mark). The page is UTF-8 only when
-// the bytes are valid UTF-8 without the text control's own breaks, and the memo counts the bytes
-// its file holds.
+// Each input is opened with 32 KB pages and again with pages of up to 16 MiB. Either the file is
+// refused with the message its bytes call for, or it loads into the page memo and saving the page
+// again writes the input's bytes with every line break as the one the input uses most (CR LF on a
+// tie or without any, then LF): a file with one kind of line break comes back byte for byte. It is
+// written in the encoding the bytes were found to be in (a UTF-8 page keeps its byte order mark).
+// The page is UTF-8 only when the bytes are valid UTF-8 without the text control's own breaks, and
+// the memo counts the bytes its file holds.
 #include "fuzzing.h"
 
 #include "document/sizetest.h"
@@ -29,7 +31,7 @@ struct Opened
 Opened open(QWidget &owner, PageMemo &memo, const QString &path)
 {
     try {
-        if (!SizeTest(&owner, path)) {
+        if (!SizeTest(&owner, path, PageMemo::limits())) {
             qDeleteAll(owner.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)); // the file-too-big box
             return { Outcome::TooBigFile, QString() };
         }
@@ -59,6 +61,27 @@ const QString TooBig = QStringLiteral("Text greater than 32K");
 const QString HasNul = QStringLiteral("File contains NUL characters");
 const QByteArrayView ByteOrderMark(Utf8::ByteOrderMark);
 
+// The line break the input uses most, counted on its own here.
+QByteArray mostUsedLineBreak(QByteArrayView input)
+{
+    qsizetype pairs = 0;
+    qsizetype cr = 0;
+    qsizetype lf = 0;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') {
+            ++pairs;
+            ++i;
+        } else if (input[i] == '\r') {
+            ++cr;
+        } else if (input[i] == '\n') {
+            ++lf;
+        }
+    }
+    if (pairs >= lf && pairs >= cr)
+        return "\r\n";
+    return lf >= cr ? "\n" : "\r";
+}
+
 void checkEncoding(const QByteArray &input, const Encoding &encoding)
 {
     const bool marked = input.startsWith(ByteOrderMark);
@@ -80,9 +103,9 @@ void checkEncoding(const QByteArray &input, const Encoding &encoding)
 }
 
 void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, const QString &before,
-    const QString &saveError, const QString &path)
+    const QString &saveError, const QString &path, PageFile::Limits limits)
 {
-    const bool tooBigFile = input.size() > PageFile::SizeLimit;
+    const bool tooBigFile = input.size() > limits.fileSize;
     FUZZ_CHECK((opened.outcome == Outcome::TooBigFile) == tooBigFile,
         QStringLiteral("a file of %1 bytes was %2 by the size test")
             .arg(input.size())
@@ -91,41 +114,47 @@ void check(const QByteArray &input, const Opened &opened, const PageMemo &memo, 
         return;
 
     // In either encoding the file holds exactly these bytes once saved.
-    const QByteArray crLf = Fuzzing::withCrLf(input);
-    const bool tooBig = crLf.size() > PageFile::TextLimit;
+    const QByteArray lineBreak = mostUsedLineBreak(input);
+    const QByteArray expected = Fuzzing::withLineBreaks(input, lineBreak);
+    const bool tooBig = expected.size() > limits.text;
     const bool nul = input.contains('\0');
     if (opened.outcome == Outcome::Refused) {
         // A file both too big and holding a NUL may be refused for either.
         const bool right = (tooBig && opened.message == TooBig) || (nul && opened.message == HasNul);
         FUZZ_CHECK(right,
-            QStringLiteral("a file of %1 bytes (%2 with CR LF%3) was refused with \"%4\"")
+            QStringLiteral("a file of %1 bytes (%2 with its line breaks%3) was refused with \"%4\"")
                 .arg(input.size())
-                .arg(crLf.size())
+                .arg(expected.size())
                 .arg(nul ? QStringLiteral(", holding a NUL") : QString())
                 .arg(opened.message));
         FUZZ_CHECK(memo.text() == before, QStringLiteral("a refused file changed the page"));
         return;
     }
 
-    FUZZ_CHECK(!tooBig, QStringLiteral("a file of %1 bytes with CR LF loaded").arg(crLf.size()));
+    FUZZ_CHECK(
+        !tooBig, QStringLiteral("a file of %1 bytes with its line breaks loaded").arg(expected.size()));
+    FUZZ_CHECK(memo.lineBreak().characters().latin1() == lineBreak,
+        QStringLiteral("the page writes %1, not the line break its file uses most")
+            .arg(memo.lineBreak().name()));
     FUZZ_CHECK(!nul, QStringLiteral("a file holding a NUL loaded"));
     FUZZ_CHECK(!memo.Modified(), QStringLiteral("a page just loaded is modified"));
     const Encoding encoding = memo.encoding();
     checkEncoding(input, encoding);
-    FUZZ_CHECK(memo.fileLength() == crLf.size(),
-        QStringLiteral("the page counts %1 bytes, its file holds %2 with CR LF")
+    FUZZ_CHECK(memo.fileLength() == expected.size(),
+        QStringLiteral("the page counts %1 bytes, its file holds %2 with its line breaks")
             .arg(memo.fileLength())
-            .arg(crLf.size()));
+            .arg(expected.size()));
     const QString shown = Fuzzing::decoded(
-        QByteArrayView(crLf).sliced(encoding.headerLength()), encoding.kind() == Encoding::Utf8);
+        QByteArrayView(expected).sliced(encoding.headerLength()), encoding.kind() == Encoding::Utf8);
     FUZZ_CHECK(memo.text() == shown,
         QStringLiteral("the page is not the file's text in %1: ").arg(encoding.name())
             + Fuzzing::difference(shown, memo.text()));
     FUZZ_CHECK(saveError.isEmpty(), QStringLiteral("saving the page failed: ") + saveError);
-    const QByteArray saved = Fuzzing::readFile(path);
-    FUZZ_CHECK(saved == crLf,
-        QStringLiteral("saving the %1 page does not write its file back with CR LF: ").arg(encoding.name())
-            + Fuzzing::difference(QString::fromLatin1(crLf), QString::fromLatin1(saved)));
+    const QByteArray written = Fuzzing::readFile(path);
+    FUZZ_CHECK(written == expected,
+        QStringLiteral("saving the %1 page does not write its file back with its line breaks: ")
+                .arg(encoding.name())
+            + Fuzzing::difference(QString::fromLatin1(expected), QString::fromLatin1(written)));
 }
 
 } // namespace
@@ -144,12 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const QString path = Fuzzing::scratchFolder() + QStringLiteral("/page.htm");
 
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    Fuzzing::writeFile(path, input);
-    const QString before = QStringLiteral("the page before");
-    memo.setPlainText(before);
+    for (const PageFile::Limits limits : { PageFile::Limits::smallPages(), PageFile::Limits::largePages() }) {
+        PageMemo::setLimits(limits);
+        Fuzzing::writeFile(path, input);
+        const QString before = QStringLiteral("the page before");
+        memo.setPlainText(before);
 
-    const Opened opened = open(owner, memo, path);
-    const QString saveError = opened.outcome == Outcome::Loaded ? save(memo, path) : QString();
-    check(input, opened, memo, before, saveError, path);
+        const Opened opened = open(owner, memo, path);
+        const QString saveError = opened.outcome == Outcome::Loaded ? save(memo, path) : QString();
+        check(input, opened, memo, before, saveError, path, limits);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Fuzz target: editing one page memo. The input is a start byte, the page's encoding (taken modulo
-// 3: Windows-1252, UTF-8, UTF-8 with a byte order mark), then a sequence of at most 128 operations on
-// the empty page, each an operation byte (taken modulo 12) and its operands:
+// 3: Windows-1252, UTF-8, UTF-8 with a byte order mark), its line break (divided by 3, modulo 3: CR
+// LF, LF, CR) and its limits (divided by 9, modulo 2: 32 KB pages, or 16 MiB), then a sequence of at
+// most 128 operations on the empty page, each an operation byte (taken modulo 12) and its operands:
 //   0 type          modifiers byte, text: a Qt::Key_unknown press and release carrying the text
 //   1 key           key byte, modifiers byte: a press and release of an editing key (Return, Tab,
 //                   Backspace, arrows, Ctrl+V, Ctrl+Z ...) with the text the key sends
@@ -14,20 +15,25 @@
 //   9 run           unit word, count word (its low 15 bits): setSelText of count times that unit
 //  10 fill          unit word, gap byte, width byte: setSelText of lines of width times that unit
 //                   (one line when width is 0), as many as leave the page gap bytes short of full
-//  11 convert       encoding byte (as the start byte): convertTo
+//                   (with 16 MiB pages, short of 64 KiB: filling 16 MiB takes seconds an input)
+//  11 convert       target byte: below 128, convertTo the encoding it names (as the start byte);
+//                   else convertLineBreaks to the line break it names (as the start byte)
 // Modifiers: bit 0 Ctrl, 1 Shift, 2 Alt, 3 Meta, 4 Keypad. Text: a length byte, then that many UTF-16
 // units, two bytes each, low byte first. Words are two bytes, low first.
 //
 // After every operation the page's file holds at most PageMemo::capacity() bytes in the page's
-// encoding (a line break counting two, the byte order mark included), as fileLength() says; every
+// encoding (a line break counting as the bytes it writes, the byte order mark included), as
+// fileLength() says; every
 // character is one the encoding can store, no line separator (U+2028) is inside a line, and the
 // length agrees with the lines; at the end, so does the text. An operation that enters text leaves
 // the page either as it was or with the selection replaced by toMemoText() of the text, nothing
 // dropped; setSelText, paste and Lines.Add refuse exactly when the result would not fit. A
 // conversion turns every character the new encoding cannot store into its character reference, or,
-// when that would not fit, changes nothing; undo right after it brings back the page and its
-// encoding, and redo then the converted page. Neither end of the selection falls between the
-// halves of a surrogate pair, and an input method's range that would is widened to the whole pair.
+// when that would not fit, changes nothing; a line-break conversion changes no character, and is
+// refused exactly when the longer line breaks would not fit; undo right after either brings back the
+// page, its encoding and its line break, and redo then the converted page. Neither end of the selection falls
+// between the halves of a surrogate pair, and an input method's range that would is widened to the whole
+// pair.
 //
 // With CORVANE_FUZZ_TRACE set, every operation is printed as it runs.
 #include "fuzzing.h"
@@ -62,15 +68,26 @@ Encoding encodingOf(uint8_t byte)
     return Encoding::windows1252();
 }
 
+LineBreak lineBreakOf(uint8_t byte)
+{
+    return LineBreak(static_cast<LineBreak::Kind>(byte / 3 % 3));
+}
+
+PageFile::Limits limitsOf(uint8_t byte)
+{
+    return byte / 9 % 2 ? PageFile::Limits::largePages() : PageFile::Limits::smallPages();
+}
+
 // An empty page memo in the encoding, with nothing to undo, for one input: no input depends on what
 // an earlier one left behind (Qt's text document, for one, keeps its table of cursors as large as it
 // ever grew, and goes through all of it at every edit).
-std::unique_ptr<PageMemo> newMemo(Encoding encoding)
+std::unique_ptr<PageMemo> newMemo(Encoding encoding, LineBreak lineBreak)
 {
     auto memo = std::make_unique<PageMemo>();
     memo->resize(400, 300);
     memo->show();
     memo->convertTo(encoding);
+    memo->convertLineBreaks(lineBreak);
     memo->document()->clearUndoRedoStacks();
     memo->setModified(false);
     QApplication::clipboard()->clear();
@@ -99,6 +116,7 @@ struct Page
     int selectionStart = 0;
     int selectionEnd = 0;
     Encoding encoding;
+    LineBreak lineBreak;
 };
 
 Page pageOf(const PageMemo &memo)
@@ -110,6 +128,7 @@ Page pageOf(const PageMemo &memo)
     page.selectionStart = cursor.selectionStart();
     page.selectionEnd = cursor.selectionEnd();
     page.encoding = memo.encoding();
+    page.lineBreak = memo.lineBreak();
     return page;
 }
 
@@ -120,15 +139,24 @@ int pageLength(QStringView memoText)
     return int(memoText.size() + memoText.count(QLatin1Char('\n')));
 }
 
-// The bytes a page file of the text holds: what the encoder writes for it, with CR LF.
-int fileBytes(Encoding encoding, const QString &memoText)
+// The page's text as its file holds it: each '\n' as the line break.
+QString withLineBreaks(const QString &memoText, LineBreak lineBreak)
 {
-    return int(encoding.encode(QString(memoText).replace(QLatin1Char('\n'), QLatin1String("\r\n"))).size());
+    const QString written = lineBreak == LineBreak::lf() ? QStringLiteral("\n")
+        : lineBreak == LineBreak::cr()                   ? QStringLiteral("\r")
+                                                         : QStringLiteral("\r\n");
+    return QString(memoText).replace(QLatin1Char('\n'), written);
 }
 
-bool fits(Encoding encoding, const QString &memoText)
+// The bytes a page file of the text holds: what the encoder writes for it, with the line break.
+int fileBytes(Encoding encoding, LineBreak lineBreak, const QString &memoText)
 {
-    return fileBytes(encoding, memoText) <= PageMemo::capacity();
+    return int(encoding.encode(withLineBreaks(memoText, lineBreak)).size());
+}
+
+bool fits(Encoding encoding, LineBreak lineBreak, const QString &memoText)
+{
+    return fileBytes(encoding, lineBreak, memoText) <= PageMemo::capacity();
 }
 
 QString withSelectionReplaced(const Page &page, const QString &memoText)
@@ -175,7 +203,7 @@ void checkPage(const PageMemo &memo, const Page &page)
     const int length = pageLength(page.text);
     FUZZ_CHECK(memo.textLength() == length,
         QStringLiteral("textLength() is %1, the page's lines make %2").arg(memo.textLength()).arg(length));
-    const int bytes = fileBytes(page.encoding, page.text);
+    const int bytes = fileBytes(page.encoding, page.lineBreak, page.text);
     FUZZ_CHECK(memo.fileLength() == bytes,
         QStringLiteral("fileLength() is %1, the page's file holds %2 bytes in %3")
             .arg(memo.fileLength())
@@ -204,9 +232,9 @@ void checkPage(const PageMemo &memo, const Page &page)
 // What the page file gets (after the last operation only: reading it costs as much as the edits).
 void checkSavedText(const PageMemo &memo, const Page &page)
 {
-    const QString crLf = QString(page.text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    FUZZ_CHECK(memo.text() == crLf,
-        QStringLiteral("text() is not the page's lines: ") + Fuzzing::difference(crLf, memo.text()));
+    const QString written = withLineBreaks(page.text, page.lineBreak);
+    FUZZ_CHECK(memo.text() == written,
+        QStringLiteral("text() is not the page's lines: ") + Fuzzing::difference(written, memo.text()));
 }
 
 // Text entered by a key, an input method or the clipboard: refused, or in place of the selection.
@@ -224,7 +252,7 @@ bool checkReplaced(
     const PageMemo &memo, const Page &before, const Page &after, const QString &entered, const char *how)
 {
     const QString replaced = withSelectionReplaced(before, memo.toMemoText(entered));
-    const bool fit = fits(before.encoding, replaced);
+    const bool fit = fits(before.encoding, before.lineBreak, replaced);
     const QString expected = fit ? replaced : before.text;
     FUZZ_CHECK(after.text == expected,
         QStringLiteral("%1 %2: ").arg(
@@ -263,7 +291,7 @@ void checkAdded(
     const QString body = memo.toMemoText(line);
     const bool startsLine = before.text.isEmpty() || before.text.endsWith(QLatin1Char('\n'));
     const QString added = before.text + (startsLine ? body + QLatin1Char('\n') : QLatin1Char('\n') + body);
-    const bool fit = fits(before.encoding, added);
+    const bool fit = fits(before.encoding, before.lineBreak, added);
     FUZZ_CHECK(refusal == (fit ? QString() : QStringLiteral("Unable to insert a line")),
         QStringLiteral("Lines.Add of a line that %1 gave \"%2\"")
             .arg(fit ? QStringLiteral("fits") : QStringLiteral("does not fit"), refusal));
@@ -289,6 +317,9 @@ void checkSame(const Page &expected, const Page &actual, const char *what)
     FUZZ_CHECK(actual.encoding == expected.encoding,
         QStringLiteral("%1 left the page in %2, not %3")
             .arg(QLatin1String(what), actual.encoding.name(), expected.encoding.name()));
+    FUZZ_CHECK(actual.lineBreak == expected.lineBreak,
+        QStringLiteral("%1 left the page with %2, not %3")
+            .arg(QLatin1String(what), actual.lineBreak.name(), expected.lineBreak.name()));
     FUZZ_CHECK(actual.text == expected.text,
         QLatin1String(what) + QStringLiteral(": ") + Fuzzing::difference(expected.text, actual.text));
 }
@@ -314,7 +345,7 @@ Page convert(PageMemo &memo, const Page &before, Encoding target, Conversion &co
         return after;
     }
     const QString text = converted(before.text, target);
-    const bool fit = fits(target, text);
+    const bool fit = fits(target, before.lineBreak, text);
     FUZZ_CHECK(done == fit,
         QStringLiteral("convertTo(%1) of a page that %2 returned %3")
             .arg(target.name(), fit ? QStringLiteral("fits") : QStringLiteral("does not fit"))
@@ -326,6 +357,26 @@ Page convert(PageMemo &memo, const Page &before, Encoding target, Conversion &co
     }
     checkSame(expected, after, fit ? "a conversion" : "a conversion that does not fit");
     if (fit)
+        conversion = { true, false, before, after };
+    return after;
+}
+
+Page convertLineBreaks(PageMemo &memo, const Page &before, LineBreak target, Conversion &conversion)
+{
+    const bool done = memo.convertLineBreaks(target);
+    const Page after = pageOf(memo);
+    // Shorter line breaks always fit, even on a page past the limit.
+    const bool fit
+        = target.length() <= before.lineBreak.length() || fits(before.encoding, target, before.text);
+    FUZZ_CHECK(done == fit,
+        QStringLiteral("convertLineBreaks(%1) of a page that %2 returned %3")
+            .arg(target.name(), fit ? QStringLiteral("fits") : QStringLiteral("does not fit"))
+            .arg(done));
+    Page expected = before;
+    if (fit)
+        expected.lineBreak = target;
+    checkSame(expected, after, fit ? "a line-break conversion" : "a line-break conversion that does not fit");
+    if (fit && target != before.lineBreak)
         conversion = { true, false, before, after };
     return after;
 }
@@ -507,16 +558,18 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
         const QChar unit(char16_t(input.word()));
         const int gap = input.byte();
         const int width = input.byte();
-        const int each
-            = fileBytes(before.encoding, memo.toMemoText(QString(unit))) - before.encoding.headerLength();
+        const int each = fileBytes(before.encoding, before.lineBreak, memo.toMemoText(QString(unit)))
+            - before.encoding.headerLength();
+        const int full = PageMemo::limits().arePageSized() ? PageMemo::capacity() : 65536;
         const int room = qMax(0,
-            PageMemo::capacity() - fileBytes(before.encoding, withSelectionReplaced(before, QString()))
+            full - fileBytes(before.encoding, before.lineBreak, withSelectionReplaced(before, QString()))
                 - gap);
+        const int breakBytes = before.lineBreak.length();
         QString text;
         if (width > 0) {
-            const int lines = room / (width * each + 2);
+            const int lines = room / (width * each + breakBytes);
             text = (QString(width, unit) + QLatin1Char('\n')).repeated(lines);
-            text += QString((room - lines * (width * each + 2)) / each, unit);
+            text += QString((room - lines * (width * each + breakBytes)) / each, unit);
         } else {
             text = QString(room / each, unit);
         }
@@ -525,14 +578,20 @@ void step(PageMemo &memo, Fuzzing::Input &input, Conversion &conversion)
         break;
     }
     case 11: {
-        const Encoding target = encodingOf(input.byte());
-        trace(QStringLiteral("convert to %1").arg(described(target)));
-        after = convert(memo, before, target, conversion);
+        const uint8_t target = input.byte();
+        if (target < 128) {
+            trace(QStringLiteral("convert to %1").arg(described(encodingOf(target))));
+            after = convert(memo, before, encodingOf(target), conversion);
+        } else {
+            trace(QStringLiteral("convert to %1 line breaks").arg(lineBreakOf(target).name()));
+            after = convertLineBreaks(memo, before, lineBreakOf(target), conversion);
+        }
         break;
     }
     }
-    trace(
-        QStringLiteral("    the page: %1 bytes in %2").arg(memo.fileLength()).arg(described(after.encoding)));
+    trace(QStringLiteral("    the page: %1 bytes in %2 with %3")
+              .arg(memo.fileLength())
+              .arg(described(after.encoding), after.lineBreak.name()));
     checkPage(memo, after);
 }
 
@@ -547,10 +606,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Fuzzing::Input input(data, size);
-    const Encoding start = encodingOf(input.byte());
-    const std::unique_ptr<PageMemo> page = newMemo(start);
+    const uint8_t startByte = input.byte();
+    const Encoding start = encodingOf(startByte);
+    PageMemo::setLimits(limitsOf(startByte));
+    const std::unique_ptr<PageMemo> page = newMemo(start, lineBreakOf(startByte));
     PageMemo &memo = *page;
-    FUZZ_CHECK(memo.textLength() == 0 && memo.encoding() == start && !memo.document()->isUndoAvailable()
+    FUZZ_CHECK(memo.textLength() == 0 && memo.encoding() == start
+            && memo.lineBreak() == lineBreakOf(startByte) && !memo.document()->isUndoAvailable()
             && !memo.document()->isRedoAvailable(),
         QStringLiteral("the page memo did not start empty in %1").arg(start.name()));
     Conversion conversion;

@@ -55,8 +55,7 @@ constexpr int NotAScript = 1 << JsStateBits;
 constexpr int ReadingType = 1 << (JsStateBits + 1);
 constexpr int InnerBits = qMax(CssStateBits, JsStateBits + 2);
 static_assert(LastMode < (1 << ModeBits));
-// A block's state is an int >= 0.
-static_assert(InnerShift + InnerBits < 31);
+static_assert(InnerShift + InnerBits <= StateBits);
 
 int stateOf(Mode mode, int element, int depth, int inner)
 {

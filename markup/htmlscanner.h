@@ -57,11 +57,14 @@ public:
     virtual void tagClosed(TagClose close);
 };
 
+// A state is a number >= 0 below 1 << StateBits, so that an editor can keep flags of its own beside it.
+inline constexpr int StateBits = 25;
+
 // The state at the top of a page.
 inline constexpr int PageStart = 0;
 
 // Reads one line (without its line break) from the state the line before ended in, and returns the
-// state it ends in. A state is a small number >= 0.
+// state it ends in.
 int scanLine(QStringView line, int state, ScanHandler &handler);
 
 } // namespace Html

@@ -1,55 +1,10 @@
 #include "pageformat/encoding.h"
 
+#include "pageformat/charsetdeclaration.h"
 #include "pageformat/unchangedstart.h"
 #include "pageformat/windows1252.h"
 
 namespace {
-
-// How far into a file a charset declaration counts, as browsers look for one.
-constexpr qsizetype DeclarationWindow = 1024;
-
-bool isNameChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
-}
-
-// The charset a <meta charset="..."> or <meta http-equiv="Content-Type" content="...; charset=...">
-// in the first bytes declares, in lower case; empty when none does.
-QByteArray declaredCharset(QByteArrayView bytes)
-{
-    const QByteArray head = bytes.first(qMin(bytes.size(), DeclarationWindow)).toByteArray().toLower();
-    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 1)) {
-        const qsizetype after = at + 5;
-        if (after < head.size() && head.at(after) != ' ' && head.at(after) != '\t' && head.at(after) != '\n'
-            && head.at(after) != '\r' && head.at(after) != '/')
-            continue; // <metadata> and the like
-        qsizetype end = head.indexOf('>', after);
-        if (end < 0)
-            end = head.size();
-        const QByteArrayView tag = QByteArrayView(head).sliced(after, end - after);
-        for (qsizetype c = tag.indexOf("charset"); c >= 0; c = tag.indexOf("charset", c + 7)) {
-            qsizetype p = c + 7;
-            const auto skipBlanks = [&] {
-                while (
-                    p < tag.size() && (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\n' || tag[p] == '\r'))
-                    ++p;
-            };
-            skipBlanks();
-            if (p >= tag.size() || tag[p] != '=')
-                continue;
-            ++p;
-            skipBlanks();
-            while (p < tag.size() && (tag[p] == '"' || tag[p] == '\''))
-                ++p;
-            const qsizetype start = p;
-            while (p < tag.size() && isNameChar(tag[p]))
-                ++p;
-            if (p > start)
-                return tag.sliced(start, p - start).toByteArray();
-        }
-    }
-    return {};
-}
 
 qsizetype referenceLength(char32_t codePoint)
 {
@@ -118,18 +73,16 @@ Encoding Encoding::detect(QByteArrayView bytes)
     const QByteArrayView mark(Utf8::ByteOrderMark);
     if (bytes.startsWith(mark))
         return Utf8::isValid(bytes.sliced(mark.size())) ? utf8(true) : windows1252();
-    const QByteArray declared = declaredCharset(bytes);
-    if (!declared.isEmpty()) {
+    if (const std::optional<CharsetDeclaration::Found> declared = CharsetDeclaration::find(bytes)) {
         // A declaration wins over guessing, but never makes bytes that are not UTF-8 read as such.
-        const bool saysUtf8 = declared == "utf-8" || declared == "utf8";
-        return saysUtf8 && Utf8::isValid(bytes) ? utf8() : windows1252();
+        return declared->saysUtf8() && Utf8::isValid(bytes) ? utf8() : windows1252();
     }
     return Utf8::hasMultiByte(bytes) && Utf8::isValid(bytes) ? utf8() : windows1252();
 }
 
 bool Encoding::declaresCharset(QByteArrayView bytes)
 {
-    return !declaredCharset(bytes).isEmpty();
+    return CharsetDeclaration::find(bytes).has_value();
 }
 
 QString Encoding::name() const
@@ -197,14 +150,15 @@ QString Encoding::toStorable(QStringView text) const
     return out;
 }
 
-qsizetype Encoding::fileLength(QStringView text) const
+qsizetype Encoding::fileLength(QStringView text, LineBreak lineBreak) const
 {
+    const int lineBreakLength = lineBreak.length();
     qsizetype bytes = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'\n') {
-            bytes += 2;
+            bytes += lineBreakLength;
         } else if (m_kind == Windows1252) {
             if (Windows1252::isStorable(c)) {
                 ++bytes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pageformat/linebreaks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,8 +41,8 @@ public:
     // Replaces every character the file cannot hold by its numeric character reference.
     QString toStorable(QStringView text) const;
     // How many bytes text takes in the file: what encode() would write for it, with every '\n'
-    // counted as CR LF, not counting the byte order mark.
-    qsizetype fileLength(QStringView text) const;
+    // written as lineBreak, not counting the byte order mark.
+    qsizetype fileLength(QStringView text, LineBreak lineBreak) const;
     // The bytes the file starts with before any text: the byte order mark, if it has one.
     int headerLength() const { return m_kind == Utf8 && m_byteOrderMark ? 3 : 0; }
 

@@ -2,6 +2,66 @@
 
 #include "pageformat/unchangedstart.h"
 
+#include <algorithm>
+
+LineBreak LineBreak::detect(QByteArrayView bytes)
+{
+    qsizetype pairs = 0;
+    qsizetype carriageReturns = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = bytes.indexOf('\r'); i >= 0; i = bytes.indexOf('\r', i + 1)) {
+        if (i + 1 < n && bytes[i + 1] == '\n') {
+            ++pairs;
+            ++i;
+        } else {
+            ++carriageReturns;
+        }
+    }
+    // Every LF not after a CR stands alone.
+    const qsizetype lineFeeds = bytes.count('\n') - pairs;
+    if (pairs >= lineFeeds && pairs >= carriageReturns)
+        return crLf();
+    return lineFeeds >= carriageReturns ? lf() : cr();
+}
+
+QString LineBreak::name() const
+{
+    switch (m_kind) {
+    case Lf:
+        return QStringLiteral("LF");
+    case Cr:
+        return QStringLiteral("CR");
+    case CrLf:
+        break;
+    }
+    return QStringLiteral("CR LF");
+}
+
+QLatin1StringView LineBreak::characters() const
+{
+    switch (m_kind) {
+    case Lf:
+        return QLatin1StringView("\n");
+    case Cr:
+        return QLatin1StringView("\r");
+    case CrLf:
+        break;
+    }
+    return QLatin1StringView("\r\n");
+}
+
+QString LineBreak::apply(QStringView text) const
+{
+    if (m_kind == Lf)
+        return text.toString();
+    QString out = text.toString();
+    if (m_kind == Cr)
+        std::replace(out.begin(), out.end(), QChar(u'\n'), QChar(u'\r'));
+    else
+        out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return out;
+}
+
 namespace LineBreaks {
 
 QByteArray normalize(QByteArrayView bytes)

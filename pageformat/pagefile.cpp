@@ -319,21 +319,31 @@ qint64 measure(const QString &path)
     return size;
 }
 
-Loaded load(const QString &path, std::optional<Encoding> encoding)
+QString Limits::tooBigMessage() const
+{
+    return arePageSized() ? QStringLiteral("File to big (greater than 32 Kb) !")
+                          : QStringLiteral("File to big (greater than 16 Mb) !");
+}
+
+Loaded load(const QString &path, Limits limits, std::optional<Encoding> encoding)
 {
     ReadHandle file(path);
     if (!file.isOpen())
         throw Error(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(path)));
     const struct stat st = file.regularFileStatus();
-    if (st.st_size > TextLimit)
+    // A file that mixes line breaks may shrink once it takes the one it uses most, but never past
+    // what the size test lets in.
+    const qint64 bound = qMax(limits.text, limits.fileSize);
+    if (st.st_size > bound)
         throw TextTooLong();
-    const QByteArray bytes = file.readAtMost(TextLimit);
+    const QByteArray bytes = file.readAtMost(bound);
     file.close();
-    if (bytes.size() > TextLimit)
+    if (bytes.size() > bound)
         throw TextTooLong();
     if (bytes.contains('\0'))
         throw Error(QStringLiteral("File contains NUL characters"));
     const QByteArray lines = LineBreaks::normalize(bytes);
+    const LineBreak lineBreak = LineBreak::detect(bytes);
     Encoding read = encoding ? *encoding : Encoding::detect(bytes);
     QString text = read.decode(lines);
     // The page memo would turn the text control's own breaks into line breaks; read as
@@ -344,7 +354,16 @@ Loaded load(const QString &path, std::optional<Encoding> encoding)
         read = Encoding::windows1252();
         text = read.decode(lines);
     }
-    return { text, read, versionOf(st, bytes) };
+    // Counted as the page will be saved: a file that uses one line break only is as long as it was,
+    // one that mixes them as long as its text with the one it uses most.
+    if (read.headerLength() + read.fileLength(text, lineBreak) > limits.text)
+        throw TextTooLong();
+    return { text, read, lineBreak, versionOf(st, bytes) };
+}
+
+QByteArray fileBytes(QStringView text, Encoding encoding, LineBreak lineBreak)
+{
+    return encoding.encode(lineBreak.apply(text));
 }
 
 FileVersion save(const QString &path, const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pageformat/encoding.h"
+#include "pageformat/linebreaks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,10 +11,30 @@
 // Page files on disk: the size test, loading and safe saving. Errors are thrown (pageformat/error.h).
 namespace PageFile {
 
-// Files above this size are refused before anything is read.
+// With 32 KB pages, files above this size are refused before anything is read.
 inline constexpr qint64 SizeLimit = 32768;
-// The most a page can hold, counting each line break as CR LF, as the file does.
+// With 32 KB pages, the most a page can hold: the bytes of its file, each line break as it writes it.
 inline constexpr qint64 TextLimit = 32758;
+// Without them, the most a page file and a page may hold.
+inline constexpr qint64 LargePageLimit = 16 * 1024 * 1024;
+
+// The limits a page is held to: 32 KB pages, as always, or pages of up to 16 MiB.
+struct Limits
+{
+    // Larger files are refused by the size test, with the file-too-big box.
+    qint64 fileSize = SizeLimit;
+    // The most bytes a page's file holds, its line breaks as it writes them and the byte order mark
+    // included; a file that would pass it is refused with "Text greater than 32K".
+    qint64 text = TextLimit;
+
+    static constexpr Limits smallPages() { return { SizeLimit, TextLimit }; }
+    static constexpr Limits largePages() { return { LargePageLimit, LargePageLimit }; }
+    bool arePageSized() const { return fileSize == SizeLimit; }
+    // What the file-too-big box says.
+    QString tooBigMessage() const;
+
+    bool operator==(const Limits &) const = default;
+};
 
 // What a window knows of the file it last read or wrote, to tell later whether another program
 // has changed it since.
@@ -43,19 +64,25 @@ struct FileVersion
 qint64 measure(const QString &path);
 
 // A page file as read: its text with '\n' as the only line break (CR, LF and CR LF all end a line),
-// the encoding its bytes were found to be in, and what was read.
+// the encoding its bytes were found to be in, the line break it uses most, and what was read.
 struct Loaded
 {
     QString text;
     Encoding encoding;
+    LineBreak lineBreak;
     FileVersion version;
 };
 
 // Reads a page file, in the encoding its bytes tell unless one is given (a UTF-8 text holding
 // U+2029, U+FDD0 or U+FDD1 is read as Windows-1252, so that it saves back as it was): "Text
-// greater than 32K" above the most a page can hold, "File contains NUL characters" for a file the
-// page memo could not hold.
-Loaded load(const QString &path, std::optional<Encoding> encoding = std::nullopt);
+// greater than 32K" when the page would hold more than the limits let it (counted as it will be
+// saved: its encoding, byte order mark and line break), "File contains NUL characters" for a file
+// the page memo could not hold.
+Loaded load(const QString &path, Limits limits, std::optional<Encoding> encoding = std::nullopt);
+
+// The bytes of a page's file for its text with '\n' breaks: in its encoding, with its byte order
+// mark, each break written as lineBreak.
+QByteArray fileBytes(QStringView text, Encoding encoding, LineBreak lineBreak);
 
 // Writes bytes as the whole new content of path (through a symbolic link, to its target) and
 // returns what is on disk then. The bytes go to a new file beside the old one, which replaces it

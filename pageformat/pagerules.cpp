@@ -3,14 +3,31 @@
 #include "pageformat/linebreaks.h"
 #include "pageformat/pagefile.h"
 
+namespace {
+
+// What every page is held to; the Options menu's setting sets it.
+PageFile::Limits pageLimits = PageFile::Limits::smallPages();
+
+} // namespace
+
+PageFile::Limits PageRules::limits()
+{
+    return pageLimits;
+}
+
+void PageRules::setLimits(PageFile::Limits limits)
+{
+    pageLimits = limits;
+}
+
 int PageRules::capacity()
 {
-    return int(PageFile::TextLimit);
+    return int(pageLimits.text);
 }
 
 bool PageRules::fits(qsizetype pageBytes, qsizetype removed, qsizetype added)
 {
-    return pageBytes - removed + added <= capacity();
+    return added <= removed || pageBytes - removed + added <= capacity();
 }
 
 int PageRules::pageLength(QStringView memoText)
@@ -35,7 +52,7 @@ QString PageRules::toMemoText(QStringView text) const
 
 int PageRules::fileLength(QStringView memoText) const
 {
-    return int(m_encoding.fileLength(memoText));
+    return int(m_encoding.fileLength(memoText, m_lineBreak));
 }
 
 int PageRules::pageFileLength(QStringView memoText) const

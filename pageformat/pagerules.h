@@ -1,25 +1,33 @@
 #pragma once
 
 #include "pageformat/encoding.h"
+#include "pageformat/linebreaks.h"
+#include "pageformat/pagefile.h"
 
 #include <QList>
 #include <QString>
 
-// What a page may hold, by its encoding: only characters its file can store (any other becomes its
-// character reference), never more than capacity() bytes of the file, a line break counting as the
-// CR LF the file holds. Memo text is text as the page memo holds it: storable characters with '\n'
-// line breaks.
+// What a page may hold, by its encoding and line break: only characters its file can store (any
+// other becomes its character reference), never more than capacity() bytes of the file, a line break
+// counting as the bytes the file writes for it (CR LF two, LF or CR one). Memo text is text as the page memo
+// holds it: storable characters with '\n' line breaks.
 class PageRules
 {
 public:
-    explicit PageRules(Encoding encoding = Encoding::windows1252())
+    explicit PageRules(Encoding encoding = Encoding::windows1252(), LineBreak lineBreak = LineBreak::crLf())
         : m_encoding(encoding)
+        , m_lineBreak(lineBreak)
     {
     }
 
-    // The most the page holds: bytes of its file, CR LF and a byte order mark included.
+    // The limits every page is held to: 32 KB pages unless set otherwise.
+    static PageFile::Limits limits();
+    static void setLimits(PageFile::Limits limits);
+    // The most the page holds: bytes of its file, its line breaks and a byte order mark included.
     static int capacity();
-    // Whether a page whose file holds pageBytes can take added bytes where removed bytes go out.
+    // Whether a page whose file holds pageBytes can take added bytes where removed bytes go out. A
+    // change that does not grow the page always can: a page over the limit, as a large page is once
+    // 32 KB pages are chosen again, may still shrink.
     static bool fits(qsizetype pageBytes, qsizetype removed, qsizetype added);
     // Length of memo text in characters, a line break counting as two.
     static int pageLength(QStringView memoText);
@@ -29,6 +37,9 @@ public:
 
     Encoding encoding() const { return m_encoding; }
     void setEncoding(Encoding encoding) { m_encoding = encoding; }
+    // The line break the page's file writes: its file's, or CR LF for a new page.
+    LineBreak lineBreak() const { return m_lineBreak; }
+    void setLineBreak(LineBreak lineBreak) { m_lineBreak = lineBreak; }
 
     // Converts text in page form (any line breaks) into memo text.
     QString toMemoText(QStringView text) const;
@@ -49,4 +60,5 @@ public:
 
 private:
     Encoding m_encoding;
+    LineBreak m_lineBreak;
 };

@@ -4,8 +4,7 @@
 
 void CaretLineCache::follow(const QTextBlock &caretLine)
 {
-    QTextLayout *wanted
-        = caretLine.isValid() && caretLine.length() <= LongestShapedLine ? caretLine.layout() : nullptr;
+    QTextLayout *wanted = caretLine.isValid() ? caretLine.layout() : nullptr;
     if (wanted == m_shaped)
         return;
     if (m_shaped) {

@@ -1,5 +1,7 @@
 #include "platform/memodocument.h"
 
+#include "pageformat/charsetdeclaration.h"
+
 #include <QAbstractUndoItem>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,6 +31,25 @@ private:
     Encoding m_after;
 };
 
+// The same for a change of the page's line break, which changes no character of its text.
+class LineBreakChange : public QAbstractUndoItem
+{
+public:
+    LineBreakChange(MemoDocument *page, LineBreak before, LineBreak after)
+        : m_page(page)
+        , m_before(before)
+        , m_after(after)
+    {
+    }
+    void undo() override { m_page->setLineBreak(m_before); }
+    void redo() override { m_page->setLineBreak(m_after); }
+
+private:
+    MemoDocument *m_page;
+    LineBreak m_before;
+    LineBreak m_after;
+};
+
 } // namespace
 
 MemoDocument::MemoDocument(QTextDocument *document, QObject *parent)
@@ -47,23 +68,61 @@ void MemoDocument::setEncoding(Encoding encoding)
     emit encodingChanged();
 }
 
+void MemoDocument::setLineBreak(LineBreak lineBreak)
+{
+    if (lineBreak == m_rules.lineBreak())
+        return;
+    m_rules.setLineBreak(lineBreak);
+    m_fileLengthKnown = false;
+    emit lineBreakChanged();
+}
+
+bool MemoDocument::convertLineBreaks(LineBreak target)
+{
+    const LineBreak current = lineBreak();
+    if (target == current)
+        return true;
+    const qsizetype grows = qsizetype(m_document->blockCount() - 1) * (target.length() - current.length());
+    if (!PageRules::fits(fileLength(), 0, grows))
+        return false;
+    // An undo step that changes no character, but the page's file.
+    QTextCursor edit(m_document);
+    edit.beginEditBlock();
+    m_document->appendUndoItem(new LineBreakChange(this, current, target));
+    edit.endEditBlock();
+    setLineBreak(target);
+    return true;
+}
+
 bool MemoDocument::convertTo(Encoding target)
 {
     if (target == encoding())
         return true;
     // The characters the new encoding cannot hold, replaced one by one so the caret stays put. Kept
     // as positions, not cursors: a cursor at the end of a replaced range would grow with its text.
-    const PageRules converted(target);
+    const PageRules converted(target, lineBreak());
     QList<PageRules::Replacement> replacements;
     qsizetype bytes = target.headerLength();
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         const QString line = block.text();
-        bytes += converted.fileLength(line) + (block.next().isValid() ? 2 : 0);
+        bytes += converted.fileLength(line) + (block.next().isValid() ? lineBreak().length() : 0);
         for (PageRules::Replacement &replacement : converted.replacementsIn(line))
             replacements.append({ block.position() + replacement.from, block.position() + replacement.to,
                 std::move(replacement.text) });
     }
-    if (!PageRules::fits(bytes, 0, 0))
+    // The charset the page declares names the new encoding: ASCII, where no character is replaced.
+    QTextCursor head(m_document);
+    head.setPosition(
+        qMin(int(CharsetDeclaration::Window), m_document->characterCount() - 1), QTextCursor::KeepAnchor);
+    if (const std::optional<CharsetDeclaration::TextEdit> declared
+        = CharsetDeclaration::retarget(memoTextOf(head), encoding(), lineBreak(), target)) {
+        const qsizetype from = declared->position;
+        const auto at = std::find_if(replacements.begin(), replacements.end(),
+            [from](const PageRules::Replacement &r) { return r.from > from; });
+        replacements.insert(at, { from, from + declared->length, declared->text });
+        bytes += declared->text.size() - declared->length;
+    }
+    if (!PageRules::fits(fileLength(), fileLength(), bytes))
         return false;
     QTextCursor edit(m_document);
     edit.beginEditBlock();
@@ -84,7 +143,12 @@ QString MemoDocument::text() const
     // The raw text keeps the no-break space, which toPlainText() turns into a blank; its blocks end
     // in U+2029.
     QString out = m_document->toRawText();
-    out.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    // A break of one character goes in place, without the search a longer one needs.
+    if (lineBreak().length() == 1)
+        std::replace(out.begin(), out.end(), QChar(QChar::ParagraphSeparator),
+            QChar(lineBreak().characters().front()));
+    else
+        out.replace(QChar::ParagraphSeparator, lineBreak().characters());
     return out;
 }
 
@@ -95,12 +159,14 @@ int MemoDocument::textLength() const
 
 int MemoDocument::fileLength() const
 {
-    // In Windows-1252 every character the memo holds is one byte.
+    // In Windows-1252 every character the memo holds is one byte; a line break is one character of
+    // the document.
     if (encoding().kind() == Encoding::Windows1252)
-        return textLength();
+        return (m_document->characterCount() - 1)
+            + (m_document->blockCount() - 1) * (lineBreak().length() - 1);
     if (!m_fileLengthKnown) {
         // The text in one piece rather than block by block (a string for each of thousands of
-        // lines); a line break, U+2029 in it, counts as the CR LF of the file.
+        // lines); a line break, U+2029 in it, counts as the file's.
         QString raw = m_document->toRawText();
         std::replace(raw.begin(), raw.end(), QChar(QChar::ParagraphSeparator), QChar(u'\n'));
         m_fileLength = m_rules.pageFileLength(raw);
@@ -160,8 +226,11 @@ int MemoDocument::rangeFileLength(int from, int to) const
     // A caret without a selection, on every key.
     if (from == to)
         return 0;
-    if (encoding().kind() == Encoding::Windows1252)
-        return toPagePosition(to) - toPagePosition(from);
+    if (encoding().kind() == Encoding::Windows1252) {
+        const int breaks
+            = m_document->findBlock(to).blockNumber() - m_document->findBlock(from).blockNumber();
+        return (to - from) + breaks * (lineBreak().length() - 1);
+    }
     QTextCursor range(m_document);
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);

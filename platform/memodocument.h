@@ -9,8 +9,8 @@ class QTextCursor;
 class QTextDocument;
 
 // The page memo's document measured by the page's rules, without a widget: positions and lengths
-// that count a line break as two characters (CR LF), as the page file holds it, the bytes of the
-// file, and the page's encoding with its conversion.
+// that count a line break as two characters (CR LF) whatever the file writes, the bytes of the file,
+// and the page's encoding and line break with their conversions.
 class MemoDocument : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,14 @@ public:
     // new one cannot hold become character references. A result the page cannot hold changes
     // nothing; the result tells which happened.
     bool convertTo(Encoding target);
+    // The line break the page's file writes.
+    LineBreak lineBreak() const { return m_rules.lineBreak(); }
+    void setLineBreak(LineBreak lineBreak);
+    // The page's file with another line break, as one undo step, as convertTo() does: a result the
+    // page cannot hold changes nothing.
+    bool convertLineBreaks(LineBreak target);
 
-    // The whole text with CR LF line breaks, exactly as a page file holds it.
+    // The whole text with the page's line breaks, exactly as its file holds it.
     QString text() const;
     // Its length in characters, a line break counting as two: positions run from 0 to it.
     int textLength() const;
@@ -56,6 +62,8 @@ public:
 signals:
     // The page's encoding changed, by a conversion, its undo or a file loaded.
     void encodingChanged();
+    // The page's line break changed, the same ways.
+    void lineBreakChanged();
 
 private:
     QTextDocument *m_document;

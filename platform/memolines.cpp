@@ -24,8 +24,8 @@ void MemoLines::Add(const QStringList &lines)
     bool full = false;
     for (const QString &line : lines) {
         const QString body = m_memo.toMemoText(line);
-        // The line and its break, which the file holds as two bytes.
-        const int bytes = m_memo.fileLength(body) + 2;
+        // The line and its break.
+        const int bytes = m_memo.fileLength(body) + m_memo.lineBreakLength();
         if (!PageRules::fits(m_memo.fileLength(), 0, addedBytes + bytes)) {
             full = true;
             break;
@@ -66,12 +66,11 @@ QString MemoLines::operator[](int index) const
 
 void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
-    const PageFile::Loaded page = PageFile::load(path);
-    // Line breaks read as LF alone take two bytes once saved.
-    if (!PageRules::fits(PageRules(page.encoding).pageFileLength(page.text), 0, 0))
-        throw TextTooLong();
+    // The limits are counted with the file's own line break, which the page keeps.
+    const PageFile::Loaded page = PageFile::load(path, PageRules::limits());
     m_memo.setPlainText(page.text);
     m_memo.setEncoding(page.encoding);
+    m_memo.setLineBreak(page.lineBreak);
     m_memo.setModified(false);
     if (version)
         *version = page.version;

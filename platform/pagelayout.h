@@ -30,6 +30,16 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // An edit that stays within one line, as Qt tells whether it does: its line and its range.
+    void noteChange(int from, int removed, int added);
+
+    struct Change
+    {
+        QTextBlock line;
+        int from = 0;
+        int removed = 0;
+        int added = 0;
+    } m_change;
     int m_blocks;
     // The line an edit within a line is in, and its size before the edit.
     mutable QTextBlock m_lineBefore;

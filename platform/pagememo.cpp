@@ -5,6 +5,7 @@
 #include "platform/tabstops.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -37,9 +38,9 @@ PageMemo::PageMemo(QWidget *parent)
     setTabChangesFocus(false);
     updateTabStops();
     connect(&m_page, &MemoDocument::encodingChanged, this, &PageMemo::encodingChanged);
+    connect(&m_page, &MemoDocument::lineBreakChanged, this, &PageMemo::lineBreakChanged);
     connect(&m_drops, &MemoDrops::filesDropped, this, &PageMemo::filesDropped);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
-        [this] { m_caretLine.follow(textCursor().block()); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &PageMemo::keepCaretLineShaped);
 }
 
 bool PageMemo::convertTo(Encoding encoding)
@@ -50,12 +51,18 @@ bool PageMemo::convertTo(Encoding encoding)
     return false;
 }
 
+bool PageMemo::convertLineBreaks(LineBreak lineBreak)
+{
+    if (m_page.convertLineBreaks(lineBreak))
+        return true;
+    QApplication::beep();
+    return false;
+}
+
 QString PageMemo::SelText() const
 {
-    // QTextCursor marks block ends with U+2029; the page writes CR LF.
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return text;
+    // QTextCursor marks block ends with U+2029; the page writes its own line breaks.
+    return lineBreak().apply(MemoDocument::memoTextOf(textCursor()));
 }
 
 bool PageMemo::setSelText(const QString &value)
@@ -187,4 +194,21 @@ void PageMemo::changeEvent(QEvent *event)
 void PageMemo::updateTabStops()
 {
     setTabStopDistance(TabStopCharacters * fontMetrics().averageCharWidth());
+}
+
+void PageMemo::keepCaretLineShaped()
+{
+    m_caretLine.follow(hasFocus() ? textCursor().block() : QTextBlock());
+}
+
+void PageMemo::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    keepCaretLineShaped();
+}
+
+void PageMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    keepCaretLineShaped();
 }

@@ -14,11 +14,11 @@
 class PageLayout;
 
 // The page memo: plain text whose positions and lengths count a line break as two characters
-// (CR LF), as the page file holds it. It only ever holds characters its page file can store, in the
-// page's encoding, and never more than the file may hold. The widget composes the parts that do
-// each job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops
-// (MemoDrops), the context menu (MemoContextMenu), the layout told which line an edit changed
-// (PageLayout) and the caret's line keeping its glyphs (CaretLineCache).
+// (CR LF), whatever line break the page file writes. It only ever holds characters its page file can store,
+// in the page's encoding, and never more than the file may hold. The widget composes the parts that do each
+// job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops (MemoDrops), the
+// context menu (MemoContextMenu), the layout told which line an edit changed (PageLayout) and the caret's
+// line keeping its glyphs (CaretLineCache).
 class PageMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -28,8 +28,11 @@ public:
 
     MemoLines Lines { *this };
 
-    // The most the page holds: bytes of its file, CR LF and a byte order mark included.
+    // The most the page holds: bytes of its file, its line breaks and a byte order mark included.
     static int capacity() { return PageRules::capacity(); }
+    // The limits every page is held to: 32 KB pages unless set otherwise.
+    static PageFile::Limits limits() { return PageRules::limits(); }
+    static void setLimits(PageFile::Limits limits) { PageRules::setLimits(limits); }
 
     // How the page's file holds its characters; a new page is Windows-1252.
     Encoding encoding() const { return m_page.encoding(); }
@@ -38,7 +41,14 @@ public:
     // nothing and beeps; the result tells which happened.
     bool convertTo(Encoding encoding);
 
-    // The whole text with CR LF line breaks, exactly as a page file holds it.
+    // The line break the page's file writes: its file's, or CR LF for a new page.
+    LineBreak lineBreak() const { return m_page.lineBreak(); }
+    // The bytes a line break takes in the page's file.
+    int lineBreakLength() const { return lineBreak().length(); }
+    // The page's file with another line break, as one undo step, as convertTo() does.
+    bool convertLineBreaks(LineBreak lineBreak);
+
+    // The whole text with the page's line breaks, exactly as its file holds it.
     QString text() const { return m_page.text(); }
     // Its length in characters, a line break counting as two: positions run from 0 to it.
     int textLength() const { return m_page.textLength(); }
@@ -88,6 +98,8 @@ signals:
     void filesDropped(const QStringList &paths, int documentPosition);
     // The page's encoding changed, by a conversion, its undo or a file loaded.
     void encodingChanged();
+    // The page's line break changed, the same ways.
+    void lineBreakChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -100,11 +112,17 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class MemoLines;
 
+    // The caret's line keeps its glyphs while the memo has the keyboard, and no line otherwise.
+    void keepCaretLineShaped();
+
     void setEncoding(Encoding encoding) { m_page.setEncoding(encoding); }
+    void setLineBreak(LineBreak lineBreak) { m_page.setLineBreak(lineBreak); }
     void updateTabStops();
 
     QList<QKeySequence> m_menuShortcuts;

@@ -1,11 +1,16 @@
 #include "platform/tagcolours.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,14 +38,106 @@ constexpr PartColours Colours[] = {
 };
 static_assert(std::size(Colours) == Html::PartCount);
 
+// A line's user state: the scanner's state at its end, shifted past three bits that say whether the
+// line holds colours at all, whether that state is still to be worked out (the line or the one before
+// changed), and whether the line's colours are up to date. Qt's -1, a line not yet read, is stale.
+constexpr int FormatsBit = 4;
+constexpr int StaleBit = 2;
+constexpr int ColouredBit = 1;
+constexpr int StateShift = 3;
+static_assert(StateShift + Html::StateBits < 31);
+
+bool isStale(int stored)
+{
+    return stored < 0 || (stored & StaleBit);
+}
+
+void markStale(QTextBlock &block)
+{
+    const int stored = block.userState();
+    block.setUserState(stored < 0 ? -1 : stored | StaleBit);
+}
+
+// The state a line begins in: where the one before ended, which is up to date.
+int enteringState(const QTextBlock &block)
+{
+    const QTextBlock before = block.previous();
+    return before.isValid() ? std::max(before.userState(), 0) >> StateShift : Html::PageStart;
+}
+
+// The characters whose colours changed outside an edit, told to Qt once: it lays them out again and
+// repaints them.
+class ChangedLines
+{
+public:
+    explicit ChangedLines(QTextDocument *document)
+        : m_document(document)
+    {
+    }
+    ~ChangedLines() { flush(); }
+
+    void add(const QTextBlock &block)
+    {
+        if (m_from < 0)
+            m_from = block.position();
+        m_to = block.position() + block.length();
+    }
+    void flush()
+    {
+        if (m_from < 0)
+            return;
+        m_document->markContentsDirty(m_from, m_to - m_from);
+        m_from = -1;
+    }
+
+private:
+    QTextDocument *m_document;
+    int m_from = -1;
+    int m_to = -1;
+};
+
 } // namespace
 
 TagHighlighter::TagHighlighter(QPlainTextEdit *memo)
-    : QSyntaxHighlighter(memo->document())
+    : QObject(memo->document())
     , m_memo(memo)
+    , m_document(memo->document())
 {
     updateFormats();
+    QTextDocument *doc = memo->document();
+    m_blocks = doc->blockCount();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        block.setUserState(-1);
+    m_firstPending = 0;
+    m_lastPending = m_blocks - 1;
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &TagHighlighter::colourSlice);
+    connect(doc, &QTextDocument::contentsChange, this, &TagHighlighter::contentsChanged);
+    connect(memo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colourInSight(false); });
     memo->installEventFilter(this);
+    memo->viewport()->installEventFilter(this);
+    colourInSight(false);
+    schedule(IdleAfterMs);
+}
+
+TagHighlighter::~TagHighlighter()
+{
+    // Not while the document itself goes: it has no text left to show.
+    if (!m_document)
+        return;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        // A line never coloured has no layout of its own to ask, nor to make.
+        const int stored = block.userState();
+        if (stored >= 0 && (stored & FormatsBit))
+            block.layout()->clearFormats();
+        block.setUserState(-1);
+    }
+    m_document->markContentsDirty(0, m_document->characterCount());
+}
+
+QTextDocument *TagHighlighter::document() const
+{
+    return m_document;
 }
 
 bool TagHighlighter::isDark(const QPalette &palette)
@@ -70,27 +167,189 @@ bool TagHighlighter::eventFilter(QObject *watched, QEvent *event)
         updateFormats();
         if (m_formats[0].foreground().color() != before)
             rehighlight();
+    } else if (watched == m_memo->viewport()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Paint)) {
+        // What the view brings into sight is coloured before it is painted; a paint of lines not yet
+        // coloured (one no scroll or resize told of) paints once more, coloured.
+        colourInSight(false);
     }
-    return QSyntaxHighlighter::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
-void TagHighlighter::highlightBlock(const QString &text)
+void TagHighlighter::rehighlight()
 {
-    m_lastEnd = -1;
+    QTextDocument *doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int stored = block.userState();
+        if (stored >= 0)
+            block.setUserState(stored & ~ColouredBit);
+    }
+    colourInSight(false);
+}
+
+void TagHighlighter::colourAll()
+{
+    while (!isComplete())
+        colourSlice();
+}
+
+void TagHighlighter::schedule(int ms)
+{
+    if (isComplete()) {
+        m_idle.stop();
+        return;
+    }
+    m_idle.start(ms);
+}
+
+void TagHighlighter::contentsChanged(int from, int removed, int added)
+{
+    Q_UNUSED(removed);
+    QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    const int shift = count - m_blocks;
+    m_blocks = count;
+    // The lines the edit touched, from the one it starts in to the one it ends in.
+    QTextBlock first = doc->findBlock(from);
+    if (!first.isValid())
+        first = doc->lastBlock();
+    QTextBlock last = doc->findBlock(from + added);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    const int firstNumber = first.blockNumber();
+    const int lastNumber = last.blockNumber();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        markStale(block);
+        if (block == last)
+            break;
+    }
+    // Lines still to do after the edit moved with the lines it put in or took out.
+    m_lastPending
+        = std::max(m_lastPending >= firstNumber ? m_lastPending + shift : m_lastPending, lastNumber);
+    m_firstPending = std::min(m_firstPending, firstNumber);
+    colourInSight(true);
+    schedule(IdleAfterMs);
+}
+
+std::pair<int, int> TagHighlighter::linesInSight() const
+{
+    // The scroll bar counts the lines on the screen, wrapped ones too.
+    const QTextBlock top = document()->findBlockByLineNumber(m_memo->verticalScrollBar()->value());
+    const int first = top.isValid() ? top.blockNumber() : 0;
+    const int rows = m_memo->viewport()->height() / std::max(1, m_memo->fontMetrics().lineSpacing());
+    return { first, first + rows + 2 };
+}
+
+void TagHighlighter::colourInSight(bool inEdit)
+{
+    const auto [first, last] = linesInSight();
+    colourLines(first, last, inEdit);
+}
+
+void TagHighlighter::colourLines(int first, int last, bool inEdit)
+{
+    QTextDocument *doc = document();
+    // From the first line whose state is still to be worked out, if it comes before the lines in sight:
+    // their colours depend on all the text above them.
+    int number = std::min(first, m_firstPending);
+    QTextBlock block = doc->findBlockByNumber(number);
+    int entering = enteringState(block);
+    // In an edit Qt lays out and repaints what the colours changed with what the edit changed.
+    std::optional<ChangedLines> changed;
+    if (!inEdit)
+        changed.emplace(doc);
+    for (; block.isValid() && number <= last; block = block.next(), ++number) {
+        bool formatsChanged = false;
+        entering = bringUpToDate(block, number, entering, number >= first, formatsChanged);
+        if (changed && formatsChanged)
+            changed->add(block);
+    }
+    changed.reset();
+    // Every line up to here has its state now.
+    if (m_firstPending < number)
+        m_firstPending = number;
+    if (m_firstPending > m_lastPending && m_lastPending >= 0) {
+        m_firstPending = INT_MAX;
+        m_lastPending = -1;
+        m_idle.stop();
+        emit completed();
+    }
+}
+
+void TagHighlighter::colourSlice()
+{
+    colourInSight(false);
+    if (isComplete())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument *doc = document();
+    int number = m_firstPending;
+    QTextBlock block = doc->findBlockByNumber(number);
+    int entering = enteringState(block);
+    // Out of sight only the states are worked out: a line is coloured when it comes into sight, so
+    // that a line never shown holds no layout, as in Qt's own editor.
+    constexpr qint64 Budget = qint64(SliceMs) * 1000000;
+    while (block.isValid() && number <= m_lastPending && clock.nsecsElapsed() < Budget) {
+        bool formatsChanged = false;
+        entering = bringUpToDate(block, number, entering, false, formatsChanged);
+        m_firstPending = ++number;
+        block = block.next();
+    }
+    if (isComplete() || !block.isValid()) {
+        m_firstPending = INT_MAX;
+        m_lastPending = -1;
+        emit completed();
+        return;
+    }
+    schedule(0);
+}
+
+int TagHighlighter::bringUpToDate(
+    QTextBlock &block, int number, int entering, bool withColours, bool &formatsChanged)
+{
+    const int stored = block.userState();
+    const bool stale = isStale(stored);
+    if (!stale && (!withColours || (stored & ColouredBit)))
+        return stored >> StateShift;
+    const QString text = block.text();
+    m_collect = withColours;
+    m_ranges.clear();
     m_line = text;
     m_plainLine = text.size() > LongestColouredLine;
-    setCurrentBlockState(Html::scanLine(text, previousBlockState(), *this));
+    const int state = Html::scanLine(text, entering, *this);
     m_line = {};
+    if (withColours) {
+        QTextLayout *layout = block.layout();
+        if (layout->formats() != m_ranges) {
+            layout->setFormats(m_ranges);
+            formatsChanged = true;
+        }
+    }
+    // A line that now ends in another state changes how the next one reads.
+    if (stale && (stored < 0 || state != stored >> StateShift)) {
+        QTextBlock next = block.next();
+        if (next.isValid()) {
+            markStale(next);
+            m_lastPending = std::max(m_lastPending, number + 1);
+        }
+    }
+    const bool hadFormats = stored >= 0 && (stored & FormatsBit);
+    const bool hasFormats = withColours ? !m_ranges.isEmpty() : hadFormats;
+    block.setUserState(state << StateShift | (hasFormats ? FormatsBit : 0) | (withColours ? ColouredBit : 0));
+    return state;
 }
 
 void TagHighlighter::part(Html::Part part, int start, int length)
 {
-    if (m_plainLine)
+    if (m_plainLine || !m_collect)
         return;
     // Each change of colour is one more run that Qt lays out and draws on its own, at a cost on every
     // key: the blanks and "=" between an attribute's name and value, or after the value, take the
-    // colour before them.
-    if (part == Html::Part::Tag && start == m_lastEnd
+    // colour before them, and join its run.
+    QTextLayout::FormatRange *before = m_ranges.isEmpty() ? nullptr : &m_ranges.last();
+    const bool follows = before && before->start + before->length == start;
+    if (part == Html::Part::Tag && follows
         && (m_lastPart == Html::Part::AttributeName || m_lastPart == Html::Part::AttributeValue)) {
         const QStringView between = m_line.sliced(start, length);
         const bool onlyBlanks = std::all_of(
@@ -98,7 +357,10 @@ void TagHighlighter::part(Html::Part part, int start, int length)
         if (onlyBlanks)
             part = m_lastPart;
     }
-    setFormat(start, length, m_formats[int(part)]);
-    m_lastPart = part;
-    m_lastEnd = start + length;
+    if (follows && part == m_lastPart) {
+        before->length += length;
+    } else {
+        m_ranges.append({ start, length, m_formats[int(part)] });
+        m_lastPart = part;
+    }
 }

@@ -1,10 +1,11 @@
 // What a screen reader hears and where the keys go: answers announced when they change, every
 // control named, F6 around the frame's parts, the focus never lost.
 #include "app/pagepreview.h"
-#include "app/previewview.h"
 #include "app/tagcheckpanel.h"
 #include "document/findreplacedialog.h"
+#include "preview/previewview.h"
 #include "support/framefixture.h"
+#include "support/recordingbrowser.h"
 #include "support/testmain.h"
 
 #include <QAccessible>
@@ -226,6 +227,44 @@ private slots:
             }
         }
         QVERIFY2(best >= 3, qPrintable(QString::number(best)));
+    }
+
+    // The preview of Qt's rich text is a document to a screen reader, its text and links in its tree;
+    // the keys scroll it, Tab goes to its links and Enter follows one.
+    void previewIsReadAndFollowedByKeys()
+    {
+        PageWindow *page = fixture.newPage();
+        page->editor()->selectAll();
+        page->editor()->setSelText(
+            QStringLiteral("<h1>Title</h1><p>Some words, <a href=\"next.htm\">the next page</a>."));
+        frame->pagePreview->setShown(true);
+        PreviewView *view = frame->previewView;
+        QTRY_VERIFY(
+            view->document() && view->document()->toPlainText().contains(QStringLiteral("Some words")));
+
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Document);
+        QVERIFY(face->text(QAccessible::Value).contains(QStringLiteral("Title")));
+        QCOMPARE(face->childCount(), 1);
+        QAccessibleInterface *link = face->child(0);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), QStringLiteral("the next page"));
+        QCOMPARE(face->indexOfChild(link), 0);
+
+        RecordingBrowser browser;
+        page->editor()->setFocus();
+        QTRY_VERIFY(page->editor()->hasFocus());
+        QTest::keyClick(page->editor(), Qt::Key_F6);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(view->focusedLink(), 0);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(browser.opened.size(), 1);
+        QVERIFY(browser.opened.first().toString().endsWith(QStringLiteral("next.htm")));
+        // A screen reader can follow it too.
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(browser.opened.size(), 2);
     }
 
     void wizardOpensFromTheFileMenuByItsKey()

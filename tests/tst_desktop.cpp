@@ -155,7 +155,7 @@ private slots:
 
     void fileTooBigDialogHoldsItsText()
     {
-        auto *dialog = new PageTooBigBox(frame);
+        auto *dialog = new PageTooBigBox(frame, PageFile::Limits::smallPages());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         verifyLayoutHolds(dialog);
@@ -360,7 +360,7 @@ private slots:
     void dialogControlsHaveNames()
     {
         auto *box = new AboutBox(frame);
-        auto *dialog = new PageTooBigBox(frame);
+        auto *dialog = new PageTooBigBox(frame, PageFile::Limits::smallPages());
         box->show();
         dialog->show();
         QCOMPARE(accessibleName(box->okButton), QStringLiteral("OK"));

@@ -1,9 +1,9 @@
 // The frame's command keys with the keys in a dock: they act on the active page, and the dock keeps
 // the keys it uses itself.
 #include "app/pagepreview.h"
-#include "app/previewview.h"
 #include "app/tagcheckpanel.h"
 #include "document/findreplacedialog.h"
+#include "preview/previewview.h"
 #include "support/framefixture.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"

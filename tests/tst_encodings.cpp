@@ -142,8 +142,8 @@ private slots:
         QVERIFY(fixture.active()->editor()->text().isEmpty());
     }
 
-    // The byte order mark is part of the file a page saves to: a page over the capacity by the mark
-    // alone, with its line breaks counted as CR LF, is refused.
+    // The byte order mark is part of the file a page saves to: a page over the capacity by the mark's
+    // bytes is refused, its LF line breaks counted as the one byte each they write.
     void byteOrderMarkCountsAtOpen_data()
     {
         QTest::addColumn<int>("over");
@@ -155,9 +155,8 @@ private slots:
     void byteOrderMarkCountsAtOpen()
     {
         QFETCH(int, over);
-        // Three LFs, each two bytes once saved: the file is small enough, the page is not.
-        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + QByteArray(32749 + over, 'x') + "\n\n\n";
-        QVERIFY(bytes.size() <= PageFile::TextLimit);
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + QByteArray(32752 + over, 'x') + "\n\n\n";
+        QCOMPARE(bytes.size(), PageFile::TextLimit + over);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, bytes);
@@ -474,8 +473,8 @@ private slots:
         QTRY_COMPARE(bar->height(), emptyHeight);
         QCOMPARE(fixture.frame->clientArea()->height(), clientHeight);
         const QString widest[] = { PageStatus::positionText(99999, 99999), QStringLiteral("Windows-1252"),
-            QStringLiteral("32758 / 32758 bytes") };
-        for (int i = 0; i < 3; ++i) {
+            QStringLiteral("CR LF"), QStringLiteral("32758 / 32758 bytes") };
+        for (int i = 0; i < 4; ++i) {
             const QLabel *label = status->labels().at(i);
             QCOMPARE(label->parentWidget(), bar);
             QVERIFY(label->isVisible());
@@ -487,7 +486,7 @@ private slots:
     }
 
     // After keys on a page the status bar shows, pixel for pixel, what plain labels of the texts it
-    // should show draw in a status bar of its own; a screen reader reads each of the three.
+    // should show draw in a status bar of its own; a screen reader reads each of them.
     void theStatusBarShowsItsTextsAfterKeys()
     {
         QTemporaryDir dir;
@@ -515,7 +514,7 @@ private slots:
         QTest::keyClick(page->editor(), Qt::Key_End);
         QTest::keyClicks(page->editor(), QStringLiteral("ab"));
         QStringList shown { QStringLiteral("Line 2, Col 13"), QStringLiteral("Windows-1252"),
-            QStringLiteral("26 / 32758 bytes") };
+            QStringLiteral("CR LF"), QStringLiteral("26 / 32758 bytes") };
         QTRY_COMPARE(onScreen(bar), drawnByLabels(bar, shown, sizes()));
         QCOMPARE(spoken(), shown);
 
@@ -523,7 +522,7 @@ private slots:
         QTest::keyClick(page->editor(), Qt::Key_Backspace);
         QTest::keyClick(page->editor(), Qt::Key_Home);
         shown = QStringList { QStringLiteral("Line 2, Col 1"), QStringLiteral("Windows-1252"),
-            QStringLiteral("25 / 32758 bytes") };
+            QStringLiteral("CR LF"), QStringLiteral("25 / 32758 bytes") };
         QTRY_COMPARE(onScreen(bar), drawnByLabels(bar, shown, sizes()));
         QCOMPARE(spoken(), shown);
         page->editor()->setModified(false);

@@ -37,8 +37,10 @@ QStringList barCaptions(QMainWindow *window)
 QStringList itemCaptions(QMenu *menu)
 {
     QStringList captions;
-    for (QAction *action : menu->actions())
-        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible())
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
     return captions;
 }
 
@@ -190,8 +192,10 @@ private slots:
             QStringList({ "&Bold", "&Center", "&Italics", "&Header" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->optionsMenu),
             QStringList({ "&Word Wrap", "-", "Font &Dialog", "&Print page", "-", "&Setup printer", "-",
-                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs" }));
+                "&Encoding", "-", "Colour &tags", "Pre&view", "View in &browser", "Check ta&gs", "-",
+                "&Line breaks", "&32 KB pages" }));
         QCOMPARE(itemCaptions(commandsFor(sub)->encodingMenu), QStringList({ "&Windows-1252", "&UTF-8" }));
+        QCOMPARE(itemCaptions(commandsFor(sub)->lineBreaksMenu), QStringList({ "CR &LF", "L&F" }));
         QCOMPARE(commandsFor(sub)->textMenu->title(), QStringLiteral("&Text"));
         QCOMPARE(commandsFor(sub)->optionsMenu->title(), QStringLiteral("&Options"));
     }

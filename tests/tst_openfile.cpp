@@ -46,9 +46,10 @@ private slots:
 
         const QString none;
         QTest::newRow("empty") << "file" << QByteArray() << "" << none << false;
-        QTest::newRow("CR only") << "file" << QByteArray("a\rb\r") << "a\r\nb\r\n" << none << false;
-        QTest::newRow("LF only") << "file" << QByteArray("a\nb") << "a\r\nb" << none << false;
-        QTest::newRow("mixed") << "file" << QByteArray("a\r\nb\rc\nd\n\r") << "a\r\nb\r\nc\r\nd\r\n\r\n"
+        // The page keeps its file's line breaks; one that mixes them takes the one it uses most.
+        QTest::newRow("CR only") << "file" << QByteArray("a\rb\r") << "a\rb\r" << none << false;
+        QTest::newRow("LF only") << "file" << QByteArray("a\nb") << "a\nb" << none << false;
+        QTest::newRow("mixed") << "file" << QByteArray("a\r\nb\rc\nd\n\r") << "a\nb\nc\nd\n\n"
                                << none << false;
         QTest::newRow("32758 bytes") << "file" << QByteArray(32758, 'x') << QString(32758, QLatin1Char('x'))
                                      << none << false;
@@ -57,9 +58,12 @@ private slots:
         QTest::newRow("32768 bytes") << "file" << QByteArray(32768, 'x') << ""
                                      << "Text greater than 32K." << false;
         QTest::newRow("32769 bytes") << "file" << QByteArray(32769, 'x') << "" << none << true;
-        // Fits as a file, but not once every LF is a CR LF.
-        QTest::newRow("LF breaks past capacity")
-            << "file" << QByteArray(32000, 'x') + QByteArray(700, '\n') << ""
+        // A line break counts as the bytes it writes.
+        QTest::newRow("LF breaks, a byte each")
+            << "file" << QByteArray(32000, 'x') + QByteArray(700, '\n')
+            << QString(32000, QLatin1Char('x')) + QString(700, QLatin1Char('\n')) << none << false;
+        QTest::newRow("CR LF breaks past capacity")
+            << "file" << QByteArray(32000, 'x') + QByteArray("\r\n").repeated(380) << ""
             << "Text greater than 32K." << false;
         QTest::newRow("NUL byte") << "file" << QByteArray("ab\0cd", 5) << ""
                                   << "File contains NUL characters." << false;

@@ -1,8 +1,12 @@
+#include "pageformat/charsetdeclaration.h"
 #include "pageformat/encoding.h"
 #include "pageformat/error.h"
 #include "pageformat/linebreaks.h"
+#include "pageformat/pagefile.h"
 #include "pageformat/windows1252.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
@@ -91,9 +95,11 @@ private slots:
     void fileLengthCountsWhatIsWritten()
     {
         QFETCH(QString, text);
-        const QString page = QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
         for (const Encoding e : { Encoding::windows1252(), Encoding::utf8(), Encoding::utf8(true) }) {
-            QCOMPARE(e.headerLength() + e.fileLength(text), e.encode(page).size());
+            for (const LineBreak lineBreak : { LineBreak::crLf(), LineBreak::lf(), LineBreak::cr() }) {
+                QCOMPARE(e.headerLength() + e.fileLength(text, lineBreak),
+                    PageFile::fileBytes(text, e, lineBreak).size());
+            }
             // What the file can hold goes in as it is; the rest as references, which it can hold.
             const QString stored = e.toStorable(text);
             for (qsizetype i = 0; i < stored.size(); ++i) {
@@ -163,6 +169,279 @@ private slots:
             QStringList({ QStringLiteral("a"), QString(), QStringLiteral("b") }));
         QCOMPARE(LineBreaks::split(u"\n"), QStringList { QString() });
         QVERIFY(LineBreaks::split(u"").isEmpty());
+    }
+
+    // Files of every line break, with and without a byte order mark, in both encodings: what the page
+    // reads, and that saving it unchanged writes the file again.
+    void lineBreaksKept_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("lineBreak");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<bool>("sameBytes");
+        const QByteArray lines[] = { "<p>caf\xE9</p>", "<b>x</b>", "end" };
+        const QByteArray utf8Lines[] = { "<p>caf\xC3\xA9</p>", "<b>\xE2\x82\xAC</b>", "end" };
+        const QByteArray mark(Utf8::ByteOrderMark);
+        const struct
+        {
+            const char *name;
+            const char *breaks[2];
+            const char *shown;
+            bool sameBytes;
+        } kinds[] = {
+            { "CR LF", { "\r\n", "\r\n" }, "CR LF", true },
+            { "LF", { "\n", "\n" }, "LF", true },
+            { "CR", { "\r", "\r" }, "CR", true },
+            { "mixed, LF most", { "\n", "\r\n" }, "LF", false },
+            { "mixed, CR most", { "\r", "\r\n" }, "CR", false },
+        };
+        for (const auto &kind : kinds) {
+            for (const bool utf8 : { false, true }) {
+                const QByteArray *l = utf8 ? utf8Lines : lines;
+                QByteArray file = l[0] + kind.breaks[0] + l[1] + kind.breaks[1] + l[2];
+                if (QByteArrayView(kind.name).startsWith("mixed"))
+                    file += QByteArray(kind.breaks[0]) + "more";
+                const QString encoding = utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind.name, encoding)))
+                    << file << kind.shown << encoding << kind.sameBytes;
+                if (utf8) {
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, UTF-8 with a byte order mark").arg(kind.name)))
+                        << mark + file << kind.shown << encoding << kind.sameBytes;
+                }
+            }
+        }
+        QTest::newRow("no line break") << QByteArray("<p>one line</p>") << "CR LF"
+                                       << "Windows-1252" << true;
+        QTest::newRow("no line break, UTF-8 with a byte order mark") << mark + "caf\xC3\xA9"
+                                                                     << "CR LF"
+                                                                     << "UTF-8" << true;
+        QTest::newRow("empty") << QByteArray() << "CR LF"
+                               << "Windows-1252" << true;
+        QTest::newRow("a line break only at the end") << QByteArray("<p>x</p>\n") << "LF"
+                                                      << "Windows-1252" << true;
+        QTest::newRow("empty lines of CR") << QByteArray("\r\r\ra") << "CR"
+                                           << "Windows-1252" << true;
+    }
+    void lineBreaksKept()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, lineBreak);
+        QFETCH(QString, encoding);
+        QFETCH(bool, sameBytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        const PageFile::Loaded page = PageFile::load(path, PageFile::Limits::smallPages());
+        QCOMPARE(page.lineBreak.name(), lineBreak);
+        QCOMPARE(page.encoding.name(), encoding);
+        QVERIFY(!page.text.contains(QLatin1Char('\r')));
+        const QByteArray saved = PageFile::fileBytes(page.text, page.encoding, page.lineBreak);
+        // A file that mixes them comes back with the one it uses most throughout.
+        QCOMPARE(saved, LineBreaks::normalize(bytes).replace('\n', page.lineBreak.characters().latin1()));
+        if (sameBytes)
+            QCOMPARE(saved, bytes);
+        // The page is as long as the bytes saved.
+        QCOMPARE(
+            page.encoding.headerLength() + page.encoding.fileLength(page.text, page.lineBreak), saved.size());
+    }
+
+    // The capacity counts a line break as the bytes it writes: 480 lines of 32,300 bytes with LF fit,
+    // the same text with CR LF (32,780 bytes) does not. Without 32 KB pages the bound is 16 MiB.
+    void limitsCountTheFilesOwnLineBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("smallPages");
+        QTest::addColumn<bool>("opens");
+        QByteArray lf;
+        for (int i = 0; i < 480; ++i)
+            lf += QByteArray(66, 'a') + '\n';
+        lf += QByteArray(32300 - lf.size(), 'z');
+        QCOMPARE(lf.size(), 32300);
+        QCOMPARE(lf.count('\n'), 480);
+        const QByteArray crLf = QByteArray(lf).replace("\n", "\r\n");
+        QTest::newRow("LF, 32300 bytes") << lf << true << true;
+        QTest::newRow("CR LF, the same text") << crLf << true << false;
+        QTest::newRow("CR LF, the same text, large pages") << crLf << false << true;
+        QTest::newRow("32758 bytes") << QByteArray(32758, 'a') << true << true;
+        QTest::newRow("32759 bytes") << QByteArray(32759, 'a') << true << false;
+        QTest::newRow("UTF-8, mark counted")
+            << QByteArray(Utf8::ByteOrderMark) + QByteArray(32756, 'a') << true << false;
+        // Mixed, mostly LF: saved with LF throughout it shrinks below the limit.
+        QTest::newRow("mixed, shrinks to fit") << QByteArray(32760 - 8, 'a') + "\r\n\r\n\n\n\n"
+                                               << true << true;
+        QTest::newRow("16 MiB, large pages") << QByteArray(PageFile::LargePageLimit, 'a') << false << true;
+        QTest::newRow("16 MiB and a byte, large pages")
+            << QByteArray(PageFile::LargePageLimit + 1, 'a') << false << false;
+    }
+    void limitsCountTheFilesOwnLineBreaks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, smallPages);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, bytes);
+        const PageFile::Limits limits
+            = smallPages ? PageFile::Limits::smallPages() : PageFile::Limits::largePages();
+        try {
+            const PageFile::Loaded page = PageFile::load(path, limits);
+            QVERIFY2(opens, "loaded");
+            QVERIFY(page.encoding.headerLength() + page.encoding.fileLength(page.text, page.lineBreak)
+                <= limits.text);
+        } catch (const TextTooLong &e) {
+            QVERIFY2(!opens, "refused");
+            QCOMPARE(e.message(), QStringLiteral("Text greater than 32K"));
+        }
+    }
+
+    void limitsAndTheirMessages()
+    {
+        const PageFile::Limits small = PageFile::Limits::smallPages();
+        QCOMPARE(small.fileSize, 32768);
+        QCOMPARE(small.text, 32758);
+        QCOMPARE(small.tooBigMessage(), QStringLiteral("File to big (greater than 32 Kb) !"));
+        const PageFile::Limits large = PageFile::Limits::largePages();
+        QCOMPARE(large.fileSize, 16 * 1024 * 1024);
+        QCOMPARE(large.text, 16 * 1024 * 1024);
+        QCOMPARE(large.tooBigMessage(), QStringLiteral("File to big (greater than 16 Mb) !"));
+    }
+
+    void lineBreakDetection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("none") << QByteArray("abc") << "CR LF";
+        QTest::newRow("CR then LF apart") << QByteArray("a\rb\nc\r") << "CR";
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb\n\rc") << "LF";
+        QTest::newRow("LF and CR tie") << QByteArray("a\nb\rc") << "LF";
+        QTest::newRow("CR LF beats LF on a tie") << QByteArray("a\r\nb\nc") << "CR LF";
+        QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb\r\r\n") << "CR LF";
+        QTest::newRow("CR at the very end") << QByteArray("a\r") << "CR";
+    }
+    void lineBreakDetection()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, lineBreak);
+        QCOMPARE(LineBreak::detect(bytes).name(), lineBreak);
+    }
+
+    // The declaration detection reads, found and rewritten: the charset's name changes, nothing else.
+    void charsetDeclaration_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("charset"); // empty: none found
+        QTest::addColumn<QByteArray>("asUtf8");
+        QTest::addColumn<QByteArray>("asWindows1252");
+        const QByteArray equiv
+            = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">";
+        const QByteArray equivUtf8
+            = "<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+        QTest::newRow("http-equiv") << "<HTML>\r\n" + equiv + "\r\n<p>" << QByteArray("windows-1252")
+                                    << "<HTML>\r\n" + equivUtf8 + "\r\n<p>"
+                                    << "<HTML>\r\n" + equiv + "\r\n<p>";
+        QTest::newRow("meta charset, capitals kept")
+            << QByteArray("<meta charset=\"UTF-8\"><p>") << QByteArray("utf-8")
+            << QByteArray("<meta charset=\"UTF-8\"><p>") << QByteArray("<meta charset=\"WINDOWS-1252\"><p>");
+        QTest::newRow("Latin-1 reads as Windows-1252")
+            << QByteArray("<meta charset=iso-8859-1>") << QByteArray("iso-8859-1")
+            << QByteArray("<meta charset=utf-8>") << QByteArray("<meta charset=iso-8859-1>");
+        QTest::newRow("only the first")
+            << QByteArray("<meta charset=utf8><meta charset=utf-8>") << QByteArray("utf8")
+            << QByteArray("<meta charset=utf8><meta charset=utf-8>")
+            << QByteArray("<meta charset=windows-1252><meta charset=utf-8>");
+        QTest::newRow("charset outside a meta tag")
+            << QByteArray("<p charset=utf-8>") << QByteArray() << QByteArray("<p charset=utf-8>")
+            << QByteArray("<p charset=utf-8>");
+        // The tag's last byte is the 1024th: it counts; a byte further in, its name no longer fits.
+        const QByteArray tag = "<meta charset=\"utf-8\">";
+        const QByteArray atEnd = QByteArray(1024 - tag.size(), ' ') + tag;
+        QTest::newRow("ending at byte 1024")
+            << atEnd << QByteArray("utf-8") << atEnd
+            << QByteArray(1024 - tag.size(), ' ') + "<meta charset=\"windows-1252\">";
+        const QByteArray later = QByteArray(1025 - tag.size(), ' ') + tag;
+        QTest::newRow("its end past byte 1024")
+            << later << QByteArray("utf-8") << later
+            << QByteArray(1025 - tag.size(), ' ') + "<meta charset=\"windows-1252\">";
+        // The name begins in the window and ends past it: read whole, not as "utf-".
+        const QByteArray crossing = QByteArray(1005, ' ') + tag;
+        QTest::newRow("its name across byte 1024")
+            << crossing << QByteArray("utf-8") << crossing
+            << QByteArray(1005, ' ') + "<meta charset=\"windows-1252\">";
+        const QByteArray outside = QByteArray(1024 - 14, ' ') + tag;
+        QTest::newRow("its name past byte 1024") << outside << QByteArray() << outside << outside;
+    }
+    void charsetDeclaration()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, charset);
+        QFETCH(QByteArray, asUtf8);
+        QFETCH(QByteArray, asWindows1252);
+        const std::optional<CharsetDeclaration::Found> found = CharsetDeclaration::find(bytes);
+        QCOMPARE(found ? found->charset : QByteArray(), charset);
+        if (found)
+            QCOMPARE(bytes.mid(found->start, found->length).toLower(), charset);
+        QCOMPARE(CharsetDeclaration::rewrite(bytes, Encoding::utf8()), asUtf8);
+        QCOMPARE(CharsetDeclaration::rewrite(bytes, Encoding::windows1252()), asWindows1252);
+        // What detection reads is the declaration found.
+        QCOMPARE(Encoding::detect(asUtf8).kind(), found ? Encoding::Utf8 : Encoding::detect(bytes).kind());
+        QCOMPARE(Encoding::detect(asWindows1252).kind(),
+            found ? Encoding::Windows1252 : Encoding::detect(bytes).kind());
+    }
+
+    // The same found in a page's text, where what comes before it may take more bytes, or fewer,
+    // than characters.
+    void charsetDeclarationInText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<int>("lineBreak");
+        QTest::addColumn<QString>("converted"); // empty: nothing to change
+        const QString equiv
+            = QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; charset=%1\">");
+        QTest::newRow("Windows-1252, CR LF")
+            << QStringLiteral("<HTML>\n") + equiv.arg(u"windows-1252") << int(Encoding::Windows1252)
+            << int(LineBreak::CrLf) << QStringLiteral("<HTML>\n") + equiv.arg(u"utf-8");
+        QTest::newRow("UTF-8 with a mark, accents before it")
+            << QStringLiteral("<!-- caf\u00E9 \u20AC -->\n<meta charset=utf-8>") << int(Encoding::Utf8)
+            << int(LineBreak::Lf) << QStringLiteral("<!-- caf\u00E9 \u20AC -->\n<meta charset=windows-1252>");
+        // 300 lines of "é", after the mark: 903 bytes with LF, 1203 with CR LF.
+        const QString lines = QString(300, QChar(0xE9)).replace(QChar(0xE9), QStringLiteral("\u00E9\n"));
+        QTest::newRow("past the window in bytes, not in characters")
+            << lines + QStringLiteral("<meta charset=utf-8>") << int(Encoding::Utf8) << int(LineBreak::CrLf)
+            << QString();
+        QTest::newRow("the same with LF fits")
+            << lines + QStringLiteral("<meta charset=utf-8>") << int(Encoding::Utf8) << int(LineBreak::Lf)
+            << lines + QStringLiteral("<meta charset=windows-1252>");
+        QTest::newRow("already says it") << QStringLiteral("<meta charset=utf-8>")
+                                         << int(Encoding::Windows1252) << int(LineBreak::CrLf) << QString();
+    }
+    void charsetDeclarationInText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        QFETCH(int, lineBreak);
+        QFETCH(QString, converted);
+        const Encoding current = encoding == Encoding::Utf8 ? Encoding::utf8(true) : Encoding::windows1252();
+        const Encoding target = encoding == Encoding::Utf8 ? Encoding::windows1252() : Encoding::utf8();
+        const LineBreak breaks(static_cast<LineBreak::Kind>(lineBreak));
+        const std::optional<CharsetDeclaration::TextEdit> edit
+            = CharsetDeclaration::retarget(text, current, breaks, target);
+        QCOMPARE(bool(edit), !converted.isEmpty());
+        if (!edit)
+            return;
+        QCOMPARE(QString(text).replace(edit->position, edit->length, edit->text), converted);
+        // As rewrite() does it to the file.
+        QCOMPARE(CharsetDeclaration::rewrite(PageFile::fileBytes(text, current, breaks), target),
+            PageFile::fileBytes(converted, current, breaks));
+    }
+
+private:
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
     }
 };
 

@@ -163,8 +163,9 @@ private slots:
         QCOMPARE(memo->text(), QStringLiteral("x\r\n").repeated(5000));
     }
 
-    // Only the caret's line keeps its glyphs from one layout to the next: after the caret leaves a line,
-    // splits or joins it, or stands in a long line, no other line holds on to them.
+    // Only the caret's line keeps its glyphs from one layout to the next, a long one too: after the caret
+    // leaves a line, splits or joins it, no other line holds on to them, and a memo without the
+    // keyboard keeps none.
     void onlyTheCaretsLineKeepsItsGlyphs()
     {
         const auto keptLines = [this] {
@@ -192,8 +193,12 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Backspace);
         QCOMPARE(keptLines(), QList<int> { 0 });
         QCOMPARE(memo->Lines[0], QStringLiteral("onetwo"));
-        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier); // the long line keeps none
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(keptLines(), QList<int> { 2 });
+        memo->clearFocus();
         QCOMPARE(keptLines(), QList<int> {});
+        memo->setFocus();
+        QCOMPARE(keptLines(), QList<int> { 2 });
         memo->undo();
         memo->setSelStart(0);
         QCOMPARE(keptLines(), QList<int> { 0 });

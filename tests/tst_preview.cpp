@@ -1,7 +1,12 @@
-// The preview dock beside the page windows, and the speed bar above it.
+// The preview dock beside the page windows, and the speed bar above it; the preview by Qt's rich
+// text, as it shows when the browser engine's plugin cannot be loaded.
 #include "app/pagepreview.h"
-#include "app/previewview.h"
+#include "preview/previewplugin.h"
+#include "preview/previewview.h"
+#include "preview/richtextengine.h"
+#include "preview/richtextpage.h"
 #include "support/framefixture.h"
+#include "support/nonregularfiles.h"
 #include "support/recordingbrowser.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
@@ -9,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDockWidget>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -52,6 +58,9 @@ class TestPreview : public QObject
     Q_OBJECT
 
 private slots:
+    // No plugin where the preview looks for it.
+    void initTestCase() { PreviewPlugin::setFolders({ noPlugin.path() }); }
+
     void init()
     {
         // Every test starts as the first run did: no preview state remembered.
@@ -279,6 +288,131 @@ private slots:
         QVERIFY(!commandsFor(fixture.newPage())->previewAction->isChecked());
     }
 
+    // Without the plugin, the dock says in one line that Qt's rendering shows the page, and why.
+    void saysWhenThePluginIsMissing()
+    {
+        commandsFor(fixture.newPage())->previewAction->trigger();
+        QTRY_VERIFY(shownText(frame).contains(QStringLiteral("Enter your text here...")));
+        QVERIFY(qobject_cast<PreviewView *>(preview->engine()->view()));
+        const auto *note = frame->previewDock->findChild<QLabel *>(QStringLiteral("engineNote"));
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(),
+            QStringLiteral("Qt's rendering, not a browser's: corvane_webpreview.so was not found."));
+        QVERIFY(note->height() < 2 * note->fontMetrics().height() + 10);
+        QVERIFY(note->geometry().bottom() <= frame->previewView->geometry().top());
+    }
+
+    // Pages Qt's rich text reads otherwise than a browser: a <link> before the text of a page without
+    // <head> (which Qt took for an element holding the rest), and a body background from CSS (which
+    // was thrown away while the CSS text colour was kept).
+    void readsPagesAsABrowserDoes_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("link without head") << QByteArray(
+            "<link rel=\"stylesheet\" type=\"text/css\" href=\"dark.css\">\n"
+            "<p>Visible text") << QColor(Qt::black);
+        QTest::newRow("link in html") << QByteArray(
+            "<!DOCTYPE html><html lang=\"en\"><meta charset=\"utf-8\">"
+            "<title>T</title><LINK REL=stylesheet TYPE=text/css HREF=dark.css>"
+            "<p>Visible text") << QColor(Qt::black);
+        QTest::newRow("style without body")
+            << QByteArray("<style>body { background: #000080; color: #ffffff }</style><p>Visible text")
+            << QColor(0, 0, 0x80);
+        QTest::newRow("css over bgcolor")
+            << QByteArray("<head><style>body { background-color: #000080; color: "
+                          "#fff }</style></head><body bgcolor=\"red\"><p>Visible text")
+            << QColor(0, 0, 0x80);
+        QTest::newRow("bgcolor of the first body") << QByteArray(
+            "<body bgcolor=\"black\" text=\"white\"><body "
+            "bgcolor=\"red\"><p>Visible text") << QColor(Qt::black);
+    }
+    void readsPagesAsABrowserDoes()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QColor, background);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("dark.css")), "body { background: #000000; color: #FFFFFF }");
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, page);
+        PageWindow *window = fixture.openPage(path);
+        QVERIFY(window);
+        commandsFor(window)->previewAction->trigger();
+        QTRY_COMPARE(shownText(frame), QStringLiteral("Visible text"));
+        const QImage view = frame->previewView->viewport()->grab().toImage();
+        QVERIFY2(pixelsOf(view, background) > view.width() * view.height() * 9 / 10, "the page's background");
+        QVERIFY2(pixelsOf(view, Qt::white) > 20, "the page's text is white");
+    }
+
+    // Names that lead to a pipe, a device or a huge file are never read as pictures or style sheets:
+    // the page shows without them, and the program goes on.
+    void readsOnlyRegularFilesOfABoundedSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("picture a fifo") << "fifo" << QByteArray("<img src=\"special\"><p>After it");
+        QTest::newRow("style sheet a fifo")
+            << "fifo"
+            << QByteArray("<link rel=\"stylesheet\" type=\"text/css\" href=\"special\"><p>After it");
+        QTest::newRow("picture a device") << "device" << QByteArray("<img src=\"/dev/zero\"><p>After it");
+        QTest::newRow("style sheet a device")
+            << "device"
+            << QByteArray("<link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\"><p>After it");
+        QTest::newRow("picture of 5 GB") << "huge" << QByteArray("<img src=\"special\"><p>After it");
+    }
+    void readsOnlyRegularFilesOfABoundedSize()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, page);
+        QTemporaryDir dir;
+        const QString special = dir.filePath(QStringLiteral("special"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(makeSpecialFile(kind, special), QString());
+        } else if (kind == QLatin1String("huge")) {
+            QFile huge(special);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(qint64(5) << 30)); // sparse: nothing is written
+        }
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, page);
+        PageWindow *window = fixture.openPage(path);
+        QVERIFY(window);
+        commandsFor(window)->previewAction->trigger();
+        // The picture's place holds nothing.
+        QTRY_VERIFY(shownText(frame).endsWith(QStringLiteral("After it")));
+    }
+
+    // A page Qt's rich text would take seconds or hours to lay out shows as too complex to preview,
+    // and holds up nothing: keys go on reaching the page, and the next page shows.
+    void tooComplexPagesHoldUpNothing_data()
+    {
+        QTest::addColumn<QString>("page");
+        const QString open = QStringLiteral("<table><tr><td>");
+        const QString close = QStringLiteral("</td></tr></table>");
+        QTest::newRow("tables 19 deep") << open.repeated(19) + QStringLiteral("x") + close.repeated(19);
+        QTest::newRow("20 unclosed tables") << open.repeated(20) + QStringLiteral("x");
+        QTest::newRow("30 unclosed tables") << open.repeated(30) + QStringLiteral("x");
+        // Deep enough to take long, not so deep that it is refused before it is laid out.
+        QTest::newRow("many deep tables")
+            << (open.repeated(DeepestTables) + QStringLiteral("x") + close.repeated(DeepestTables))
+                   .repeated(70);
+    }
+    void tooComplexPagesHoldUpNothing()
+    {
+        QFETCH(QString, page);
+        PageWindow *window = fixture.newPage();
+        window->editor()->setFocus();
+        window->editor()->selectAll();
+        QVERIFY(window->editor()->setSelText(page));
+        commandsFor(window)->previewAction->trigger();
+        QTRY_COMPARE(frame->previewView->message(), RichTextEngine::tooComplexText());
+        QCOMPARE(frame->previewView->document(), nullptr);
+        QTest::keyClick(window->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->editor(), QStringLiteral("<p>plain"));
+        QCOMPARE(window->editor()->text(), QStringLiteral("<p>plain"));
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(frame), QStringLiteral("plain"), 60000);
+    }
+
     // Colours as pages write them.
     void pageColours_data()
     {
@@ -296,7 +430,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QColor, colour);
-        QCOMPARE(PagePreview::pageColour(value), colour);
+        QCOMPARE(pageColour(value), colour);
     }
 
 private:
@@ -309,6 +443,7 @@ private:
         frame->resize(1000, 700);
     }
 
+    QTemporaryDir noPlugin;
     FrameFixture fixture;
     MainFrame *frame = nullptr;
     PagePreview *preview = nullptr;

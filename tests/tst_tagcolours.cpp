@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 
 #include <QPaintEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -373,9 +374,25 @@ private slots:
     }
 
     // A key repaints the line it changed, coloured again, and not the whole view, wherever the caret
-    // is in the line.
-    void typingPaintsTheLineItChanged()
+    // is in the line: a character typed, one taken out with BackSpace or Delete (Qt's own keys), and
+    // a key undone.
+    void aKeyPaintsTheLineItChanged_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("undoesAKey");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<int>("grown");
+        QTest::newRow("typed") << int(Qt::Key_X) << false << QList<int> { 0, 3, 20, 40 } << 1;
+        QTest::newRow("BackSpace") << int(Qt::Key_Backspace) << false << QList<int> { 1, 3, 20, 40 } << -1;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false << QList<int> { 0, 3, 20, 40 } << -1;
+        QTest::newRow("Undo of a key") << int(Qt::Key_Z) << true << QList<int> { 0, 3, 20, 40 } << 0;
+    }
+    void aKeyPaintsTheLineItChanged()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, undoesAKey);
+        QFETCH(QList<int>, columns);
+        QFETCH(int, grown);
         QStringList lines;
         for (int i = 0; i < 60; ++i)
             lines << QStringLiteral("<p class=\"a\">Line %1 <b>bold</b> &amp; text</p>").arg(i);
@@ -386,22 +403,76 @@ private slots:
         QVERIFY(memo->viewport()->height() > 6 * lineHeight);
         PaintedRects painted;
         memo->viewport()->installEventFilter(&painted);
-        for (const int column : { 0, 3, 20, 40 }) {
+        for (const int column : columns) {
             memo->setSelStart(0);
             QTest::keyClick(memo, Qt::Key_Down);
             QTest::keyClick(memo, Qt::Key_Home);
             for (int i = 0; i < column; ++i)
                 QTest::keyClick(memo, Qt::Key_Right);
+            if (undoesAKey)
+                QTest::keyClick(memo, Qt::Key_X);
             QCoreApplication::processEvents();
             painted.rects.clear();
-            QTest::keyClick(memo, Qt::Key_X);
+            QTest::keyClick(memo, Qt::Key(key), undoesAKey ? Qt::ControlModifier : Qt::NoModifier);
             QVERIFY(QTest::qWaitFor([&] { return !painted.rects.isEmpty(); }));
             QCoreApplication::processEvents();
             for (const QRect &rect : std::as_const(painted.rects))
                 QVERIFY2(rect.height() <= 2 * lineHeight,
                     qPrintable(QStringLiteral("column %1: %2 pixels high").arg(column).arg(rect.height())));
         }
-        QCOMPARE(memo->Lines[1].size(), lines[1].size() + 4);
+        QCOMPARE(memo->Lines[1].size(), lines[1].size() + grown * int(columns.size()));
+        QCOMPARE(memo->document()->blockCount(), 60);
+    }
+
+    // Colouring never holds up the page: the lines in sight have their colours at once (the first
+    // screen, the lines a scroll brings into view, what a key changes below it in sight); where the
+    // rest stands is worked out while the program is idle, so a line far down is coloured at once when
+    // it comes into sight, a comment opened at the top reaching it, and a line never shown has no
+    // colours to hold.
+    void linesInSightFirstTheRestWhileIdle()
+    {
+        const int count = 3000;
+        QStringList lines(count, QStringLiteral("<b>x</b>"));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        const auto line
+            = [this](int number) { return partsShown(memo).section(QLatin1Char('\n'), number, number); };
+        QScrollBar *bar = memo->verticalScrollBar();
+        auto *colours = memo->document()->findChild<TagHighlighter *>();
+        QVERIFY(colours);
+        const int rows = memo->viewport()->height() / memo->fontMetrics().lineSpacing();
+        QVERIFY(rows > 3);
+
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        QCOMPARE(line(0), QStringLiteral("TTT.TTTT"));
+        QCOMPARE(line(rows - 1), QStringLiteral("TTT.TTTT"));
+        QCOMPARE(line(count - 1), QStringLiteral("........"));
+        QVERIFY(!colours->isComplete());
+        // The end in sight, before the program is idle again.
+        bar->setValue(bar->maximum());
+        QCOMPARE(line(count - 1), QStringLiteral("TTT.TTTT"));
+        QCOMPARE(line(bar->value()), QStringLiteral("TTT.TTTT"));
+        QTRY_VERIFY(colours->isComplete());
+        QCOMPARE(line(count / 2), QStringLiteral("........"));
+        bar->setValue(count / 2);
+        QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
+
+        bar->setValue(0);
+        memo->setSelStart(0);
+        QTest::keyClicks(memo, QStringLiteral("<!--"));
+        QCOMPARE(line(rows - 1), QStringLiteral("CCCCCCCC"));
+        QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
+        QTRY_VERIFY(colours->isComplete());
+        bar->setValue(count / 2);
+        QCOMPARE(line(count / 2), QStringLiteral("CCCCCCCC"));
+        bar->setValue(bar->maximum());
+        QCOMPARE(line(count - 1), QStringLiteral("CCCCCCCC"));
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(colours->isComplete());
+        bar->setValue(bar->maximum());
+        QCOMPARE(line(count - 1), QStringLiteral("TTT.TTTT"));
+        bar->setValue(count / 2);
+        QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
     }
 
     // The caret's line keeps its glyphs between keys: what is typed there is drawn in its new colours,

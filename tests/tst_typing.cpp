@@ -62,7 +62,7 @@ MemoState stateOf(const PageMemo *memo)
 int needs(const QString &held)
 {
     const Encoding page = Encoding::windows1252();
-    return int(page.fileLength(page.toStorable(LineBreaks::toLineFeeds(held))));
+    return int(page.fileLength(page.toStorable(LineBreaks::toLineFeeds(held)), LineBreak::crLf()));
 }
 
 // The rooms in which something that needs `needed` characters is refused: a full page and one short.

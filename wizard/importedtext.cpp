@@ -13,14 +13,14 @@ namespace {
 
 constexpr char CtrlZ = 26;
 
-// The limit the picker's size test applies, so OK accepts what the pick accepted.
-constexpr qint64 SizeLimit = PageFile::SizeLimit;
-
 } // namespace
 
-ImportedText ImportedText::read(const QString &path)
+ImportedText ImportedText::read(const QString &path, PageFile::Limits limits)
 {
+    // The limit the picker's size test applies, so OK accepts what the pick accepted.
+    const qint64 sizeLimit = limits.fileSize;
     ImportedText text;
+    text.m_pageSized = limits.arePageSized();
     try {
         ReadHandle file(path);
         if (!file.isOpen())
@@ -29,9 +29,9 @@ ImportedText ImportedText::read(const QString &path)
         file.regularFileSize();
         // The file may have grown since it was measured, even since this very moment: the read
         // itself is the bound.
-        QByteArray bytes = file.readAtMost(SizeLimit);
+        QByteArray bytes = file.readAtMost(sizeLimit);
         file.close();
-        if (bytes.size() > SizeLimit)
+        if (bytes.size() > sizeLimit)
             text.m_tooBig = true;
         else
             text.m_bytes = std::move(bytes);
@@ -46,7 +46,8 @@ void ImportedText::lines(const LineSink &add) const
     if (m_error)
         std::rethrow_exception(m_error);
     if (m_tooBig)
-        throw Error(QStringLiteral("File to big (greater than 32 Kb)"));
+        throw Error(m_pageSized ? QStringLiteral("File to big (greater than 32 Kb)")
+                                : QStringLiteral("File to big (greater than 16 Mb)"));
     const qsizetype ctrlZ = m_bytes.indexOf(CtrlZ);
     const QByteArrayView text = QByteArrayView(m_bytes).first(ctrlZ < 0 ? m_bytes.size() : ctrlZ);
     // Read as pages are: UTF-8 when its bytes are UTF-8, else Windows-1252 byte for byte.

@@ -112,7 +112,7 @@ PageInputs PageWizard::inputs() const
     in.imageName = m_imagePath;
     in.importName = m_importName;
     if (!m_importName.isEmpty())
-        in.imported = ImportedText::read(m_importPath);
+        in.imported = ImportedText::read(m_importPath, PageWindow::applySmallPagesChoice());
     return in;
 }
 
@@ -124,7 +124,7 @@ void PageWizard::makePage()
     if (in.imported.tooBig()) {
         m_importName.clear();
         showPicks();
-        (new PageTooBigBox(this))->show();
+        (new PageTooBigBox(this, PageWindow::applySmallPagesChoice()))->show();
         return;
     }
     auto *page = new PageWindow(m_frame, this);
@@ -164,7 +164,7 @@ void PageWizard::pickImportFile()
         return;
     m_importPath = importDialog.FileName;
     m_importName = ExtractFileName(m_importPath);
-    if (!SizeTest(this, m_importPath))
+    if (!SizeTest(this, m_importPath, PageWindow::applySmallPagesChoice()))
         m_importName.clear();
 }
 

@@ -33,9 +33,16 @@ page 32758 >pagefile/size-32758-loads
 page 32759 >pagefile/size-32759-text-greater-than-32k
 page 32768 >pagefile/size-32768-text-greater-than-32k
 page 32769 >pagefile/size-32769-refused-by-size-test
-{ repeat x 32000; repeat '\n' 379; } >pagefile/lf-breaks-reach-capacity-with-crlf
-{ repeat x 32000; repeat '\n' 380; } >pagefile/lf-breaks-pass-capacity-with-crlf
-{ repeat x 16000; repeat '\r' 380; repeat x 16000; } >pagefile/cr-breaks-pass-capacity-with-crlf
+# A line break counts as the bytes it writes: LF and CR one, CR LF two.
+{ repeat x 32000; repeat '\n' 758; } >pagefile/lf-breaks-reach-capacity
+{ repeat x 32000; repeat '\n' 759; } >pagefile/lf-breaks-pass-capacity
+{ repeat x 16000; repeat '\r' 759; repeat x 16000; } >pagefile/cr-breaks-pass-capacity
+{ repeat x 32000; for _ in $(seq 379); do printf '\r\n'; done; } >pagefile/crlf-breaks-reach-capacity
+{ repeat x 32000; for _ in $(seq 380); do printf '\r\n'; done; } >pagefile/crlf-breaks-pass-capacity
+# Mixed: the most used wins (CR LF on a tie), and the file may shrink or grow into or past capacity.
+{ repeat x 32752; printf '\r\n\r\n\n\n\n'; } >pagefile/mixed-lf-most-shrinks-to-fit
+{ repeat x 32750; printf '\r\n\r\n\r\n\n\n'; } >pagefile/mixed-crlf-most-grows-past-capacity
+printf 'a\r\nb\nc\rd' >pagefile/mixed-three-kinds-tie
 printf 'ab\0cd' >pagefile/nul-byte
 { repeat x 32759; printf '\0'; } >pagefile/nul-byte-and-too-big
 { for b in $(seq 128 159); do byte "$b"; done; printf '\r\n'; for b in $(seq 1 255); do byte "$b"; done; } \
@@ -146,6 +153,15 @@ memo() { byte "$1"; }
   commit 5 0 5a; undo; redo; } >pagememo/input-method-commits-replace-ranges
 { memo $Windows1252; run 61 20; selection 5 10; key $CtrlX $Ctrl; key $Left 0; key $CtrlV $Ctrl; key $CtrlA $Ctrl
   key $Backspace 0; key $CtrlZ $Ctrl; } >pagememo/cut-paste-and-undo-by-keys
+# Pages with LF and CR: a break takes one byte; converting to CR LF needs a byte a line more.
+LfPage=3 CrPage=6 LargeLfPage=12
+ToCrLf=128 ToLf=131 ToCr=134
+{ memo $LfPage; fill 78 0; key $Return 0; typed 0 79; selection 0 0; key $Return 0; convert $ToCrLf; convert $ToCr
+  undo; redo; convert $ToLf; } >pagememo/lf-page-full-of-lines-converts-only-to-cr
+{ memo $CrPage; fill 61 200; convert $ToCrLf; undo; paste 61 d a 62 d 63; convert $Utf8; undo; redo
+  convert $ToCrLf; } >pagememo/cr-page-converts-with-undo-and-redo
+{ memo $LargeLfPage; fill 78 0; run 79 1000; paste 61 a 62; convert $ToCrLf; undo; redo; } \
+    >pagememo/large-page-passes-32-kb
 # Key text that the text control once took unconverted: format and private-use characters, and
 # text typed with Ctrl and Meta.
 { memo $Windows1252; typed 0 200b; } >pagememo/typed-u200b-zero-width-space

@@ -17,8 +17,15 @@ layers=(
     "platform QtGui QtWidgets QtPrintSupport"
     "document"
     "wizard"
+    "preview"
     "app"
 )
+
+# The browser engine's preview is a plugin over the program: it sees of it only the engine's interface,
+# and it alone may use QtWebEngine.
+plugin=preview/webengine
+plugin_sees=(preview/previewengine.h)
+plugin_modules=(QtWebEngineCore QtWebEngineWidgets QtOpenGL)
 
 fail() {
     echo "$1"
@@ -48,6 +55,12 @@ form_folder() {
 # check_header WHERE HEADER: a header named in quotes, in a form or by a file of the folder.
 check_header() {
     local where=$1 header=$2 from
+    if [ -n "${in_plugin:-}" ]; then
+        [[ $header == "$plugin"/* || $header == *.moc || $header == moc_*.cpp ]] && return
+        one_of "$header" "${plugin_sees[@]}" && return
+        fail "$where: \"$header\" is not the engine's interface"
+        return
+    fi
     if [[ $header == */* ]]; then
         one_of "${header%%/*}" "${folders[@]}" && return
         fail "$where: \"$header\" is not in its layer or one below"
@@ -85,7 +98,9 @@ check_qt() {
 
 # check_folder FOLDER: its files, its forms and its library's links, against folders and modules.
 check_folder() {
-    local folder=$1 file where line item
+    local folder=$1 file where line item skip=$root/$plugin
+    # The plugin's folder is a layer of its own, checked on its own.
+    [ "$folder" = "$plugin" ] && skip=/nowhere
     while IFS= read -r -d '' file; do
         where=${file#"$root"/}
         while IFS= read -r line; do
@@ -95,7 +110,7 @@ check_folder() {
                 check_header "$where" "${BASH_REMATCH[1]}"
             fi
         done <"$file"
-    done < <(find "$root/$folder" \( -name '*.h' -o -name '*.cpp' \) -print0)
+    done < <(find "$root/$folder" -path "$skip" -prune -o \( -name '*.h' -o -name '*.cpp' \) -print0)
 
     # A form's custom widgets and extra includes go into its generated header, in quotes or, when
     # global, in angle brackets.
@@ -108,7 +123,7 @@ check_folder() {
                 check_header "$where" "$(sed -e 's/<[^>]*>//g' <<<"$item")"
             fi
         done < <(grep -o -e '<header[^>]*>[^<]*</header>' -e '<include[^>]*>[^<]*</include>' "$file")
-    done < <(find "$root/$folder" -name '*.ui' -print0)
+    done < <(find "$root/$folder" -path "$skip" -prune -o -name '*.ui' -print0)
 
     # The libraries and Qt modules the folder's CMakeLists.txt links its library to.
     file=$root/$folder/CMakeLists.txt
@@ -135,4 +150,7 @@ for layer in "${layers[@]}"; do
     [ -d "$root/${words[0]}" ] || fail "no folder $root/${words[0]}"
     check_folder "${words[0]}"
 done
+in_plugin=1
+modules+=("${plugin_modules[@]}")
+check_folder "$plugin"
 exit "$failed"

@@ -12,6 +12,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected=(
     bin/corvane
+    lib/corvane/corvane_webpreview.so
+    share/man/man1/corvane.1.gz
+    share/doc/corvane/copyright
+    share/doc/corvane/changelog.gz
     share/applications/corvane.desktop
     share/metainfo/org.example.corvane.metainfo.xml
     share/icons/hicolor/scalable/apps/corvane.svg
@@ -48,4 +52,8 @@ provided=$(sed -nE 's|.*<mediatype>(.*)</mediatype>.*|\1|p' "$metainfo" | tr '\n
 [ "$provided" = "text/html;application/xhtml+xml;" ] || fail "metadata provides the media types \"$provided\""
 # The tree as a whole: the metadata's launchable and the desktop entry it names belong together.
 appstreamcli validate-tree --no-net "$scratch"
+# The manual page reads without remarks.
+remarks=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/corvane.1.gz" 2>&1 >/dev/null) \
+    || { echo "$remarks" >&2; fail "man"; }
+[ -z "$remarks" ] || { echo "$remarks" >&2; fail "the manual page has remarks"; }
 echo "installed files: ok"
