@@ -1,6 +1,9 @@
 #include "markup/htmlscanner.h"
 
+#include "markup/cssscanner.h"
 #include "markup/htmlelements.h"
+#include "markup/jsscanner.h"
+#include "markup/partruns.h"
 
 #include <QLatin1String>
 
@@ -38,16 +41,43 @@ enum Mode {
 
 // A state holds the mode; while in a start tag whose element matters to what follows (one whose text
 // holds no tags, or <svg> and <math>) or in that element's text, which element, as its place in the
-// elements' table plus one; and how deep the reading is in SVG and MathML elements.
+// elements' table plus one; how deep the reading is in SVG and MathML elements; and in a style's or
+// a script's text, where its own reader stands.
 constexpr int ModeBits = 4;
 constexpr int ElementBits = 8;
 constexpr int DepthBits = 4;
 constexpr int MaxDepth = (1 << DepthBits) - 1;
+constexpr int InnerShift = ModeBits + ElementBits + DepthBits;
+// In a script's start tag and text, besides the script reader's state: whether its type names
+// something other than a script (a template, say), whose text stays plain, and whether the
+// attribute being read in the tag is its type.
+constexpr int NotAScript = 1 << JsStateBits;
+constexpr int ReadingType = 1 << (JsStateBits + 1);
+constexpr int InnerBits = qMax(CssStateBits, JsStateBits + 2);
 static_assert(LastMode < (1 << ModeBits));
+static_assert(InnerShift + InnerBits <= StateBits);
 
-int stateOf(Mode mode, int element, int depth)
+int stateOf(Mode mode, int element, int depth, int inner)
 {
-    return int(mode) | (element << ModeBits) | (depth << (ModeBits + ElementBits));
+    return int(mode) | (element << ModeBits) | (depth << (ModeBits + ElementBits)) | (inner << InnerShift);
+}
+
+// How a raw text element's text is read.
+enum class Language {
+    None,
+    Css,
+    Js,
+};
+
+Language languageOf(const HtmlElements::Element *element)
+{
+    if (!element)
+        return Language::None;
+    if (element->name == "style")
+        return Language::Css;
+    if (element->name == "script")
+        return Language::Js;
+    return Language::None;
 }
 
 const HtmlElements::Element *elementAt(int element)
@@ -96,6 +126,23 @@ int elementOf(QStringView name, bool foreign)
     return int(element - HtmlElements::all().data()) + 1;
 }
 
+// Whether a script's type attribute names a script, or data read as one (JSON), as browsers run it.
+bool namesAScript(QStringView type)
+{
+    type = type.trimmed();
+    if (type.isEmpty())
+        return true;
+    for (const char *script : { "module", "importmap", "speculationrules" }) {
+        if (type.compare(QLatin1String(script), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char *script : { "javascript", "ecmascript", "jscript", "livescript", "json" }) {
+        if (type.contains(QLatin1String(script), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 // The end of the well-formed reference at from ("&#169;", "&#xA9;", "&copy;"), or -1.
 int referenceEnd(QStringView line, int from)
 {
@@ -120,43 +167,6 @@ int referenceEnd(QStringView line, int from)
     return i < n && line[i] == QLatin1Char(';') ? i + 1 : -1;
 }
 
-// Runs of one part that touch are handed on as one.
-class Runs
-{
-public:
-    explicit Runs(ScanHandler &handler)
-        : m_handler(handler)
-    {
-    }
-    ~Runs() { flush(); }
-
-    void add(Part part, int from, int to)
-    {
-        if (to <= from)
-            return;
-        if (m_from >= 0 && part == m_part && from == m_to) {
-            m_to = to;
-            return;
-        }
-        flush();
-        m_part = part;
-        m_from = from;
-        m_to = to;
-    }
-    void flush()
-    {
-        if (m_from >= 0)
-            m_handler.part(m_part, m_from, m_to - m_from);
-        m_from = -1;
-    }
-
-private:
-    ScanHandler &m_handler;
-    Part m_part = Part::Tag;
-    int m_from = -1;
-    int m_to = -1;
-};
-
 class LineScanner
 {
 public:
@@ -165,15 +175,17 @@ public:
         , m_n(int(line.size()))
         , m_mode(Mode(state & ((1 << ModeBits) - 1)))
         , m_element((state >> ModeBits) & ((1 << ElementBits) - 1))
-        , m_depth(state >> (ModeBits + ElementBits))
+        , m_depth((state >> (ModeBits + ElementBits)) & MaxDepth)
+        , m_inner(state >> InnerShift)
         , m_handler(handler)
         , m_runs(handler)
     {
-        if (m_mode > LastMode || m_element > int(HtmlElements::all().size()) || m_depth > MaxDepth
+        if (m_mode > LastMode || m_element > int(HtmlElements::all().size()) || m_inner >= (1 << InnerBits)
             || (m_mode == InRawText && !m_element)) {
             m_mode = Text;
             m_element = 0;
             m_depth = 0;
+            m_inner = 0;
         }
     }
 
@@ -212,7 +224,7 @@ public:
             }
         }
         m_runs.flush();
-        return stateOf(m_mode, m_element, m_depth);
+        return stateOf(m_mode, m_element, m_depth, m_element ? m_inner : 0);
     }
 
 private:
@@ -291,6 +303,7 @@ private:
                     m_depth = 0;
             }
             m_element = elementOf(name, m_depth > 0);
+            m_inner = 0;
             m_mode = InTag;
             m_i = end;
         } else {
@@ -315,11 +328,25 @@ private:
                 break;
             }
         }
-        if (element->text == HtmlElements::Text::Escapable)
-            references(end);
+        // The end tag ends the element wherever it stands in the style's or script's own reading, in
+        // a string or a comment too, as in browsers.
+        switch (languageOf(element)) {
+        case Language::Css:
+            m_inner = scanCss(m_line, m_i, end, m_inner, m_runs);
+            break;
+        case Language::Js:
+            if (!(m_inner & NotAScript))
+                m_inner = scanJs(m_line, m_i, end, m_inner, m_runs);
+            break;
+        case Language::None:
+            if (element->text == HtmlElements::Text::Escapable)
+                references(end);
+            break;
+        }
         m_i = end;
         if (end >= m_n)
             return;
+        m_inner = 0;
         const int close = end + 2 + int(name.size());
         m_runs.add(Part::Tag, end, close);
         m_handler.endTag(m_line.sliced(end + 2, name.size()), end);
@@ -377,6 +404,7 @@ private:
             // In HTML "<script/>" opens the element as "<script>" does, so its text follows.
             m_element = int(element - HtmlElements::all().data()) + 1;
             m_mode = InRawText;
+            m_inner &= NotAScript;
         }
     }
 
@@ -402,6 +430,11 @@ private:
                 && m_line[end] != QLatin1Char('>') && m_line[end] != QLatin1Char('='))
                 ++end;
             m_runs.add(Part::AttributeName, m_i, end);
+            if (languageOf(elementAt(m_element)) == Language::Js) {
+                const bool type
+                    = m_line.sliced(m_i, end - m_i).compare(QLatin1String("type"), Qt::CaseInsensitive) == 0;
+                m_inner = (m_inner & ~ReadingType) | (type ? ReadingType : 0);
+            }
             m_i = end;
             m_mode = AfterAttributeName;
         }
@@ -431,6 +464,7 @@ private:
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             m_runs.add(Part::AttributeValue, m_i, m_i + 1);
             ++m_i;
+            m_valueStart = m_i;
             m_mode = c == QLatin1Char('"') ? InDoubleQuotes : InSingleQuotes;
         } else if (c == QLatin1Char('>')) {
             m_mode = InTag;
@@ -439,9 +473,20 @@ private:
             while (end < m_n && !isBlank(m_line[end]) && m_line[end] != QLatin1Char('>'))
                 ++end;
             m_runs.add(Part::AttributeValue, m_i, end);
+            readType(m_i, end);
             m_i = end;
             m_mode = InTag;
         }
+    }
+
+    // The value [from, to) of an attribute of the tag: a script's type tells how its text is read.
+    void readType(int from, int to)
+    {
+        if (!(m_inner & ReadingType))
+            return;
+        m_inner &= ~(ReadingType | NotAScript);
+        if (!namesAScript(m_line.sliced(from, to - from)))
+            m_inner |= NotAScript;
     }
 
     void quoted()
@@ -450,6 +495,9 @@ private:
         const int close = int(m_line.indexOf(quote, m_i));
         const int end = close < 0 ? m_n : close + 1;
         m_runs.add(Part::AttributeValue, m_i, end);
+        // A type over lines is taken for a script's.
+        if (close >= 0 && m_valueStart >= 0)
+            readType(m_valueStart, close);
         m_i = end;
         if (close >= 0)
             m_mode = InTag;
@@ -461,8 +509,10 @@ private:
     Mode m_mode;
     int m_element;
     int m_depth;
+    int m_inner; // the style's or script's reader's state
+    int m_valueStart = -1; // where the quoted value being read began, when on this line
     ScanHandler &m_handler;
-    Runs m_runs;
+    PartRuns m_runs;
 };
 
 } // namespace

@@ -6,9 +6,10 @@
 // comments, declarations, character references and plain text. It reads one line at a time from
 // the state the line before left, so an editor can read a changed line again on its own. What stands
 // in an attribute value, a comment, a script or a style is never taken for a tag, and the text of a
-// title or a text area holds references but no tags (the elements' table says which hold what). As
-// in browsers, "/>" closes nothing in HTML, so "<script/>" and "<title/>" are followed by their text,
-// while in SVG and MathML content "/>" closes its element and a script or style holds tags.
+// title or a text area holds references but no tags; a style's text is read as CSS and a script's as
+// JavaScript, for their parts, up to the element's end tag wherever it stands (the elements' table says which
+// hold what). As in browsers, "/>" closes nothing in HTML, so "<script/>" and "<title/>" are followed by
+// their text, while in SVG and MathML content "/>" closes its element and a script or style holds tags.
 namespace Html {
 
 // The parts a line is coloured by; what lies outside them is plain text.
@@ -18,7 +19,18 @@ enum class Part {
     AttributeValue, // with its quotes
     Comment, // "<!--" to "-->"
     Reference, // &#169; &#xA9; &copy;
+    // In a style's text; its comments are Comment.
+    Selector,
+    Property,
+    Value, // also what follows an at-rule's name, as "screen" in "@media screen"
+    // In a script's text, and in a style's where said; its comments are Comment.
+    Keyword, // also an at-rule's name, "@media"
+    String, // with its quotes; a style's strings too
+    Number,
+    RegExp, // with its slashes and flags
 };
+
+inline constexpr int PartCount = int(Part::RegExp) + 1;
 
 // How a tag ended.
 struct TagClose
@@ -45,11 +57,14 @@ public:
     virtual void tagClosed(TagClose close);
 };
 
+// A state is a number >= 0 below 1 << StateBits, so that an editor can keep flags of its own beside it.
+inline constexpr int StateBits = 25;
+
 // The state at the top of a page.
 inline constexpr int PageStart = 0;
 
 // Reads one line (without its line break) from the state the line before ended in, and returns the
-// state it ends in. A state is a small number >= 0.
+// state it ends in.
 int scanLine(QStringView line, int state, ScanHandler &handler);
 
 } // namespace Html

@@ -28,7 +28,15 @@ constexpr PartColours Colours[] = {
     { 0x1a7a2e, 0x8fd694 }, // attribute value: green
     { 0x6b6b6b, 0xa8a8a8 }, // comment: grey
     { 0xa01890, 0xf08ce0 }, // reference: magenta
+    { 0x00707a, 0x5fd3dc }, // selector: cyan
+    { 0xb3261e, 0xff8f86 }, // property: red
+    { 0x5e6b00, 0xc8d66a }, // value: olive
+    { 0x6a2fc0, 0xc9a8ff }, // keyword: violet
+    { 0x8a5700, 0xe8c27a }, // string: ochre
+    { 0x007a5e, 0x6ddcb8 }, // number: sea green
+    { 0xb0245c, 0xff8fb8 }, // regular expression: rose
 };
+static_assert(std::size(Colours) == Html::PartCount);
 
 // A line's user state: the scanner's state at its end, shifted past three bits that say whether the
 // line holds colours at all, whether that state is still to be worked out (the line or the one before
@@ -37,6 +45,7 @@ constexpr int FormatsBit = 4;
 constexpr int StaleBit = 2;
 constexpr int ColouredBit = 1;
 constexpr int StateShift = 3;
+static_assert(StateShift + Html::StateBits < 31);
 
 bool isStale(int stored)
 {

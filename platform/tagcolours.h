@@ -17,10 +17,10 @@ class QTextBlock;
 class QTextDocument;
 
 // Colours the tags, attribute names, attribute values, comments and character references of a page
-// memo's text while it lives. Only the text's colour changes, never its font: every character keeps
-// its width, so lines wrap as they did, and printing, which takes the page's plain lines, stays as
-// it was. The colours follow the memo's palette: darker ones on a light page, lighter ones where the
-// desktop's palette is dark.
+// memo's text, and the parts of its styles and scripts, while it lives. Only the text's colour changes, never
+// its font: every character keeps its width, so lines wrap as they did, and printing, which takes the page's
+// plain lines, stays as it was. The colours follow the memo's palette: darker ones on a light page, lighter
+// ones where the desktop's palette is dark.
 //
 // Colouring never holds up a command: the lines in sight are coloured at once (a page's first screen,
 // the line a key changed and what it changes below it in sight, the lines a scroll brings into view).
@@ -91,7 +91,7 @@ private:
     QPlainTextEdit *m_memo;
     // Empty once the document is going, its text with it.
     QPointer<QTextDocument> m_document;
-    QTextCharFormat m_formats[5];
+    QTextCharFormat m_formats[Html::PartCount];
     // No line before the first of these, nor after the last, is still to be worked out or coloured.
     int m_firstPending = INT_MAX;
     int m_lastPending = -1;

@@ -196,6 +196,10 @@ private slots:
         QTest::newRow("script and style text") << QStringLiteral(
             "<script>if (a<b) document.write(\"</div>\")</script>\n<style>\np>b { }\n</STYLE>")
                                                << clean;
+        QTest::newRow("tags in a script's comment and template string over lines, and in a style's comment")
+            << QStringLiteral(
+                   "<script>\n/* <b>\n<i> */ var t = `\n<p>`;\n</script>\n<style>/* <b>\n</b> */</style>")
+            << clean;
         QTest::newRow("script never ended")
             << QStringLiteral("<script>\n<b>x</b>") << QStringList { "1:1 <script> is never closed" };
         QTest::newRow("title text") << QStringLiteral("<title>a <b> title</title>") << clean;

@@ -13,17 +13,22 @@
 namespace {
 
 constexpr Html::Part Parts[] = { Html::Part::Tag, Html::Part::AttributeName, Html::Part::AttributeValue,
-    Html::Part::Comment, Html::Part::Reference };
+    Html::Part::Comment, Html::Part::Reference, Html::Part::Selector, Html::Part::Property, Html::Part::Value,
+    Html::Part::Keyword, Html::Part::String, Html::Part::Number, Html::Part::RegExp };
+static_assert(std::size(Parts) == Html::PartCount);
 
 // The page as its colours show it, a letter a character, a line a line: T tag, N attribute name,
-// V attribute value, C comment, R reference, '.' plain text; an "=" or blank between an attribute's
+// V attribute value, C comment (in a style or a script too), R reference; in a style s selector,
+// p property, v value; in a script (and a style's at-rule name and strings) k keyword, q string,
+// n number, x regular expression; '.' plain text; an "=" or blank between an attribute's
 // parts has the colour of the part before it. A colour that is none of the palette's
 // parts shows as '?', and a format that changes more than the colour as '!'.
 QString partsShown(const PageMemo *memo)
 {
     QHash<QRgb, QChar> letters;
     for (int i = 0; i < int(std::size(Parts)); ++i)
-        letters.insert(TagHighlighter::colour(Parts[i], memo->palette()).rgb(), QLatin1Char("TNVCR"[i]));
+        letters.insert(
+            TagHighlighter::colour(Parts[i], memo->palette()).rgb(), QLatin1Char("TNVCRspvkqnx"[i]));
     QStringList lines;
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         QString shown(block.length() - 1, QLatin1Char('.'));
@@ -142,9 +147,42 @@ private slots:
                                     << QStringLiteral("TTTTTTT....RRRRRTTTTTTTT");
         QTest::newRow("\"<b>\" on an inner line of a script")
             << QStringLiteral("<script>\nvar s = \"<b>\";\n</script><b>")
-            << QStringLiteral("TTTTTTTT\n..............\nTTTTTTTTTTTT");
+            << QStringLiteral("TTTTTTTT\nkkk.....qqqqq.\nTTTTTTTTTTTT");
         QTest::newRow("\"<b>\" on an inner line of a style") << QStringLiteral(
-            "<style>\n/* \"<b>\" */\n</style>") << QStringLiteral("TTTTTTT\n...........\nTTTTTTTT");
+            "<style>\n/* \"<b>\" */\n</style>") << QStringLiteral("TTTTTTT\nCCCCCCCCCCC\nTTTTTTTT");
+        QTest::newRow("a style rule") << QStringLiteral("<style>h1 { color: red }</style>")
+                                      << QStringLiteral("TTTTTTTss...ppppp..vvv..TTTTTTTT");
+        // The rule's properties on the lines after its selector, a comment over lines among them.
+        QTest::newRow("a style's rule and comment over lines")
+            << QStringLiteral("<style>\np {\n  /* a\n  b */ color: #fff; /* c */\n}\na { }\n</style>")
+            << QStringLiteral("TTTTTTT\ns..\n..CCCC\nCCCCCC.ppppp..vvvv..CCCCCCC\n.\ns....\nTTTTTTTT");
+        QTest::newRow("a style's at-rule holding rules, and strings")
+            << QStringLiteral("<style>@media print { p { margin: 0 } } a[href=\"x\"]::after { content: '>' }")
+            << QStringLiteral("TTTTTTTkkkkkk.vvvvv...s...pppppp..v.....sssssssqqqssssssss...ppppppp..qqq..");
+        QTest::newRow("a script's keywords, numbers and strings")
+            << QStringLiteral("<script>if (x === 0x1F) return 'a\\'b' + 1.5e-3 + o.new;</script>")
+            << QStringLiteral("TTTTTTTTkk........nnnn..kkkkkk.qqqqqq...nnnnnn.........TTTTTTTTT");
+        QTest::newRow("a script's comments and template string over lines")
+            << QStringLiteral("<script>\n/* a\n b */ let t = `x\ny` // c\n</script>")
+            << QStringLiteral("TTTTTTTT\nCCCC\nCCCCC.kkk.....qq\nqq.CCCC\nTTTTTTTTT");
+        QTest::newRow("a regular expression after \"=\", a division after a name or a number")
+            << QStringLiteral("<script>var r = /a[/]b/gi, d = a / 2 / b;</script>")
+            << QStringLiteral("TTTTTTTTkkk.....xxxxxxxxx..........n.....TTTTTTTTT");
+        QTest::newRow("a regular expression after \"(\" and after return, across a line")
+            << QStringLiteral("<script>f(/x/); return\n/y/.test(s)</script>")
+            << QStringLiteral("TTTTTTTT..xxx...kkkkkk\nxxx........TTTTTTTTT");
+        // As in browsers: the script ends at its end tag, inside a string as anywhere.
+        QTest::newRow("</script> inside a script's string")
+            << QStringLiteral("<script>s = \"</script><b>\";</script>")
+            << QStringLiteral("TTTTTTTT....qTTTTTTTTTTTT..TTTTTTTTT");
+        QTest::newRow("a script's text after <script/>") << QStringLiteral(
+            "<script src=\"a\"/>\nnew\n</script>") << QStringLiteral("TTTTTTTTNNNNVVVTT\nkkk\nTTTTTTTTT");
+        // A script whose type names no script (a template) holds text; one of JSON is read as a script.
+        QTest::newRow("a template's text plain, JSON's coloured")
+            << QStringLiteral("<script type='text/x-template'>if "
+                              "1</script><script\ntype=\"application/ld+json\">1</script>")
+            << QStringLiteral("TTTTTTTTNNNNNVVVVVVVVVVVVVVVVVT...."
+                              "TTTTTTTTTTTTTTTT\nNNNNNVVVVVVVVVVVVVVVVVVVVVTnTTTTTTTTT");
         QTest::newRow("a comment closed at once, alone")
             << QStringLiteral("<!--><b>x") << QStringLiteral("CCCCCTTT.");
         // "/>" closes nothing in HTML: the script's and the title's text follow.
@@ -163,6 +201,9 @@ private slots:
         QTest::newRow("a longer line plain, the next in its comment")
             << QStringLiteral("<!--") + QString(longest - 3, QLatin1Char('x')) + QStringLiteral("\n--><b>")
             << QString(longest + 1, QLatin1Char('.')) + QStringLiteral("\nCCCTTT");
+        QTest::newRow("a longer line of a script plain, the next in its block comment")
+            << QStringLiteral("<script>/*") + QString(longest, QLatin1Char('x')) + QStringLiteral("\n*/ var")
+            << QString(longest + 10, QLatin1Char('.')) + QStringLiteral("\nCC.kkk");
     }
     void coloursEachPart()
     {
@@ -250,6 +291,68 @@ private slots:
             if (i == 3)
                 QVERIFY2(ink(inkiest, text) <= 24, qPrintable(inkiest.name()));
         }
+    }
+
+    void drawsAStylesPropertyAndAScriptsKeyword_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light palette") << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("dark palette") << QColor(0x1e, 0x1e, 0x1e) << QColor(0xe0, 0xe0, 0xe0);
+    }
+    // A page with a style and a script, opened from its file: a property and a keyword are drawn each
+    // in its own colour, the one the palette gives it, not the page's text colour.
+    void drawsAStylesPropertyAndAScriptsKeyword()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<style>p { color: red }</style>\r\n<script>return x</script>\r\n");
+        PageMemo *page = fixture.openPage(path)->editor();
+        QPalette palette = page->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        page->setPalette(palette);
+        QCOMPARE(
+            partsShown(page), QStringLiteral("TTTTTTTs...ppppp..vvv..TTTTTTTT\nTTTTTTTTkkkkkk..TTTTTTTTT\n"));
+        // The caret on the last line, out of the others' way.
+        page->setSelStart(int(page->text().size()));
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.frame));
+        QCoreApplication::processEvents();
+        const QImage shown = page->viewport()->grab().toImage();
+        const struct
+        {
+            int line;
+            int start;
+            int end;
+            Html::Part part;
+        } words[] = { { 0, 11, 16, Html::Part::Property }, { 1, 8, 14, Html::Part::Keyword } };
+        QSet<int> hues;
+        for (const auto &word : words) {
+            const QTextBlock block = page->document()->findBlockByNumber(word.line);
+            const auto xAt = [&](int column) {
+                QTextCursor at(block);
+                at.setPosition(block.position() + column);
+                return page->cursorRect(at).x();
+            };
+            const QRect line = page->cursorRect(QTextCursor(block));
+            QColor inkiest = base;
+            for (int y = line.top(); y <= line.bottom(); ++y) {
+                for (int x = xAt(word.start) + 1; x <= xAt(word.end) - 2; ++x) {
+                    if (ink(shown.pixelColor(x, y), base) > ink(inkiest, base))
+                        inkiest = shown.pixelColor(x, y);
+                }
+            }
+            const QString where = block.text().mid(word.start, word.end - word.start);
+            QVERIFY2(ink(inkiest, base) > 100, qPrintable(where));
+            const int want = TagHighlighter::colour(word.part, palette).hsvHue();
+            const int apart = qAbs(inkiest.hsvHue() - want);
+            QVERIFY2(inkiest.hsvSaturationF() > 0.3 && qMin(apart, 360 - apart) <= 15,
+                qPrintable(QStringLiteral("%1: %2").arg(where, inkiest.name())));
+            hues << inkiest.hsvHue();
+        }
+        QCOMPARE(hues.size(), 2);
     }
 
     // A comment opened by typing colours all that follows, and taking it out gives it back its colours.
