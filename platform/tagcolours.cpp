@@ -115,7 +115,8 @@ TagHighlighter::TagHighlighter(QPlainTextEdit *memo)
     connect(doc, &QTextDocument::contentsChange, this, &TagHighlighter::contentsChanged);
     connect(memo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colourInSight(false); });
     memo->installEventFilter(this);
-    memo->viewport()->installEventFilter(this);
+    m_viewport = memo->viewport();
+    m_viewport->installEventFilter(this);
     colourInSight(false);
     schedule(IdleAfterMs);
 }
@@ -167,8 +168,7 @@ bool TagHighlighter::eventFilter(QObject *watched, QEvent *event)
         updateFormats();
         if (m_formats[0].foreground().color() != before)
             rehighlight();
-    } else if (watched == m_memo->viewport()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Paint)) {
+    } else if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Paint)) {
         // What the view brings into sight is coloured before it is painted; a paint of lines not yet
         // coloured (one no scroll or resize told of) paints once more, coloured.
         colourInSight(false);

@@ -89,6 +89,9 @@ private:
     void schedule(int ms);
 
     QPlainTextEdit *m_memo;
+    // The memo's viewport, told apart by its address alone: its events come also while the memo is
+    // being destroyed, when the memo can no longer be asked for it.
+    QWidget *m_viewport = nullptr;
     // Empty once the document is going, its text with it.
     QPointer<QTextDocument> m_document;
     QTextCharFormat m_formats[Html::PartCount];
