@@ -1,3 +1,4 @@
+#include "app/afterfirstpaint.h"
 #include "app/commandline.h"
 #include "app/mainframe.h"
 #include "app/pagerecovery.h"
@@ -13,41 +14,6 @@
 
 #include <cstdio>
 #include <functional>
-
-namespace {
-
-// Runs work once the window has painted its first frame.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *window, std::function<void()> work)
-        : QObject(window)
-        , m_work(std::move(work))
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Queued, so that the frame is out first.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_work();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_work;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -1,5 +1,6 @@
 #include "app/pagepreview.h"
 
+#include "app/afterfirstpaint.h"
 #include "app/mainframe.h"
 #include "document/pagewindow.h"
 #include "platform/application.h"
@@ -28,37 +29,6 @@ namespace {
 const QLatin1String ShownKey("preview/shown");
 const QLatin1String WidthKey("preview/width");
 
-// Runs work once, after the frame's first paint: a preview shown at start-up makes its engine then,
-// so that the first frame never waits for the browser engine to start.
-class AfterFramePainted : public QObject
-{
-public:
-    AfterFramePainted(QWidget *frame, std::function<void()> work)
-        : QObject(frame)
-        , m_work(std::move(work))
-    {
-        frame->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_work();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_work;
-};
-
 } // namespace
 
 PagePreview::PagePreview(MainFrame *frame)
@@ -71,7 +41,8 @@ PagePreview::PagePreview(MainFrame *frame)
     m_drop->setSingleShot(true);
     m_drop->setInterval(DropAfterMilliseconds);
     connect(m_drop, &QTimer::timeout, this, guarded([this] { dropEngine(); }));
-    new AfterFramePainted(frame, [this] {
+    // A preview shown at start-up makes its engine after the first frame.
+    new AfterFirstPaint(frame, [this] {
         m_framePainted = true;
         if (isShown())
             render();
