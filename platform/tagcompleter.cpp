@@ -164,7 +164,9 @@ void TagCompleter::show(Kind kind, const QString &element, const QString &prefix
     list->setCurrentIndex(m_completer->completionModel()->index(0, 0));
     QRect rect = m_editor.cursorRect();
     rect.translate(m_editor.viewport()->mapTo(&m_editor, QPoint()));
-    rect.setWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width());
+    // Wide enough for the longest name shown, its frame and scroll bar: none is cut short.
+    rect.setWidth(list->sizeHintForColumn(0) + list->verticalScrollBar()->sizeHint().width()
+        + 2 * list->frameWidth() + list->fontMetrics().averageCharWidth());
     m_completer->complete(rect);
 }
 
