@@ -41,6 +41,7 @@
 #include "pageformat/encoding.h"
 #include "pageformat/error.h"
 #include "platform/pagememo.h"
+#include "platform/typingaids.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -84,6 +85,11 @@ PageFile::Limits limitsOf(uint8_t byte)
 std::unique_ptr<PageMemo> newMemo(Encoding encoding, LineBreak lineBreak)
 {
     auto memo = std::make_unique<PageMemo>();
+    // The memo's own rules are what this checks: the typing aids, which add indents, end tags and
+    // names to what is typed by design, have tests of their own.
+    for (const TypingAids::Aid aid : { TypingAids::Aid::LineNumbers, TypingAids::Aid::AutoIndent,
+             TypingAids::Aid::CloseTags, TypingAids::Aid::MatchingTag, TypingAids::Aid::Completion })
+        memo->aids()->setOn(aid, false);
     memo->resize(400, 300);
     memo->show();
     memo->convertTo(encoding);
