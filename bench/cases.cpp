@@ -25,6 +25,7 @@
 #include "platform/tagcompleter.h"
 #include "platform/typingaids.h"
 #include "preview/previewengine.h"
+#include "preview/processtree.h"
 #include "wizard/pagegenerator.h"
 #include "wizard/pagewizard.h"
 
@@ -617,6 +618,15 @@ PageWindow *openUncoloured(Workbench &w, PageKind page, int room)
     return plain;
 }
 
+// A key typed in the middle of the page, undone after each round.
+Probe typingInTheMiddle(PageWindow *page)
+{
+    PageMemo *memo = page->editor();
+    return timed(
+        memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
+        [memo] { undoChange(memo); });
+}
+
 Measured typingColoured(Workbench &w, PageKind page)
 {
     auto [coloured, bare] = w.open(page, 1);
@@ -624,13 +634,7 @@ Measured typingColoured(Workbench &w, PageKind page)
     PageWindow *plain = openUncoloured(w, page, 1);
     coloured->setTagColours(true);
     settle();
-    const auto type = [](PageWindow *ours) {
-        PageMemo *memo = ours->editor();
-        return timed(
-            memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
-            [memo] { undoChange(memo); });
-    };
-    return { type(coloured), type(plain), QStringLiteral("ms"),
+    return { typingInTheMiddle(coloured), typingInTheMiddle(plain), QStringLiteral("ms"),
         QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
 }
 
@@ -723,13 +727,7 @@ Measured typingWithCopyDue(Workbench &w, PageKind page)
     delete plain->findChild<RecoveryWatch *>();
     ours->editor()->setModified(true);
     settle();
-    const auto type = [](PageWindow *page) {
-        PageMemo *memo = page->editor();
-        return timed(
-            memo, [memo] { caretToMiddle(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
-            [memo] { undoChange(memo); });
-    };
-    return { type(ours), type(plain), QStringLiteral("ms"),
+    return { typingInTheMiddle(ours), typingInTheMiddle(plain), QStringLiteral("ms"),
         QStringLiteral("the baseline is a page window of Corvane's that keeps no recovery copy") };
 }
 
@@ -924,40 +922,6 @@ Measured pauseToPreview(Workbench &w, PageKind page)
         {}, QStringLiteral("ms"), {}, [preview] { preview->setShown(false); } };
 }
 
-// The resident memory of the program and its child processes (the browser engine's), in bytes.
-qint64 processTreeBytes()
-{
-    QHash<qint64, qint64> parents;
-    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 pid = name.toLongLong(&number);
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!number || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parents.insert(pid, fields[1].toLongLong());
-    }
-    const qint64 self = QCoreApplication::applicationPid();
-    qint64 bytes = 0;
-    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-        qint64 pid = it.key();
-        for (int depth = 0; depth < 16 && pid > 1 && pid != self; ++depth)
-            pid = parents.value(pid, 0);
-        if (pid != self)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(it.key()));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                bytes += line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    return bytes;
-}
-
 // The memory of the program and the preview's processes after the page was rendered so many times,
 // from a new engine.
 Measured previewMemory(Workbench &w, PageKind page, int renders)
@@ -970,7 +934,7 @@ Measured previewMemory(Workbench &w, PageKind page, int renders)
                     awaitPreview(preview);
                 }
                 malloc_trim(0);
-                return double(processTreeBytes()) / 1e6;
+                return double(processTreeBytes(true)) / 1e6;
             },
         {}, QStringLiteral("MB"), {}, [preview] { preview->setShown(false); } };
 }

@@ -1,5 +1,6 @@
 #include "preview/webengine/webpreviewengine.h"
 
+#include "preview/processtree.h"
 #include "preview/webengine/pageschemehandler.h"
 
 #include <QCoreApplication>
@@ -189,43 +190,5 @@ void WebPreviewEngine::leave(const QUrl &address)
 
 qint64 WebPreviewEngine::processBytes()
 {
-    // Every process's parent, then the resident sets of the program's descendants.
-    QHash<qint64, qint64> parents;
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : processes) {
-        bool number = false;
-        const qint64 pid = name.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parents.insert(pid, fields[1].toLongLong());
-    }
-    const qint64 self = QCoreApplication::applicationPid();
-    const auto descends = [&parents, self](qint64 pid) {
-        for (int depth = 0; depth < 16 && pid > 1; ++depth) {
-            pid = parents.value(pid, 0);
-            if (pid == self)
-                return true;
-        }
-        return false;
-    };
-    qint64 bytes = 0;
-    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-        if (!descends(it.key()))
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(it.key()));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                bytes += line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-        }
-    }
-    return bytes;
+    return processTreeBytes(false);
 }

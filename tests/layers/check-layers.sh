@@ -21,10 +21,11 @@ layers=(
     "app"
 )
 
-# The browser engine's preview is a plugin over the program: it sees of it only the engine's interface,
+# The browser engine's preview is a plugin over the program: it sees of it only the engine's interface
+# (and the header-only reading of the process tree's memory),
 # and it alone may use QtWebEngine.
 plugin=preview/webengine
-plugin_sees=(preview/previewengine.h)
+plugin_sees=(preview/previewengine.h preview/processtree.h)
 plugin_modules=(QtWebEngineCore QtWebEngineWidgets QtOpenGL)
 
 fail() {
