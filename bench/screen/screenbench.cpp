@@ -4,6 +4,7 @@
 // through XTest as the keyboard's would, and the time is taken until the X server reports the
 // program's window damaged, its frame drawn. Nothing of the programs is changed or looked into.
 //   bench_screen CORVANE BARE   the two programs to start; peers are found on the PATH
+// SCREEN_CASES and SCREEN_PROGRAMS, when set, keep only the cases and programs whose names hold them.
 #include "../pages.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ namespace {
 constexpr int KeysACase = 200;
 // Keys typed first and not counted: the program's first paint of a line, its caches.
 constexpr int WarmUpKeys = 5;
+// Keys that a program may leave undrawn before it is given up.
+constexpr int GiveUpAfter = 10;
 // A program is taken to be done with a key once its window has not changed for this long; Corvane's
 // status bar follows a key within 25 ms, in a frame of its own.
 constexpr double QuietMs = 40;
@@ -262,12 +265,20 @@ Figures figures(std::vector<double> values, int missed)
 
 // Runs the cases of one page on a program: started on the page, its window found and focused, each
 // case's keys timed; then the program is ended.
+// Whether a name holds what the environment variable asks for, if it asks.
+bool chosen(const char *variable, const QString &name)
+{
+    const QString wanted = qEnvironmentVariable(variable);
+    return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
+}
+
 void runPage(XServer &screen, const Program &program, PageKind page, const QString &file,
     std::map<std::pair<QString, QString>, Figures> &results)
 {
     std::vector<const Case *> wanted;
     for (const Case &c : cases()) {
-        if (c.page == page && (!c.whilePreviewRenders || program.hasPreview))
+        if (c.page == page && (!c.whilePreviewRenders || program.hasPreview)
+            && chosen("SCREEN_CASES", QString::fromLatin1(c.name)))
             wanted.push_back(&c);
     }
     if (wanted.empty())
@@ -316,6 +327,12 @@ void runPage(XServer &screen, const Program &program, PageKind page, const QStri
                 times.push_back(*ms);
             else
                 ++missed;
+            // A program that draws none of its first keys (its window not the one typed in, a box
+            // of its own in front) is given up, its keys counted as undrawn.
+            if (times.empty() && missed == GiveUpAfter) {
+                missed = KeysACase;
+                break;
+            }
         }
         results[{ QString::fromLatin1(c->name), program.name }] = figures(times, missed);
     }
@@ -420,6 +437,10 @@ int main(int argc, char *argv[])
                 process.setArguments(options + QStringList { file });
             } });
     }
+
+    programs.erase(std::remove_if(programs.begin(), programs.end(),
+                       [](const Program &program) { return !chosen("SCREEN_PROGRAMS", program.name); }),
+        programs.end());
 
     std::map<std::pair<QString, QString>, Figures> results;
     const double started = nowMs();
