@@ -5,7 +5,6 @@
 #include "platform/pagelayout.h"
 #include "platform/pagespelling.h"
 #include "platform/placekeeper.h"
-#include "platform/scrollroom.h"
 #include "platform/tabstops.h"
 #include "platform/typingaids.h"
 
@@ -15,6 +14,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -68,7 +68,6 @@ PageMemo::PageMemo(QWidget *parent)
 {
     setDocument(m_layout->document());
     new PageSpelling(this);
-    new ScrollRoom(this);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -256,6 +255,13 @@ void PageMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     keepCaretLineShaped();
+}
+
+bool PageMemo::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        m_layout->setViewWidth(static_cast<QResizeEvent *>(event)->size().width());
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 void PageMemo::paintEvent(QPaintEvent *event)

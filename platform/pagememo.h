@@ -19,8 +19,7 @@ class TypingAids;
 // in the page's encoding, and never more than the file may hold. The widget composes the parts that do each
 // job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops (MemoDrops), the
 // context menu (MemoContextMenu), the layout told which line an edit changed (PageLayout), the caret's
-// line keeping its glyphs (CaretLineCache), room to scroll past the longest line (ScrollRoom), and long
-// lines drawn where they are in sight (LongLines).
+// line keeping its glyphs (CaretLineCache) and long lines drawn where they are in sight (LongLines).
 class PageMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -121,6 +120,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class MemoLines;

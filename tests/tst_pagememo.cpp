@@ -16,6 +16,18 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+// Counts the paint events of a widget.
+struct PaintCount : QObject
+{
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 class TestPageMemo : public QObject
 {
     Q_OBJECT
@@ -212,22 +224,27 @@ private slots:
     // Typing at the end of the page's longest line moves the view once in half a view of keys, not on
     // every key (which repainted all of it each time), and the caret stays in sight; a page narrower than
     // its view still has nothing to scroll.
-    void typingAtTheEndOfTheLongestLineScrollsOnceInAWhile()
+    void typingAtTheEndOfTheLongestLineMovesTheViewOnceInAWhile()
     {
         memo->resize(400, 200);
         memo->setPlainText(QStringLiteral("short"));
         QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
         memo->setPlainText(QString(300, QLatin1Char('x')) + QStringLiteral("\nshort"));
         QTest::keyClick(memo, Qt::Key_End);
+        QCoreApplication::processEvents();
         QSignalSpy scrolled(memo->horizontalScrollBar(), &QScrollBar::valueChanged);
+        PaintCount scrollBarPaints(memo->horizontalScrollBar());
         const int keys
             = memo->viewport()->width() / 2 / memo->fontMetrics().horizontalAdvance(QLatin1Char('y'));
         for (int i = 0; i < keys; ++i) {
             QTest::keyClick(memo, Qt::Key_Y);
             QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+            QCoreApplication::processEvents();
         }
         QCOMPARE(memo->Lines[0], QString(300, QLatin1Char('x')) + QString(keys, QLatin1Char('y')));
         QVERIFY2(scrolled.count() <= 1, qPrintable(QString::number(scrolled.count())));
+        // The scroll bar, which the page's width moves, is repainted once in a while, not on every key.
+        QVERIFY2(scrollBarPaints.count <= 3, qPrintable(QString::number(scrollBarPaints.count)));
     }
 
     // A long line is drawn where it is in sight only, and shows exactly what Qt's drawing of the whole line
