@@ -74,7 +74,9 @@ bool drawnInPart(const QTextBlock &block, qreal viewWidth)
     if (block.length() < ShortestDrawnInPart)
         return false;
     const QTextLayout *layout = block.layout();
-    if (layout->lineCount() != 1 || layout->textOption().textDirection() == Qt::RightToLeft)
+    // Text being composed by an input method stands in the layout, not in the block's text.
+    if (layout->lineCount() != 1 || layout->textOption().textDirection() == Qt::RightToLeft
+        || !layout->preeditAreaText().isEmpty())
         return false;
     return layout->lineAt(0).naturalTextWidth() > ViewsWide * viewWidth && !holdsRightToLeft(block.text());
 }

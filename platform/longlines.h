@@ -12,8 +12,9 @@ class QTextBlock;
 // most of a key's time at its end. Here the part in sight, widened to the blanks around it, is laid
 // out on its own and drawn where the whole line's layout puts it, with the line's colours and the
 // selections over it. Cut at blanks, the part shapes exactly as within the line (no ligature or kerning
-// pair spans a blank); a line with right-to-left text, or a tab in the part, is left to Qt, whose order of
-// runs depends on the whole line.
+// pair spans a blank). Left to Qt: a line with right-to-left text (the order of its runs depends on the
+// whole line), a part holding a tab (its width depends on where it stands in the line), and a line where
+// an input method is composing text (which is in the layout, not in the line's text).
 namespace LongLines {
 
 // Whether the block is drawn in part: one line of its layout, much wider than the view, all

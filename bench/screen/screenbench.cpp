@@ -41,6 +41,9 @@ constexpr int GiveUpAfter = 10;
 // A program is taken to be done with a key once its window has not changed for this long; Corvane's
 // status bar follows a key within 25 ms, in a frame of its own.
 constexpr double QuietMs = 40;
+// The longest a key waits for the window to be still: a program that animates something (a blinking
+// or pulsing part) is never still for long.
+constexpr double MostQuietWaitMs = 300;
 
 double nowMs()
 {
@@ -182,7 +185,7 @@ public:
         key(symbol, true);
         const std::optional<double> drawn = nextDamage(1000);
         key(symbol, false);
-        waitQuiet(QuietMs, 1000);
+        waitQuiet(QuietMs, MostQuietWaitMs);
         if (!drawn)
             return std::nullopt;
         return *drawn - pressed;
