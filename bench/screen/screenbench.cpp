@@ -30,6 +30,7 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,7 +118,7 @@ public:
     void watch(Window window)
     {
         forget();
-        m_damage = XDamageCreate(m_display, window, XDamageReportNonEmpty);
+        watchTree(window);
         XRaiseWindow(m_display, window);
         XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
         XSync(m_display, False);
@@ -126,7 +127,8 @@ public:
     // Forgets what damage there was: the next report is of what is drawn from now on.
     void clearDamage()
     {
-        XDamageSubtract(m_display, m_damage, None, None);
+        for (Damage damage : m_damage)
+            XDamageSubtract(m_display, damage, None, None);
         XSync(m_display, False);
         drain();
     }
@@ -193,13 +195,27 @@ public:
 
     void forget()
     {
-        if (m_damage)
-            XDamageDestroy(m_display, m_damage);
-        m_damage = 0;
+        for (Damage damage : m_damage)
+            XDamageDestroy(m_display, damage);
+        m_damage.clear();
         XSync(m_display, False);
     }
 
 private:
+    void watchTree(Window window)
+    {
+        m_damage.push_back(XDamageCreate(m_display, window, XDamageReportNonEmpty));
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return;
+        for (unsigned i = 0; i < count; ++i)
+            watchTree(children[i]);
+        XFree(children);
+    }
+
     void drain()
     {
         while (XPending(m_display)) {
@@ -210,7 +226,9 @@ private:
 
     Display *m_display = nullptr;
     int m_damageEvent = 0;
-    Damage m_damage = 0;
+    // The window's and those of the windows inside it: a program may draw part of itself in a window
+    // of its own (the browser engine's view does).
+    std::vector<Damage> m_damage;
 };
 
 // A program measured: how it is started on a page file.
@@ -403,6 +421,9 @@ int main(int argc, char *argv[])
                 settings.write(
                     page == PageKind::Paragraphs ? "[preview]\nshown=true\n" : "[preview]\nshown=false\n");
             }
+            // As a user's, the preview is the browser engine's, whose sandbox cannot start as root.
+            if (::geteuid() == 0)
+                env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
             process.setProcessEnvironment(env);
             process.setProgram(corvane);
             process.setArguments({ file });
