@@ -26,7 +26,7 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
     connect(&m_pause, &QTimer::timeout, this, &PageSpelling::checkVisible);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &PageSpelling::checkSlice);
-    connect(editor->document(), &QTextDocument::contentsChanged, this, &PageSpelling::schedule);
+    connect(editor->document(), &QTextDocument::contentsChange, this, &PageSpelling::changed);
     const auto scrolled = [this] {
         if (!SpellChecker::instance().isOn())
             return;
@@ -42,7 +42,10 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
     });
     m_resized = scrolled;
     editor->viewport()->installEventFilter(this);
-    connect(&SpellChecker::instance(), &SpellChecker::changed, this, &PageSpelling::schedule);
+    connect(&SpellChecker::instance(), &SpellChecker::changed, this, [this] {
+        reset();
+        schedule();
+    });
     schedule();
 }
 
@@ -59,22 +62,84 @@ PageSpelling *PageSpelling::of(const QPlainTextEdit *editor)
     return editor->findChild<PageSpelling *>(QStringLiteral("pageSpelling"), Qt::FindDirectChildrenOnly);
 }
 
+void PageSpelling::changed(int position, int removed, int added)
+{
+    Q_UNUSED(removed);
+    m_idle.stop();
+    if (m_lines.isEmpty() || !SpellChecker::instance().isOn()) {
+        schedule();
+        return;
+    }
+    // The lines from the one the change begins in to the one it ends in took the place of as many
+    // lines as there were before, less those it added: the lines before and after keep what is known
+    // of them, at their new numbers.
+    const QTextDocument *document = m_editor->document();
+    const int delta = document->blockCount() - int(m_lines.size());
+    const int first = document->findBlock(position).blockNumber();
+    const int last
+        = document->findBlock(qMin(position + added, document->characterCount() - 1)).blockNumber();
+    const int lastBefore = last - delta;
+    if (first < 0 || last < first || lastBefore < first || lastBefore >= int(m_lines.size())) {
+        reset();
+        schedule();
+        return;
+    }
+    const auto include = [this](int from, int to) {
+        if (m_dirtyFrom > m_dirtyTo) {
+            m_dirtyFrom = from;
+            m_dirtyTo = to;
+        } else {
+            m_dirtyFrom = qMin(m_dirtyFrom, from);
+            m_dirtyTo = qMax(m_dirtyTo, to);
+        }
+    };
+    // Lines still to check are read again with the change: their numbers move with it.
+    for (const int number : std::as_const(m_pending))
+        include(number, number);
+    m_pending.clear();
+    if (m_dirtyFrom <= m_dirtyTo) {
+        const auto moved = [&](int number, int inChange) {
+            return number < first ? number : number > lastBefore ? number + delta : inChange;
+        };
+        m_dirtyFrom = moved(m_dirtyFrom, first);
+        m_dirtyTo = moved(m_dirtyTo, last);
+    }
+    include(first, last);
+    // The first line begins where it did; the reading of what follows it is done after the pause.
+    const Html::SpellingState start = m_lines[first].start;
+    if (delta == 0) {
+        for (int number = first; number <= last; ++number)
+            m_lines[number] = Line();
+    } else {
+        m_lines.remove(first, lastBefore - first + 1);
+        m_lines.insert(first, last - first + 1, Line());
+    }
+    m_lines[first].start = start;
+    schedule();
+}
+
+void PageSpelling::reset()
+{
+    m_lines = QList<Line>(m_editor->document()->blockCount());
+    m_dirtyFrom = 0;
+    m_dirtyTo = int(m_lines.size()) - 1;
+    m_pending.clear();
+}
+
 void PageSpelling::schedule()
 {
     m_idle.stop();
     if (!SpellChecker::instance().isOn()) {
         m_pause.stop();
         m_pending.clear();
-        m_misspelt.clear();
+        m_lines.clear();
+        m_dirtyFrom = 0;
+        m_dirtyTo = -1;
         EditorMarks *shown = EditorMarks::of(m_editor);
         if (!shown->marks(EditorMarks::Layer::Spelling).isEmpty())
             shown->set(EditorMarks::Layer::Spelling, {});
         return;
     }
-    // Lines came or went: what was found for each line no longer stands at its number. The marks in
-    // view follow the edit until the check after the pause.
-    if (m_misspelt.size() != m_editor->document()->blockCount())
-        m_misspelt.clear();
     m_pause.start();
 }
 
@@ -86,17 +151,32 @@ void PageSpelling::checkNow()
     checkVisible();
 }
 
-void PageSpelling::readStates()
+void PageSpelling::readChanged()
 {
-    const QTextDocument *document = m_editor->document();
-    m_states.resize(document->blockCount());
-    m_misspelt.resize(document->blockCount());
-    Html::SpellingState state;
-    int number = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
-        m_states[number] = state;
-        Html::spellingWords(block.text(), state);
+    if (m_dirtyFrom > m_dirtyTo)
+        return;
+    QTextBlock block = m_editor->document()->findBlockByNumber(m_dirtyFrom);
+    Html::SpellingState state = m_lines[m_dirtyFrom].start;
+    for (int number = m_dirtyFrom; block.isValid() && number < int(m_lines.size());
+         ++number, block = block.next()) {
+        Line &line = m_lines[number];
+        if (number > m_dirtyTo && !line.stale && line.start == state)
+            break;
+        if (line.stale || line.start != state) {
+            line.start = state;
+            Html::spellingWords(block.text(), state);
+            line.end = state;
+            line.stale = false;
+            line.checked = false;
+            line.misspelt.clear();
+        } else {
+            state = line.end;
+        }
+        if (!line.checked)
+            m_pending << number;
     }
+    m_dirtyFrom = 0;
+    m_dirtyTo = -1;
 }
 
 QPair<int, int> PageSpelling::visibleLines() const
@@ -107,15 +187,15 @@ QPair<int, int> PageSpelling::visibleLines() const
 
 void PageSpelling::checkVisible()
 {
-    readStates();
+    if (m_lines.size() != m_editor->document()->blockCount())
+        reset();
+    readChanged();
     const auto [first, last] = visibleLines();
-    m_pending.clear();
-    for (int number = first; number <= last && number < m_states.size(); ++number)
-        checkBlock(number);
-    for (int number = 0; number < int(m_states.size()); ++number) {
-        if (number < first || number > last)
-            m_pending << number;
+    for (int number = first; number <= last && number < int(m_lines.size()); ++number) {
+        if (!m_lines[number].checked)
+            checkBlock(number);
     }
+    m_pending.removeIf([this](int number) { return m_lines[number].checked; });
     showMarks();
     if (!m_pending.isEmpty())
         m_idle.start();
@@ -125,8 +205,11 @@ void PageSpelling::checkSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    while (!m_pending.isEmpty() && slice.nsecsElapsed() < SliceNs)
-        checkBlock(m_pending.takeFirst());
+    while (!m_pending.isEmpty() && slice.nsecsElapsed() < SliceNs) {
+        const int number = m_pending.takeFirst();
+        if (!m_lines[number].checked)
+            checkBlock(number);
+    }
     if (m_pending.isEmpty())
         m_idle.stop();
 }
@@ -138,13 +221,14 @@ void PageSpelling::checkBlock(int number)
         return;
     SpellChecker &checker = SpellChecker::instance();
     const QString text = block.text();
-    Html::SpellingState state = m_states[number];
-    QList<Html::Word> misspelt;
+    Line &line = m_lines[number];
+    Html::SpellingState state = line.start;
+    line.misspelt.clear();
     for (const Html::Word &word : Html::spellingWords(text, state)) {
         if (!checker.isCorrect(text.mid(word.start, word.length)))
-            misspelt << word;
+            line.misspelt << word;
     }
-    m_misspelt[number] = misspelt;
+    line.checked = true;
 }
 
 void PageSpelling::showMarks()
@@ -152,20 +236,33 @@ void PageSpelling::showMarks()
     QTextCharFormat format;
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     format.setUnderlineColor(Qt::red);
+    EditorMarks *shown = EditorMarks::of(m_editor);
+    const QList<QTextEdit::ExtraSelection> before = shown->marks(EditorMarks::Layer::Spelling);
     QList<QTextEdit::ExtraSelection> marks;
     const auto [first, last] = visibleLines();
     QTextBlock block = m_editor->document()->findBlockByNumber(first);
-    for (int number = first; number <= last && number < int(m_misspelt.size()) && block.isValid();
+    for (int number = first; number <= last && number < int(m_lines.size()) && block.isValid();
          ++number, block = block.next()) {
-        for (const Html::Word &word : std::as_const(m_misspelt[number])) {
+        const Line &line = m_lines[number];
+        if (!line.checked) {
+            // A line changed since its check keeps the marks that followed the edit, until the check
+            // after the pause.
+            const int end = block.position() + block.length();
+            for (const QTextEdit::ExtraSelection &mark : before) {
+                if (mark.cursor.hasSelection() && mark.cursor.selectionStart() >= block.position()
+                    && mark.cursor.selectionEnd() < end)
+                    marks << mark;
+            }
+            continue;
+        }
+        for (const Html::Word &word : line.misspelt) {
             QTextCursor cursor(m_editor->document());
             cursor.setPosition(block.position() + word.start);
             cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
             marks << QTextEdit::ExtraSelection { cursor, format };
         }
     }
-    EditorMarks *shown = EditorMarks::of(m_editor);
-    if (!marks.isEmpty() || !shown->marks(EditorMarks::Layer::Spelling).isEmpty())
+    if (!marks.isEmpty() || !before.isEmpty())
         shown->set(EditorMarks::Layer::Spelling, marks);
 }
 

@@ -144,6 +144,65 @@ private slots:
                      .contains("brownn"));
     }
 
+    // After each edit the marks are those of the page as it now reads: the words of the line typed
+    // on, and of every line after it whose reading the edit changed (a comment opened or closed), at
+    // their new places when lines came or went; Undo brings the first marks back.
+    void marksFollowEdits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("marked");
+        // \n is Enter, \b Backspace, \x7f Delete.
+        QTest::newRow("a misspelt word typed") << "\n<!--"
+                                               << " wrd" << QStringList { "Thiss", "wrd", "speling" };
+        QTest::newRow("a word put right") << "s is"
+                                          << "\x7f" << QStringList { "speling" };
+        QTest::newRow("a line broken") << "is fine"
+                                       << "\n"
+                                       << QStringList { "Thiss", "speling" };
+        QTest::newRow("two lines joined") << "<!--"
+                                          << "\b" << QStringList { "Thiss", "speling" };
+        QTest::newRow("a comment undone") << "<!--"
+                                          << "\x7f" << QStringList { "Thiss", "wrongg", "wrds", "speling" };
+        QTest::newRow("a comment closed") << " wrongg"
+                                          << "-->" << QStringList { "Thiss", "wrongg", "wrds", "speling" };
+    }
+
+    void marksFollowEdits()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, marked);
+        const QString path = folder.filePath(QStringLiteral("edited.html"));
+        writeFile(path, "<p>Thiss is fine\r\n<!-- wrongg\r\nmore wrds\r\n-->text speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        const QStringList first { "Thiss", "speling" };
+        QTRY_COMPARE(underlined(memo), first);
+        const QString original = memo->text();
+        QTextCursor caret(memo->document());
+        caret.setPosition(int(memo->document()->toPlainText().indexOf(before)));
+        memo->setTextCursor(caret);
+        for (const QChar key : keys) {
+            if (key == u'\n')
+                QTest::keyClick(memo, Qt::Key_Return);
+            else if (key == u'\b')
+                QTest::keyClick(memo, Qt::Key_Backspace);
+            else if (key == u'\x7f')
+                QTest::keyClick(memo, Qt::Key_Delete);
+            else
+                QTest::keyClicks(memo, QString(key));
+        }
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), marked);
+        while (memo->text() != original && memo->document()->isUndoAvailable())
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), original);
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), first);
+    }
+
     // The lines out of view are checked while idle, and their words marked as they come into view.
     void aWordFarDownIsMarkedWhenScrolledTo()
     {
@@ -158,6 +217,16 @@ private slots:
         memo->moveCursor(QTextCursor::End);
         memo->ensureCursorVisible();
         QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
+        // An edit down here, with a line more, leaves what was found of the lines above: back at the
+        // top their mark is shown as the view gets there, with no check to wait for.
+        QTest::keyClicks(memo, QStringLiteral(" wrd"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), QStringList({ "speling", "wrd" }));
+        memo->moveCursor(QTextCursor::Start);
+        memo->ensureCursorVisible();
+        QVERIFY(PageSpelling::of(memo)->isDone());
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
     }
 
     void spellingOffRemovesTheMarks()
