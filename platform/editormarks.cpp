@@ -43,7 +43,7 @@ void EditorMarks::set(Layer layer, const QList<QTextEdit::ExtraSelection> &marks
         m_layers.insert(layer, marks);
     // The layers in a fixed order, so that one aid's marks are drawn over another's the same way.
     QList<QTextEdit::ExtraSelection> all;
-    for (const Layer each : { Layer::Spelling, Layer::MatchingTag })
+    for (const Layer each : { Layer::MatchingTag })
         all += m_layers.value(each);
     m_editor->setExtraSelections(all);
 }

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -121,6 +122,14 @@ void PageMemo::setModified(bool modified)
 void PageMemo::setMenuShortcuts(const QList<QKeySequence> &shortcuts)
 {
     m_menuShortcuts = shortcuts;
+}
+
+void PageMemo::paintEvent(QPaintEvent *event)
+{
+    // The spelling's underlines first: the text goes over them, as over those of Qt's own marks.
+    if (PageSpelling *spelling = PageSpelling::of(this))
+        spelling->paint(event->rect());
+    QPlainTextEdit::paintEvent(event);
 }
 
 bool PageMemo::event(QEvent *event)

@@ -1,11 +1,13 @@
 #include "platform/pagespelling.h"
 
-#include "platform/editormarks.h"
 #include "platform/spellchecker.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace {
 
@@ -41,6 +43,7 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
             scrolled();
     });
     m_resized = scrolled;
+    connect(editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     editor->viewport()->installEventFilter(this);
     connect(&SpellChecker::instance(), &SpellChecker::changed, this, [this] {
         reset();
@@ -135,9 +138,10 @@ void PageSpelling::schedule()
         m_lines.clear();
         m_dirtyFrom = 0;
         m_dirtyTo = -1;
-        EditorMarks *shown = EditorMarks::of(m_editor);
-        if (!shown->marks(EditorMarks::Layer::Spelling).isEmpty())
-            shown->set(EditorMarks::Layer::Spelling, {});
+        if (!m_marks.isEmpty()) {
+            m_marks.clear();
+            m_editor->viewport()->update();
+        }
         return;
     }
     m_pause.start();
@@ -233,13 +237,13 @@ void PageSpelling::checkBlock(int number)
 
 void PageSpelling::showMarks()
 {
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(Qt::red);
-    EditorMarks *shown = EditorMarks::of(m_editor);
-    const QList<QTextEdit::ExtraSelection> before = shown->marks(EditorMarks::Layer::Spelling);
-    QList<QTextEdit::ExtraSelection> marks;
+    QList<QTextCursor> marks;
     const auto [first, last] = visibleLines();
+    // Of a line wider than the view, only the words in sight horizontally, and those a few deleted
+    // characters would bring into it.
+    const int left = m_editor->horizontalScrollBar()->value();
+    const int right = left + m_editor->viewport()->width();
+    constexpr int Beyond = 64;
     QTextBlock block = m_editor->document()->findBlockByNumber(first);
     for (int number = first; number <= last && number < int(m_lines.size()) && block.isValid();
          ++number, block = block.next()) {
@@ -248,33 +252,114 @@ void PageSpelling::showMarks()
             // A line changed since its check keeps the marks that followed the edit, until the check
             // after the pause.
             const int end = block.position() + block.length();
-            for (const QTextEdit::ExtraSelection &mark : before) {
-                if (mark.cursor.hasSelection() && mark.cursor.selectionStart() >= block.position()
-                    && mark.cursor.selectionEnd() < end)
+            for (const QTextCursor &mark : std::as_const(m_marks)) {
+                if (mark.hasSelection() && mark.selectionStart() >= block.position()
+                    && mark.selectionEnd() < end)
                     marks << mark;
             }
             continue;
         }
+        int from = 0;
+        int to = block.length();
+        const QTextLayout *layout = block.layout();
+        if (!line.misspelt.isEmpty() && layout && layout->lineCount() == 1
+            && layout->lineAt(0).naturalTextWidth() > m_editor->viewport()->width()) {
+            from = layout->lineAt(0).xToCursor(left) - Beyond;
+            to = layout->lineAt(0).xToCursor(right) + Beyond;
+        }
         for (const Html::Word &word : line.misspelt) {
+            if (word.start + word.length < from || word.start > to)
+                continue;
             QTextCursor cursor(m_editor->document());
             cursor.setPosition(block.position() + word.start);
             cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
-            marks << QTextEdit::ExtraSelection { cursor, format };
+            marks << cursor;
         }
     }
-    if (!marks.isEmpty() || !before.isEmpty())
-        shown->set(EditorMarks::Layer::Spelling, marks);
+    const auto same = [](const QTextCursor &one, const QTextCursor &other) {
+        return one.anchor() == other.anchor() && one.position() == other.position();
+    };
+    if (std::equal(marks.begin(), marks.end(), m_marks.begin(), m_marks.end(), same))
+        return;
+    m_marks = marks;
+    if (m_underlines.size() > 256)
+        m_underlines.clear();
+    m_editor->viewport()->update();
+}
+
+QTextLayout *PageSpelling::underlineOf(const QString &word)
+{
+    if (m_underlinesFont != m_editor->font()) {
+        m_underlines.clear();
+        m_underlinesFont = m_editor->font();
+    }
+    std::shared_ptr<QTextLayout> &layout = m_underlines[word];
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>(word + QStringLiteral("  "), m_underlinesFont);
+        QTextCharFormat format;
+        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        format.setUnderlineColor(Qt::red);
+        format.setForeground(Qt::transparent);
+        layout->setFormats({ QTextLayout::FormatRange { 0, int(word.size()) + 2, format } });
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+    }
+    return layout.get();
+}
+
+void PageSpelling::paint(const QRect &exposed)
+{
+    if (m_marks.isEmpty())
+        return;
+    QPainter painter(m_editor->viewport());
+    // Where the editor starts its waves, so that each is drawn in the same phase.
+    painter.setBrushOrigin(QPointF(-m_editor->horizontalScrollBar()->value(), 0));
+    QTextBlock block;
+    QRect line;
+    bool inSight = false;
+    for (const QTextCursor &mark : std::as_const(m_marks)) {
+        if (!mark.hasSelection())
+            continue;
+        const int start = mark.selectionStart();
+        if (block != mark.block()) {
+            // The marks are in the order of the lines: where each line stands is worked out once, at
+            // its start, which costs nothing to place.
+            block = mark.block();
+            line = m_editor->cursorRect(QTextCursor(block));
+            inSight = block.layout() && block.layout()->lineCount() > 0
+                && line.top() + block.layout()->boundingRect().height() >= exposed.top()
+                && line.top() <= exposed.bottom();
+        }
+        if (!inSight)
+            continue;
+        // The editor rounds where the line starts; the word's glyphs, and Qt's underline of them, start
+        // a fraction of a pixel off a whole one.
+        const QTextLine first = block.layout()->lineAt(0);
+        const QTextLine text = block.layout()->lineForTextPosition(start - block.position());
+        const QPointF from(line.left() + text.cursorToX(start - block.position()) - first.cursorToX(0),
+            line.top() + text.y() - first.y());
+        const QString word = mark.selectedText();
+        QTextLayout *underline = underlineOf(word);
+        // Qt draws the wave on past the word and clips it to the pixels the word's glyphs touch.
+        const QRect clip
+            = QRectF(from, QSizeF(underline->lineAt(0).cursorToX(int(word.size())), text.height()))
+                  .toAlignedRect();
+        if (!clip.intersects(exposed))
+            continue;
+        painter.setClipRect(clip);
+        underline->draw(&painter, from);
+    }
 }
 
 QTextCursor PageSpelling::misspeltAt(int position) const
 {
     // A click is on a line in view, whose marks are shown.
-    for (const QTextEdit::ExtraSelection &mark :
-        EditorMarks::of(m_editor)->marks(EditorMarks::Layer::Spelling)) {
-        const QTextCursor &cursor = mark.cursor;
-        if (cursor.hasSelection() && cursor.selectionStart() <= position && position < cursor.selectionEnd()
-            && !SpellChecker::instance().isCorrect(cursor.selectedText()))
-            return cursor;
+    for (const QTextCursor &mark : m_marks) {
+        if (mark.hasSelection() && mark.selectionStart() <= position && position < mark.selectionEnd()
+            && !SpellChecker::instance().isCorrect(mark.selectedText()))
+            return mark;
     }
     return {};
 }

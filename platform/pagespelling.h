@@ -3,17 +3,21 @@
 #include "markup/spellingwords.h"
 
 #include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QPlainTextEdit;
+class QTextLayout;
 
 // Underlines the misspelt words of an editor's page (SpellChecker's language, in the words
-// Html::spellingWords reads) in the spelling layer of its marks. It never holds up a key: a change
+// Html::spellingWords reads), under the text the editor paints. It never holds up a key: a change
 // only notes the lines it touched and restarts a short pause, after which the lines whose text or
 // starting state changed are read again, those in view checked first and the rest in slices while
 // the program is idle; only the words in view are marked.
@@ -30,6 +34,11 @@ public:
     QTextCursor misspeltAt(int position) const;
     // Checks the lines in view at once, as the end of the pause does; the rest follow while idle.
     void checkNow();
+    // The misspelt words in sight, selected, in the order they stand; their cursors follow edits.
+    const QList<QTextCursor> &marks() const { return m_marks; }
+    // Draws the underlines of the marks in the exposed part of the editor's viewport. The editor calls
+    // it before it draws its text, which goes over them, as over the underlines of its own marks.
+    void paint(const QRect &exposed);
     // Every line has been checked since the last change.
     bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive() && m_dirtyFrom > m_dirtyTo; }
 
@@ -58,6 +67,10 @@ private:
     void readChanged();
     void checkBlock(int number);
     void showMarks();
+    // A layout of word alone (and two blanks, for the wave to run on past it), in the editor's font,
+    // whose text is not drawn and whose underline is the spelling's: drawn where the word stands and
+    // clipped to it, it underlines it as Qt underlines its own marks.
+    QTextLayout *underlineOf(const QString &word);
 
     QPlainTextEdit *m_editor;
     QTimer m_pause;
@@ -65,10 +78,13 @@ private:
     // The lines in view, first and last.
     QPair<int, int> visibleLines() const;
 
-    // Each line of the page; only the misspelt words of those in view are marks (whose cursors follow
-    // edits until the line is checked again): the editor looks through every mark for each line it
-    // paints.
+    // Each line of the page; only the misspelt words in view are marks (whose cursors follow edits
+    // until the line is checked again). They are drawn here rather than as the editor's extra
+    // selections, which it draws each in a pass of its own over the whole line.
     QList<Line> m_lines;
+    QList<QTextCursor> m_marks;
+    QHash<QString, std::shared_ptr<QTextLayout>> m_underlines;
+    QFont m_underlinesFont;
     // The lines changed since they were last read, first and last (none when first is past last).
     int m_dirtyFrom = 0;
     int m_dirtyTo = -1;

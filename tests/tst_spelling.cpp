@@ -15,15 +15,12 @@ namespace {
 
 const QString English = QStringLiteral("en_US");
 
-// The words the editor shows with the spelling's red wavy underline, in the order they stand.
+// The words the spelling underlines, in the order they stand.
 QStringList underlined(const PageMemo *memo)
 {
     QStringList words;
-    for (const QTextEdit::ExtraSelection &mark : memo->extraSelections()) {
-        if (mark.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
-            && mark.format.underlineColor() == QColor(Qt::red))
-            words << mark.cursor.selectedText();
-    }
+    for (const QTextCursor &mark : PageSpelling::of(memo)->marks())
+        words << mark.selectedText();
     return words;
 }
 
@@ -201,6 +198,52 @@ private slots:
         QCOMPARE(memo->text(), original);
         QTRY_VERIFY(PageSpelling::of(memo)->isDone());
         QCOMPARE(underlined(memo), first);
+    }
+
+    // The underline is the one Qt draws for a mark of its own with the spelling's format, pixel for
+    // pixel, under the descenders, also along a line scrolled sideways.
+    void theUnderlineIsQtsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("a short line")
+            << QByteArray("<p>Thiss speling, wrongg jumpy\r\nqueery</p>\r\n") << false;
+        const QByteArray longLine
+            = QByteArray("<p>") + QByteArray("fine words ").repeated(40) + "speling wrongg</p>\r\n";
+        QTest::newRow("scrolled along a long line") << longLine << false;
+        QTest::newRow("a long line wrapped") << longLine << true;
+    }
+
+    void theUnderlineIsQtsOwn()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, wrapped);
+        const QString path = folder.filePath(QStringLiteral("drawn.html"));
+        writeFile(path, text);
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        memo->setCursorWidth(0);
+        memo->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        QTextCursor caret(memo->document());
+        caret.setPosition(int(memo->document()->toPlainText().indexOf(QStringLiteral("</p>"))));
+        memo->setTextCursor(caret);
+        memo->ensureCursorVisible();
+        QTRY_VERIFY(underlined(memo).contains(QStringLiteral("speling")));
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        const QImage drawn = memo->viewport()->grab().toImage();
+
+        QList<QTextEdit::ExtraSelection> qts;
+        QTextCharFormat format;
+        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        format.setUnderlineColor(Qt::red);
+        for (const QTextCursor &mark : PageSpelling::of(memo)->marks())
+            qts << QTextEdit::ExtraSelection { mark, format };
+        chooseSpelling(QString());
+        QCOMPARE(underlined(memo), QStringList());
+        QVERIFY(memo->viewport()->grab().toImage() != drawn);
+        memo->setExtraSelections(qts);
+        QCOMPARE(memo->viewport()->grab().toImage(), drawn);
     }
 
     // The lines out of view are checked while idle, and their words marked as they come into view.
