@@ -128,7 +128,7 @@ void PageMemo::paintEvent(QPaintEvent *event)
 {
     // The spelling's underlines first: the text goes over them, as over those of Qt's own marks.
     if (PageSpelling *spelling = PageSpelling::of(this))
-        spelling->paint(event->rect());
+        spelling->paint(event->rect(), firstVisibleBlock(), contentOffset());
     QPlainTextEdit::paintEvent(event);
 }
 

@@ -2,12 +2,15 @@
 
 #include "platform/spellchecker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+
 #include <QTextLayout>
+#include <optional>
 
 namespace {
 
@@ -309,47 +312,48 @@ QTextLayout *PageSpelling::underlineOf(const QString &word)
     return layout.get();
 }
 
-void PageSpelling::paint(const QRect &exposed)
+void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
 {
     if (m_marks.isEmpty())
         return;
-    QPainter painter(m_editor->viewport());
-    // Where the editor starts its waves, so that each is drawn in the same phase.
-    painter.setBrushOrigin(QPointF(-m_editor->horizontalScrollBar()->value(), 0));
-    QTextBlock block;
-    QRect line;
-    bool inSight = false;
-    for (const QTextCursor &mark : std::as_const(m_marks)) {
-        if (!mark.hasSelection())
+    std::optional<QPainter> painter;
+    const QAbstractTextDocumentLayout *layout = m_editor->document()->documentLayout();
+    auto mark = m_marks.cbegin();
+    // The lines in view from the top, placed as the editor places them to paint them: a key repaints
+    // only its line, and the marks of the others are passed over by where they stand in the text.
+    for (; block.isValid() && offset.y() <= exposed.bottom() && mark != m_marks.cend();
+         block = block.next()) {
+        const QRectF line = layout->blockBoundingRect(block).translated(offset);
+        offset.ry() += line.height();
+        if (line.bottom() < exposed.top() || !block.layout())
             continue;
-        const int start = mark.selectionStart();
-        if (block != mark.block()) {
-            // The marks are in the order of the lines: where each line stands is worked out once, at
-            // its start, which costs nothing to place.
-            block = mark.block();
-            line = m_editor->cursorRect(QTextCursor(block));
-            inSight = block.layout() && block.layout()->lineCount() > 0
-                && line.top() + block.layout()->boundingRect().height() >= exposed.top()
-                && line.top() <= exposed.bottom();
+        const int end = block.position() + block.length();
+        while (mark != m_marks.cend() && mark->selectionStart() < block.position())
+            ++mark;
+        for (; mark != m_marks.cend() && mark->selectionStart() < end; ++mark) {
+            if (!mark->hasSelection())
+                continue;
+            const int start = mark->selectionStart() - block.position();
+            const QTextLine text = block.layout()->lineForTextPosition(start);
+            if (!text.isValid())
+                continue;
+            const QPointF from(line.left() + text.cursorToX(start), line.top() + text.y());
+            const QString word = mark->selectedText();
+            QTextLayout *underline = underlineOf(word);
+            // Qt draws the wave on past the word and clips it to the pixels the word's glyphs touch.
+            const QRect clip
+                = QRectF(from, QSizeF(underline->lineAt(0).cursorToX(int(word.size())), text.height()))
+                      .toAlignedRect();
+            if (!clip.intersects(exposed))
+                continue;
+            if (!painter) {
+                painter.emplace(m_editor->viewport());
+                // Where the editor starts its waves, so that each is drawn in the same phase.
+                painter->setBrushOrigin(QPointF(offset.x(), 0));
+            }
+            painter->setClipRect(clip);
+            underline->draw(&*painter, from);
         }
-        if (!inSight)
-            continue;
-        // The editor rounds where the line starts; the word's glyphs, and Qt's underline of them, start
-        // a fraction of a pixel off a whole one.
-        const QTextLine first = block.layout()->lineAt(0);
-        const QTextLine text = block.layout()->lineForTextPosition(start - block.position());
-        const QPointF from(line.left() + text.cursorToX(start - block.position()) - first.cursorToX(0),
-            line.top() + text.y() - first.y());
-        const QString word = mark.selectedText();
-        QTextLayout *underline = underlineOf(word);
-        // Qt draws the wave on past the word and clips it to the pixels the word's glyphs touch.
-        const QRect clip
-            = QRectF(from, QSizeF(underline->lineAt(0).cursorToX(int(word.size())), text.height()))
-                  .toAlignedRect();
-        if (!clip.intersects(exposed))
-            continue;
-        painter.setClipRect(clip);
-        underline->draw(&painter, from);
     }
 }
 

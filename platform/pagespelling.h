@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -36,9 +37,10 @@ public:
     void checkNow();
     // The misspelt words in sight, selected, in the order they stand; their cursors follow edits.
     const QList<QTextCursor> &marks() const { return m_marks; }
-    // Draws the underlines of the marks in the exposed part of the editor's viewport. The editor calls
-    // it before it draws its text, which goes over them, as over the underlines of its own marks.
-    void paint(const QRect &exposed);
+    // Draws the underlines of the marks in the exposed part of the editor's viewport, from its first
+    // line in view placed at offset. The editor calls it before it draws its text, which goes over
+    // them, as over the underlines of its own marks.
+    void paint(const QRect &exposed, QTextBlock firstVisible, QPointF offset);
     // Every line has been checked since the last change.
     bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive() && m_dirtyFrom > m_dirtyTo; }
 
