@@ -1144,8 +1144,9 @@ Measured openSpelled(Workbench &w, PageKind page)
         [] { SpellChecker::instance().setLanguage(QString()); } };
 }
 
-// The lines out of view checked while idle, after the lines in view, on a page whose words are
-// known (each pause after an edit): all the slices together; each slice is kept under 4 ms.
+// The check after the pause that follows an edit, on a page whose words are known: the lines the
+// edit changed read and checked again, those in view at once and the rest in slices while idle (the
+// slices together; each is kept under 4 ms).
 Measured spellingTheRest(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);

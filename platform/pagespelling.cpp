@@ -246,7 +246,7 @@ void PageSpelling::showMarks()
     // characters would bring into it.
     const int left = m_editor->horizontalScrollBar()->value();
     const int right = left + m_editor->viewport()->width();
-    constexpr int Beyond = 64;
+    constexpr int Beyond = 16;
     QTextBlock block = m_editor->document()->findBlockByNumber(first);
     for (int number = first; number <= last && number < int(m_lines.size()) && block.isValid();
          ++number, block = block.next()) {
