@@ -272,6 +272,24 @@ private slots:
         QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
     }
 
+    // Along a line wider than the view only the words in sight are marked; scrolling along it marks
+    // those it brings into sight from what the check found, without another check.
+    void aWordAlongAWideLineIsMarkedWhenScrolledTo()
+    {
+        const QString path = folder.filePath(QStringLiteral("wide.html"));
+        writeFile(
+            path, QByteArray("<p>Thiss ") + QByteArray("fine words ").repeated(200) + "speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), QStringList({ "Thiss" }));
+        memo->moveCursor(QTextCursor::EndOfLine);
+        memo->ensureCursorVisible();
+        QVERIFY(PageSpelling::of(memo)->isDone());
+        QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
+    }
+
     void spellingOffRemovesTheMarks()
     {
         QTRY_VERIFY(!underlined(memo).isEmpty());
