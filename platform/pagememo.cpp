@@ -266,6 +266,9 @@ bool PageMemo::viewportEvent(QEvent *event)
 
 void PageMemo::paintEvent(QPaintEvent *event)
 {
+    // The spelling's underlines first: the text goes over them, as over those of Qt's own marks.
+    if (PageSpelling *spelling = PageSpelling::of(this))
+        spelling->paint(event->rect(), firstVisibleBlock(), contentOffset());
     const QRect area = event->rect();
     const qreal viewWidth = viewport()->width();
     QPointF offset = contentOffset();
