@@ -330,6 +330,12 @@ void runPage(XServer &screen, const Program &program, PageKind page, const QStri
     screen.waitQuiet(500, 15000);
     for (const Case *c : wanted) {
         std::fprintf(stderr, "%-24s %s\n", qPrintable(program.name), c->name);
+        // A program may make its window anew once started (Qt does, for the browser engine's view
+        // drawn with OpenGL): the window watched is the one there is now.
+        if (const Window now = screen.windowOf(process.processId()); now && now != window) {
+            window = now;
+            screen.watch(window);
+        }
         screen.click(c->caret, XK_Control_L);
         screen.waitQuiet(200, 5000);
         std::vector<double> times;
