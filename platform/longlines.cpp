@@ -122,6 +122,10 @@ bool draw(QPainter &painter, const QTextBlock &block, const QPointF &position,
     partLayout.setPosition(layout->position());
     partLine.setPosition(QPointF(line.cursorToX(from), line.y() + line.ascent() - partLine.ascent()));
     partLayout.draw(&painter, position, within(selections, from, to, endsTheLine), clip);
+    // Placing the part shaped the whole line. Qt keeps a line's glyphs only while it draws it (or
+    // while the line asks to keep them); a draw of nothing lets them go, as Qt's own draw does.
+    if (!layout->cacheEnabled())
+        layout->draw(&painter, position, {}, QRectF(0, -1e9, 1, 1));
     return true;
 }
 
