@@ -11,7 +11,7 @@ LineNumberMargin::LineNumberMargin(PageMemo &memo)
     , m_memo(memo)
 {
     hide();
-    connect(&memo, &QPlainTextEdit::blockCountChanged, this, &LineNumberMargin::fitWidth);
+    connect(&memo, &QPlainTextEdit::blockCountChanged, this, qOverload<int>(&LineNumberMargin::fitWidth));
     connect(&memo, &QPlainTextEdit::updateRequest, this, &LineNumberMargin::follow);
     memo.installEventFilter(this);
 }
@@ -28,7 +28,7 @@ int LineNumberMargin::marginWidth() const
 {
     if (!m_on)
         return 0;
-    const int digits = qMax(2, int(QString::number(m_memo.blockCount()).size()));
+    const int digits = qMax(2, m_digits);
     return 6 + m_memo.fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
@@ -39,8 +39,13 @@ QSize LineNumberMargin::sizeHint() const
 
 void LineNumberMargin::fitWidth()
 {
+    fitWidth(m_memo.blockCount());
+}
+
+void LineNumberMargin::fitWidth(int lines)
+{
     // The margin widens only when the count gains a digit, so typing leaves the text where it stands.
-    const int digits = m_on ? int(QString::number(m_memo.blockCount()).size()) : -1;
+    const int digits = m_on ? int(QString::number(lines).size()) : -1;
     if (digits == m_digits)
         return;
     m_digits = digits;

@@ -31,6 +31,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Takes the width the numbers of so many lines need, before the memo is given them: each change of
+    // the view's width makes Qt lay out every line anew and keep a layout for each, which a page opened
+    // with its numbers already fitted never pays (twenty pages of short lines held 30 MB more).
+    void fitWidth(int lines);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,7 +2,9 @@
 
 #include "pageformat/error.h"
 #include "pageformat/pagerules.h"
+#include "platform/linenumbermargin.h"
 #include "platform/pagememo.h"
+#include "platform/typingaids.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -64,10 +66,16 @@ QString MemoLines::operator[](int index) const
     return block.isValid() ? block.text() : QString();
 }
 
+void MemoLines::fitNumbersTo(const QString &text)
+{
+    m_memo.aids()->lineNumbers()->fitWidth(int(text.count(QLatin1Char('\n'))) + 1);
+}
+
 void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
     // The limits are counted with the file's own line break, which the page keeps.
     const PageFile::Loaded page = PageFile::load(path, PageRules::limits());
+    fitNumbersTo(page.text);
     m_memo.setPlainText(page.text);
     m_memo.setEncoding(page.encoding);
     m_memo.setLineBreak(page.lineBreak);
@@ -82,6 +90,7 @@ void MemoLines::LoadFromBytes(const QByteArray &bytes, Encoding encoding)
     const QString text = encoding.decode(LineBreaks::normalize(bytes));
     if (encoding.headerLength() + encoding.fileLength(text, lineBreak) > PageRules::limits().text)
         throw TextTooLong();
+    fitNumbersTo(text);
     m_memo.setPlainText(text);
     m_memo.setEncoding(encoding);
     m_memo.setLineBreak(lineBreak);

@@ -36,5 +36,7 @@ public:
     void LoadFromBytes(const QByteArray &bytes, Encoding encoding);
 
 private:
+    // The line numbers take the width the text needs before the memo is given it.
+    void fitNumbersTo(const QString &text);
     PageMemo &m_memo;
 };

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -26,6 +28,24 @@ struct PaintCount : QObject
         return false;
     }
     int count = 0;
+};
+
+// The number of lines a memo held at each resize of its view.
+struct ViewResizes : QObject
+{
+    explicit ViewResizes(PageMemo *memo)
+        : memo(memo)
+    {
+        memo->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            linesHeld << memo->document()->blockCount();
+        return false;
+    }
+    PageMemo *memo;
+    QList<int> linesHeld;
 };
 
 class TestPageMemo : public QObject
@@ -245,6 +265,33 @@ private slots:
         QVERIFY2(scrolled.count() <= 1, qPrintable(QString::number(scrolled.count())));
         // The scroll bar, which the page's width moves, is repainted once in a while, not on every key.
         QVERIFY2(scrollBarPaints.count <= 3, qPrintable(QString::number(scrollBarPaints.count)));
+    }
+
+    // A page opened with its line numbers on takes their width before its text arrives: the view's
+    // width never changes once the page is in (Qt would lay out every line again, and keep a layout
+    // for each).
+    void openingAPageLeavesTheViewsWidth()
+    {
+        QVERIFY(memo->aids()->isOn(TypingAids::Aid::LineNumbers));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<p>line</p>\r\n").repeated(1500));
+        file.close();
+        // Its scroll bar shown already, which would narrow the view as the text comes.
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QCoreApplication::processEvents();
+        const int before = memo->viewport()->width();
+        ViewResizes resized(memo);
+        memo->Lines.LoadFromFile(path);
+        QCoreApplication::processEvents();
+        QCOMPARE(memo->document()->blockCount(), 1501);
+        QCOMPARE(resized.linesHeld, QList<int> { 1 }); // for the numbers of 1501 lines, before the text
+        QVERIFY(memo->viewport()->width() < before);
+        resized.linesHeld.clear();
+        memo->Lines.LoadFromFile(path);
+        QCOMPARE(resized.linesHeld, QList<int> {});
     }
 
     // A long line is drawn where it is in sight only, and shows exactly what Qt's drawing of the whole line
