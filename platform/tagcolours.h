@@ -73,19 +73,32 @@ private:
     void updateFormats();
     QTextDocument *document() const;
 
+    // When lines are coloured: while the document is being changed, when Qt lays out and repaints
+    // what changed on its own; just before the whole view is painted, which draws them as they are;
+    // or at another time, when Qt is told to lay out and repaint the lines whose colours changed.
+    enum class Moment { InEdit, BeforePaint, Other };
+    // Lines to read beyond which the page's text is taken at once rather than line by line.
+    static constexpr int ManyLines = 100;
+
     void contentsChanged(int from, int removed, int added);
     // The first and last line in sight, and a line or two beyond.
     std::pair<int, int> linesInSight() const;
-    // Colours the lines from first to last and works out the states of those before them; inEdit
-    // while the document is being changed, when Qt lays out and repaints what changed on its own.
-    void colourLines(int first, int last, bool inEdit);
-    void colourInSight(bool inEdit);
+    // Colours the lines from first to last and works out the states of those before them.
+    void colourLines(int first, int last, Moment moment);
+    void colourInSight(Moment moment);
+    // Every line's state is worked out.
+    void finish();
+    // Takes the page's text for reading that many lines, unless fewer.
+    void takePageText(int lines);
+    // A line's text, at position in the page: from the page's text if taken, else copied into own.
+    QStringView lineText(const QTextBlock &block, int position, QString &own) const;
     // A slice of the lines out of sight: their states alone.
     void colourSlice();
     // Brings one line up to date from the state the line before ended in, with its colours or (out
     // of sight) its state alone; returns the state it ends in. Sets formatsChanged when the line's
     // colours changed.
-    int bringUpToDate(QTextBlock &block, int number, int entering, bool withColours, bool &formatsChanged);
+    int bringUpToDate(
+        QTextBlock &block, int number, int position, int entering, bool withColours, bool &formatsChanged);
     void schedule(int ms);
 
     QPlainTextEdit *m_memo;
@@ -108,4 +121,6 @@ private:
     QStringView m_line;
     // A line too long to colour is still read, for where the next one starts (in a comment, say).
     bool m_plainLine = false;
+    // The page's text while many lines are read, until it changes or every line is worked out.
+    QString m_pageText;
 };
