@@ -55,8 +55,10 @@ bool isStale(int stored)
 
 void markStale(QTextBlock &block)
 {
+    // A line not yet read (every line a command put in) is stale as it is.
     const int stored = block.userState();
-    block.setUserState(stored < 0 ? -1 : stored | StaleBit);
+    if (stored >= 0)
+        block.setUserState(stored | StaleBit);
 }
 
 // The state a line begins in: where the one before ended, which is up to date.
@@ -278,7 +280,7 @@ QStringView TagHighlighter::lineText(const QTextBlock &block, int position, QStr
 void TagHighlighter::takePageText(int lines)
 {
     // A line's own text is found piece by piece in the document's tree, which on every line of a
-    // page cost more than reading the line: many lines read the page's text, taken once.
+    // page cost more than reading the line: the slices read the page's text, taken once.
     if (lines > ManyLines && m_pageText.isNull())
         m_pageText = document()->toRawText();
 }
@@ -286,10 +288,14 @@ void TagHighlighter::takePageText(int lines)
 void TagHighlighter::colourLines(int first, int last, Moment moment)
 {
     QTextDocument *doc = document();
-    // From the first line whose state is still to be worked out, if it comes before the lines in sight:
-    // their colours depend on all the text above them.
-    int number = std::min(first, m_firstPending);
-    takePageText(last - number);
+    // The lines in sight depend on all the text above them, and are read from the first line whose
+    // state is still to be worked out. Where that is far above them (a command changed much of the
+    // page, a scroll went far down), it is left to the slices: they are read from a little above,
+    // from where those lines stood when last worked out. That is where they still stand unless the
+    // change moved it (opened a comment above them, say); then the slices, reaching them, colour
+    // them again.
+    const bool fromPending = first - m_firstPending <= LookBack;
+    int number = fromPending ? std::min(first, m_firstPending) : first - LookBack;
     QTextBlock block = doc->findBlockByNumber(number);
     int position = block.position();
     int entering = enteringState(block);
@@ -306,7 +312,7 @@ void TagHighlighter::colourLines(int first, int last, Moment moment)
     }
     changed.reset();
     // Every line up to here has its state now.
-    if (m_firstPending < number)
+    if (fromPending && m_firstPending < number)
         m_firstPending = number;
     if (m_firstPending > m_lastPending && m_lastPending >= 0)
         finish();
@@ -326,15 +332,22 @@ void TagHighlighter::colourSlice()
     int position = block.position();
     int entering = enteringState(block);
     // Out of sight only the states are worked out: a line is coloured when it comes into sight, so
-    // that a line never shown holds no layout, as in Qt's own editor.
+    // that a line never shown holds no layout, as in Qt's own editor. A line in sight that was read
+    // from where the lines above it once stood is coloured again if that changed.
+    const auto [firstInSight, lastInSight] = linesInSight();
+    ChangedLines changed(doc, false);
     constexpr qint64 Budget = qint64(SliceMs) * 1000000;
     while (block.isValid() && number <= m_lastPending && clock.nsecsElapsed() < Budget) {
         bool formatsChanged = false;
-        entering = bringUpToDate(block, number, position, entering, false, formatsChanged);
+        const bool inSight = number >= firstInSight && number <= lastInSight;
+        entering = bringUpToDate(block, number, position, entering, inSight, formatsChanged);
+        if (formatsChanged)
+            changed.add(block);
         m_firstPending = ++number;
         position += block.length();
         block = block.next();
     }
+    changed.flush();
     if (isComplete() || !block.isValid()) {
         finish();
         return;

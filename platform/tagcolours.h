@@ -25,8 +25,10 @@ class QTextDocument;
 // Colouring never holds up a command: the lines in sight are coloured at once (a page's first screen,
 // the line a key changed and what it changes below it in sight, the lines a scroll brings into view).
 // Where the rest of the page stands (in a comment, a tag, a script) is worked out in slices of at most
-// SliceMs while the program is idle, so that any line is coloured at once when it comes into sight;
-// a line never in sight gets no colours, and so no layout of its own to hold them (a page's every
+// SliceMs while the program is idle, so that any line is coloured at once when it comes into sight.
+// Until the slices reach them, lines in sight far below what is left to work out are read from a
+// little above them, as those lines stood when last worked out; the slices colour them again if that
+// changed. A line never in sight gets no colours, and so no layout of its own to hold them (a page's every
 // line coloured held twice the memory). Each line keeps in its block's user state the state the
 // scanner ended it in, whether that is still to be worked out, whether its colours are up to date,
 // and whether it holds any.
@@ -79,6 +81,9 @@ private:
     enum class Moment { InEdit, BeforePaint, Other };
     // Lines to read beyond which the page's text is taken at once rather than line by line.
     static constexpr int ManyLines = 100;
+    // How far above the lines in sight they are read from, at most, while the lines above are still
+    // to be worked out.
+    static constexpr int LookBack = 200;
 
     void contentsChanged(int from, int removed, int added);
     // The first and last line in sight, and a line or two beyond.
