@@ -174,30 +174,40 @@ int runCases(const QString &words)
             if (!QStringLiteral("%1 (%2)").arg(name, pageShown).contains(words, Qt::CaseInsensitive))
                 continue;
             std::fprintf(stderr, "%-46s %s\n", c.name, qPrintable(pageShown));
-            const auto run = [&](bool coloured, Row &row) {
-                setTagColoursChosen(coloured);
-                const Measured measured = c.make(workbench, page);
-                if (coloured) {
-                    row.rounds = measureInTurn(measured, c.rounds.least, c.rounds.most, 1000);
-                    row.unit = measured.unit;
-                    if (!measured.note.isEmpty())
-                        notes << QStringLiteral("%1 (%2): %3.").arg(name, pageShown, measured.note);
-                } else {
-                    row.uncoloured
-                        = measureInTurn(Measured { measured.ours }, c.rounds.least, c.rounds.most, 1000).ours;
-                }
-                if (measured.done)
-                    measured.done();
-                workbench.closeAll();
-                for (PageWizard *wizard : workbench.frame->findChildren<PageWizard *>())
-                    delete wizard;
-            };
             // A large page opens only with 32 KB pages off; every other page with them on, as at first.
             PageWindow::setSmallPages(!isLarge(page));
             Row row { name, pageShown, {}, c.limit, {}, {} };
-            run(true, row);
-            if (c.uncolouredColumn)
-                run(false, row);
+            setTagColoursChosen(true);
+            const Measured measured = c.make(workbench, page);
+            // Corvane with the colours off is measured in turn with the other two sides, in the same
+            // rounds: measured minutes apart, the machine's load moves the two columns apart more than
+            // the colours do. What a probe opens (File, Open's page, the wizard's) takes the choice
+            // as the probe runs, and so does a child process.
+            Measured plain;
+            Probe uncoloured;
+            if (c.uncolouredColumn) {
+                setTagColoursChosen(false);
+                plain = c.make(workbench, page);
+                setTagColoursChosen(true);
+                uncoloured = [probe = plain.ours] {
+                    setTagColoursChosen(false);
+                    const double value = probe();
+                    setTagColoursChosen(true);
+                    return value;
+                };
+            }
+            row.rounds = measureInTurn(measured, c.rounds.least, c.rounds.most, 1000, uncoloured);
+            row.uncoloured = row.rounds.uncoloured;
+            row.unit = measured.unit;
+            if (!measured.note.isEmpty())
+                notes << QStringLiteral("%1 (%2): %3.").arg(name, pageShown, measured.note);
+            for (const Measured *done : { &measured, static_cast<const Measured *>(&plain) }) {
+                if (done->done)
+                    done->done();
+            }
+            workbench.closeAll();
+            for (PageWizard *wizard : workbench.frame->findChildren<PageWizard *>())
+                delete wizard;
             setTagColoursChosen(true);
             rows << row;
         }

@@ -60,43 +60,41 @@ Probe timed(
     };
 }
 
-Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, double budgetMs)
+Rounds measureInTurn(
+    const Measured &measured, int minRounds, int maxRounds, double budgetMs, const Probe &uncoloured)
 {
     Rounds rounds;
-    // A side's first probe after the other's runs about a tenth of a millisecond slower here (the
+    struct Side
+    {
+        const Probe &probe;
+        std::vector<double> &values;
+    };
+    std::vector<Side> sides { { measured.ours, rounds.ours } };
+    if (uncoloured)
+        sides.push_back({ uncoloured, rounds.uncoloured });
+    if (measured.bare)
+        sides.push_back({ measured.bare, rounds.bare });
+    // A side's first probe after another's runs about a tenth of a millisecond slower here (the
     // other window's text, layouts and pixels fill the processor's caches). On the commands that cost
     // that little it splits each side's rounds in two, and the medians fall on either: a side starts
     // with one probe of its own, not counted.
-    bool oursLast = false;
-    const auto ours = [&] {
-        if (!oursLast && measured.bare)
-            measured.ours();
-        rounds.ours.push_back(measured.ours());
-        oursLast = true;
+    size_t last = 0;
+    const auto measure = [&](size_t side) {
+        if (side != last)
+            sides[side].probe();
+        sides[side].values.push_back(sides[side].probe());
+        last = side;
     };
-    const auto bare = [&] {
-        if (!measured.bare)
-            return;
-        if (oursLast)
-            measured.bare();
-        rounds.bare.push_back(measured.bare());
-        oursLast = false;
-    };
-    measured.ours();
-    if (measured.bare)
-        measured.bare();
+    for (const Side &side : sides)
+        side.probe();
+    last = sides.size() - 1;
     QElapsedTimer clock;
     clock.start();
     for (int round = 0; round < maxRounds; ++round) {
         if (round >= minRounds && double(clock.elapsed()) > budgetMs)
             break;
-        if (round % 2 == 0) {
-            ours();
-            bare();
-        } else {
-            bare();
-            ours();
-        }
+        for (size_t i = 0; i < sides.size(); ++i)
+            measure(round % 2 == 0 ? i : sides.size() - 1 - i);
     }
     return rounds;
 }

@@ -38,16 +38,20 @@ void setBeforeClock(std::function<void()> work);
 Probe timed(QWidget *editor, std::function<void()> prepare, std::function<void()> run,
     std::function<void()> restore = {});
 
-// The rounds of one case, ours and the bare side's measurements in the order they were made.
+// The rounds of one case, ours and the bare side's measurements in the order they were made, and
+// ours with the tag colours off where that was measured too.
 struct Rounds
 {
     std::vector<double> ours;
     std::vector<double> bare;
+    std::vector<double> uncoloured;
 };
 
-// Measures both sides in turn, ours first in even rounds and the bare side first in odd ones, so
-// that the machine's drift and the caches' warmth fall on both alike. One round is thrown away
-// first; then at least minRounds, more until budgetMs has passed, at most maxRounds.
-Rounds measureInTurn(const Measured &measured, int minRounds, int maxRounds, double budgetMs);
+// Measures the sides in turn: ours, then ours with the tag colours off (where uncoloured is given),
+// then the bare side in even rounds, the other way round in odd ones, so that the machine's drift
+// and the caches' warmth fall on all alike. One round is thrown away first; then at least
+// minRounds, more until budgetMs has passed, at most maxRounds.
+Rounds measureInTurn(
+    const Measured &measured, int minRounds, int maxRounds, double budgetMs, const Probe &uncoloured = {});
 
 double median(std::vector<double> values);

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -54,8 +55,10 @@ bool isStale(int stored)
 
 void markStale(QTextBlock &block)
 {
+    // A line not yet read (every line a command put in) is stale as it is.
     const int stored = block.userState();
-    block.setUserState(stored < 0 ? -1 : stored | StaleBit);
+    if (stored >= 0)
+        block.setUserState(stored | StaleBit);
 }
 
 // The state a line begins in: where the one before ended, which is up to date.
@@ -66,12 +69,13 @@ int enteringState(const QTextBlock &block)
 }
 
 // The characters whose colours changed outside an edit, told to Qt once: it lays them out again and
-// repaints them.
+// repaints them, unless they are about to be painted anyway.
 class ChangedLines
 {
 public:
-    explicit ChangedLines(QTextDocument *document)
+    ChangedLines(QTextDocument *document, bool painting)
         : m_document(document)
+        , m_painting(painting)
     {
     }
     ~ChangedLines() { flush(); }
@@ -86,12 +90,17 @@ public:
     {
         if (m_from < 0)
             return;
+        // Told even when painted anyway: each line's new colours widened the change Qt's next edit
+        // reports, and only this ends it. Their layouts are gone with their old colours, and the
+        // paint under way lays them out again; a repaint asked for here would paint the view twice.
+        const QSignalBlocker quiet(m_painting ? m_document->documentLayout() : nullptr);
         m_document->markContentsDirty(m_from, m_to - m_from);
         m_from = -1;
     }
 
 private:
     QTextDocument *m_document;
+    bool m_painting;
     int m_from = -1;
     int m_to = -1;
 };
@@ -113,11 +122,12 @@ TagHighlighter::TagHighlighter(QPlainTextEdit *memo)
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &TagHighlighter::colourSlice);
     connect(doc, &QTextDocument::contentsChange, this, &TagHighlighter::contentsChanged);
-    connect(memo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colourInSight(false); });
+    connect(
+        memo->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colourInSight(Moment::Other); });
     memo->installEventFilter(this);
     m_viewport = memo->viewport();
     m_viewport->installEventFilter(this);
-    colourInSight(false);
+    colourInSight(Moment::Other);
     schedule(IdleAfterMs);
 }
 
@@ -169,9 +179,12 @@ bool TagHighlighter::eventFilter(QObject *watched, QEvent *event)
         if (m_formats[0].foreground().color() != before)
             rehighlight();
     } else if (watched == m_viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Paint)) {
-        // What the view brings into sight is coloured before it is painted; a paint of lines not yet
-        // coloured (one no scroll or resize told of) paints once more, coloured.
-        colourInSight(false);
+        // What the view brings into sight is coloured before it is painted. A paint of the whole view
+        // draws the lines it colours here as they are; a paint of less (one no scroll or resize told
+        // of) paints the rest once more, coloured.
+        const bool wholeView = event->type() == QEvent::Paint
+            && static_cast<QPaintEvent *>(event)->rect().contains(m_viewport->rect());
+        colourInSight(wholeView ? Moment::BeforePaint : Moment::Other);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -184,7 +197,7 @@ void TagHighlighter::rehighlight()
         if (stored >= 0)
             block.setUserState(stored & ~ColouredBit);
     }
-    colourInSight(false);
+    colourInSight(Moment::Other);
 }
 
 void TagHighlighter::colourAll()
@@ -205,6 +218,7 @@ void TagHighlighter::schedule(int ms)
 void TagHighlighter::contentsChanged(int from, int removed, int added)
 {
     Q_UNUSED(removed);
+    m_pageText = QString();
     QTextDocument *doc = document();
     const int count = doc->blockCount();
     const int shift = count - m_blocks;
@@ -227,7 +241,7 @@ void TagHighlighter::contentsChanged(int from, int removed, int added)
     m_lastPending
         = std::max(m_lastPending >= firstNumber ? m_lastPending + shift : m_lastPending, lastNumber);
     m_firstPending = std::min(m_firstPending, firstNumber);
-    colourInSight(true);
+    colourInSight(Moment::InEdit);
     schedule(IdleAfterMs);
 }
 
@@ -240,79 +254,116 @@ std::pair<int, int> TagHighlighter::linesInSight() const
     return { first, first + rows + 2 };
 }
 
-void TagHighlighter::colourInSight(bool inEdit)
+void TagHighlighter::colourInSight(Moment moment)
 {
     const auto [first, last] = linesInSight();
-    colourLines(first, last, inEdit);
+    colourLines(first, last, moment);
 }
 
-void TagHighlighter::colourLines(int first, int last, bool inEdit)
+void TagHighlighter::finish()
+{
+    m_firstPending = INT_MAX;
+    m_lastPending = -1;
+    m_idle.stop();
+    m_pageText = QString();
+    emit completed();
+}
+
+QStringView TagHighlighter::lineText(const QTextBlock &block, int position, QString &own) const
+{
+    if (!m_pageText.isNull())
+        return QStringView(m_pageText).sliced(position, block.length() - 1);
+    own = block.text();
+    return own;
+}
+
+void TagHighlighter::takePageText(int lines)
+{
+    // A line's own text is found piece by piece in the document's tree, which on every line of a
+    // page cost more than reading the line: the slices read the page's text, taken once.
+    if (lines > ManyLines && m_pageText.isNull())
+        m_pageText = document()->toRawText();
+}
+
+void TagHighlighter::colourLines(int first, int last, Moment moment)
 {
     QTextDocument *doc = document();
-    // From the first line whose state is still to be worked out, if it comes before the lines in sight:
-    // their colours depend on all the text above them.
-    int number = std::min(first, m_firstPending);
+    // The lines in sight depend on all the text above them, and are read from the first line whose
+    // state is still to be worked out. Where that is far above them (a command changed much of the
+    // page, a scroll went far down), it is left to the slices: they are read from a little above,
+    // from where those lines stood when last worked out. That is where they still stand unless the
+    // change moved it (opened a comment above them, say); then the slices, reaching them, colour
+    // them again.
+    const bool fromPending = first - m_firstPending <= LookBack;
+    int number = fromPending ? std::min(first, m_firstPending) : first - LookBack;
     QTextBlock block = doc->findBlockByNumber(number);
+    int position = block.position();
     int entering = enteringState(block);
     // In an edit Qt lays out and repaints what the colours changed with what the edit changed.
     std::optional<ChangedLines> changed;
-    if (!inEdit)
-        changed.emplace(doc);
+    if (moment != Moment::InEdit)
+        changed.emplace(doc, moment == Moment::BeforePaint);
     for (; block.isValid() && number <= last; block = block.next(), ++number) {
         bool formatsChanged = false;
-        entering = bringUpToDate(block, number, entering, number >= first, formatsChanged);
+        entering = bringUpToDate(block, number, position, entering, number >= first, formatsChanged);
         if (changed && formatsChanged)
             changed->add(block);
+        position += block.length();
     }
     changed.reset();
     // Every line up to here has its state now.
-    if (m_firstPending < number)
+    if (fromPending && m_firstPending < number)
         m_firstPending = number;
-    if (m_firstPending > m_lastPending && m_lastPending >= 0) {
-        m_firstPending = INT_MAX;
-        m_lastPending = -1;
-        m_idle.stop();
-        emit completed();
-    }
+    if (m_firstPending > m_lastPending && m_lastPending >= 0)
+        finish();
 }
 
 void TagHighlighter::colourSlice()
 {
-    colourInSight(false);
+    colourInSight(Moment::Other);
     if (isComplete())
         return;
     QElapsedTimer clock;
     clock.start();
     QTextDocument *doc = document();
     int number = m_firstPending;
+    takePageText(m_lastPending - number);
     QTextBlock block = doc->findBlockByNumber(number);
+    int position = block.position();
     int entering = enteringState(block);
     // Out of sight only the states are worked out: a line is coloured when it comes into sight, so
-    // that a line never shown holds no layout, as in Qt's own editor.
+    // that a line never shown holds no layout, as in Qt's own editor. A line in sight that was read
+    // from where the lines above it once stood is coloured again if that changed.
+    const auto [firstInSight, lastInSight] = linesInSight();
+    ChangedLines changed(doc, false);
     constexpr qint64 Budget = qint64(SliceMs) * 1000000;
     while (block.isValid() && number <= m_lastPending && clock.nsecsElapsed() < Budget) {
         bool formatsChanged = false;
-        entering = bringUpToDate(block, number, entering, false, formatsChanged);
+        const bool inSight = number >= firstInSight && number <= lastInSight;
+        entering = bringUpToDate(block, number, position, entering, inSight, formatsChanged);
+        if (formatsChanged)
+            changed.add(block);
         m_firstPending = ++number;
+        position += block.length();
         block = block.next();
     }
+    changed.flush();
     if (isComplete() || !block.isValid()) {
-        m_firstPending = INT_MAX;
-        m_lastPending = -1;
-        emit completed();
+        finish();
         return;
     }
     schedule(0);
 }
 
 int TagHighlighter::bringUpToDate(
-    QTextBlock &block, int number, int entering, bool withColours, bool &formatsChanged)
+    QTextBlock &block, int number, int position, int entering, bool withColours, bool &formatsChanged)
 {
     const int stored = block.userState();
     const bool stale = isStale(stored);
     if (!stale && (!withColours || (stored & ColouredBit)))
         return stored >> StateShift;
-    const QString text = block.text();
+    QString own;
+    const QStringView text = lineText(block, position, own);
     m_collect = withColours;
     m_ranges.clear();
     m_line = text;

@@ -25,8 +25,10 @@ class QTextDocument;
 // Colouring never holds up a command: the lines in sight are coloured at once (a page's first screen,
 // the line a key changed and what it changes below it in sight, the lines a scroll brings into view).
 // Where the rest of the page stands (in a comment, a tag, a script) is worked out in slices of at most
-// SliceMs while the program is idle, so that any line is coloured at once when it comes into sight;
-// a line never in sight gets no colours, and so no layout of its own to hold them (a page's every
+// SliceMs while the program is idle, so that any line is coloured at once when it comes into sight.
+// Until the slices reach them, lines in sight far below what is left to work out are read from a
+// little above them, as those lines stood when last worked out; the slices colour them again if that
+// changed. A line never in sight gets no colours, and so no layout of its own to hold them (a page's every
 // line coloured held twice the memory). Each line keeps in its block's user state the state the
 // scanner ended it in, whether that is still to be worked out, whether its colours are up to date,
 // and whether it holds any.
@@ -73,19 +75,35 @@ private:
     void updateFormats();
     QTextDocument *document() const;
 
+    // When lines are coloured: while the document is being changed, when Qt lays out and repaints
+    // what changed on its own; just before the whole view is painted, which draws them as they are;
+    // or at another time, when Qt is told to lay out and repaint the lines whose colours changed.
+    enum class Moment { InEdit, BeforePaint, Other };
+    // Lines to read beyond which the page's text is taken at once rather than line by line.
+    static constexpr int ManyLines = 100;
+    // How far above the lines in sight they are read from, at most, while the lines above are still
+    // to be worked out.
+    static constexpr int LookBack = 200;
+
     void contentsChanged(int from, int removed, int added);
     // The first and last line in sight, and a line or two beyond.
     std::pair<int, int> linesInSight() const;
-    // Colours the lines from first to last and works out the states of those before them; inEdit
-    // while the document is being changed, when Qt lays out and repaints what changed on its own.
-    void colourLines(int first, int last, bool inEdit);
-    void colourInSight(bool inEdit);
+    // Colours the lines from first to last and works out the states of those before them.
+    void colourLines(int first, int last, Moment moment);
+    void colourInSight(Moment moment);
+    // Every line's state is worked out.
+    void finish();
+    // Takes the page's text for reading that many lines, unless fewer.
+    void takePageText(int lines);
+    // A line's text, at position in the page: from the page's text if taken, else copied into own.
+    QStringView lineText(const QTextBlock &block, int position, QString &own) const;
     // A slice of the lines out of sight: their states alone.
     void colourSlice();
     // Brings one line up to date from the state the line before ended in, with its colours or (out
     // of sight) its state alone; returns the state it ends in. Sets formatsChanged when the line's
     // colours changed.
-    int bringUpToDate(QTextBlock &block, int number, int entering, bool withColours, bool &formatsChanged);
+    int bringUpToDate(
+        QTextBlock &block, int number, int position, int entering, bool withColours, bool &formatsChanged);
     void schedule(int ms);
 
     QPlainTextEdit *m_memo;
@@ -108,4 +126,6 @@ private:
     QStringView m_line;
     // A line too long to colour is still read, for where the next one starts (in a comment, say).
     bool m_plainLine = false;
+    // The page's text while many lines are read, until it changes or every line is worked out.
+    QString m_pageText;
 };

@@ -3,6 +3,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include <QClipboard>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSettings>
@@ -473,6 +474,105 @@ private slots:
         QCOMPARE(line(count - 1), QStringLiteral("TTT.TTTT"));
         bar->setValue(count / 2);
         QCOMPARE(line(count / 2), QStringLiteral("TTT.TTTT"));
+    }
+
+    // A command that changes the whole page ends with the frame it paints, and that frame shows the
+    // lines in sight coloured: they are coloured when the view is painted, painted once, and the rest
+    // of the page is left to the slices. Paste puts the page in with the view at its end; Bold on the
+    // whole page changes every line, its first and last above and below the view.
+    void aCommandOnTheWholePageColoursItsFrame_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Paste") << QStringLiteral("pasteAction");
+        QTest::newRow("Bold on the whole page") << QStringLiteral("boldAction");
+    }
+    void aCommandOnTheWholePageColoursItsFrame()
+    {
+        QFETCH(QString, command);
+        // Near a full page, and many more lines than are in sight.
+        const int count = 700;
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << QStringLiteral("<p class=\"a\">Line %1 <b>bold</b></p>").arg(i);
+        const auto shown = [](const QString &line) {
+            const int plain = int(line.indexOf(QLatin1String("<b>"))) - 13;
+            return QStringLiteral("TTTNNNNNNVVVT") + QString(plain, QLatin1Char('.'))
+                + QStringLiteral("TTT....TTTTTTTT");
+        };
+        const bool paste = command == QLatin1String("pasteAction");
+        if (paste) {
+            QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+            memo->setPlainText(QString());
+        } else {
+            memo->setPlainText(lines.join(QLatin1Char('\n')));
+            memo->setSelection(memo->textLength() / 2, 0);
+        }
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        auto *colours = memo->document()->findChild<TagHighlighter *>();
+        colours->colourAll();
+        if (!paste)
+            commandsFor(sub)->selectAllAction->trigger();
+        QCoreApplication::processEvents();
+        PaintedRects painted;
+        memo->viewport()->installEventFilter(&painted);
+
+        const auto wholeViewPaints = [&] {
+            return std::count_if(painted.rects.begin(), painted.rects.end(),
+                [&](const QRect &rect) { return rect.contains(memo->viewport()->rect()); });
+        };
+        commandsFor(sub)->findChild<QAction *>(command)->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return wholeViewPaints() > 0; }));
+        const QStringList parts = partsShown(memo).split(QLatin1Char('\n'));
+        const QStringList text = memo->document()->toPlainText().split(QLatin1Char('\n'));
+        const int top = memo->cursorForPosition(QPoint(0, 0)).blockNumber();
+        const int rows = memo->viewport()->height() / memo->fontMetrics().lineSpacing();
+        QVERIFY(rows > 3);
+        // The caret, and the view, at the end; Bold's first line far above.
+        QVERIFY(top > count / 2);
+        for (int number = top; number < top + rows && number < count; ++number) {
+            QString line = text.at(number);
+            const bool boldEnds = line.endsWith(QLatin1String("</p></b>"), Qt::CaseInsensitive);
+            if (boldEnds)
+                line.chop(4);
+            QCOMPARE(parts.at(number), shown(line) + QLatin1String(boldEnds ? "TTTT" : ""));
+        }
+        QTRY_VERIFY(colours->isComplete());
+        QCoreApplication::processEvents();
+        QCOMPARE(wholeViewPaints(), 1);
+    }
+
+    // Lines in sight far below an edit are coloured at once from where the lines a little above them
+    // stood; once an edit above moves that (a comment opened at the top, the view at the end), the
+    // slices colour them again and they are painted so.
+    void linesInSightBelowAChangeFarAboveAreColouredAgain()
+    {
+        const int count = 3000;
+        memo->setPlainText(QStringList(count, QStringLiteral("<b>x</b>")).join(QLatin1Char('\n')));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        auto *colours = memo->document()->findChild<TagHighlighter *>();
+        QScrollBar *bar = memo->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(colours->isComplete());
+        const auto last = [this] { return partsShown(memo).section(QLatin1Char('\n'), -1); };
+        QCOMPARE(last(), QStringLiteral("TTT.TTTT"));
+        QCoreApplication::processEvents();
+        PaintedRects painted;
+        memo->viewport()->installEventFilter(&painted);
+
+        // An edit at the top that leaves the view where it is.
+        QTextCursor(memo->document()).insertText(QStringLiteral("<!--"));
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(last(), QStringLiteral("TTT.TTTT"));
+        // What is painted once every line is worked out.
+        connect(colours, &TagHighlighter::completed, &painted, [&] { painted.rects.clear(); });
+        QTRY_VERIFY(colours->isComplete());
+        QCOMPARE(last(), QStringLiteral("CCCCCCCC"));
+        QTRY_VERIFY(!painted.rects.isEmpty());
+        const QRect lastLine = memo->cursorRect(QTextCursor(memo->document()->lastBlock()));
+        QVERIFY(std::any_of(painted.rects.begin(), painted.rects.end(),
+            [&](const QRect &rect) { return rect.intersects(lastLine); }));
     }
 
     // The caret's line keeps its glyphs between keys: what is typed there is drawn in its new colours,
