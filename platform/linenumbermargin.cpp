@@ -14,6 +14,7 @@ LineNumberMargin::LineNumberMargin(PageMemo &memo)
     connect(&memo, &QPlainTextEdit::blockCountChanged, this, &LineNumberMargin::fitWidth);
     connect(&memo, &QPlainTextEdit::updateRequest, this, &LineNumberMargin::follow);
     memo.installEventFilter(this);
+    memo.viewport()->installEventFilter(this);
 }
 
 void LineNumberMargin::setOn(bool on)
@@ -50,8 +51,10 @@ void LineNumberMargin::fitWidth()
 
 void LineNumberMargin::place()
 {
-    const QRect viewport = m_memo.contentsRect();
-    setGeometry(viewport.left(), viewport.top(), marginWidth(), viewport.height());
+    // Beside the view alone: the horizontal scroll bar below it spans the memo's whole width, and a
+    // margin reaching down under the bar was painted again each time the bar was.
+    const QRect view = m_memo.viewport()->geometry();
+    setGeometry(m_memo.contentsRect().left(), view.top(), marginWidth(), view.height());
 }
 
 void LineNumberMargin::follow(const QRect &rect, int dy)
@@ -72,6 +75,8 @@ bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FontChange)
             m_digits = 0;
         fitWidth();
+        place();
+    } else if (watched == m_memo.viewport() && event->type() == QEvent::Resize) {
         place();
     }
     return QWidget::eventFilter(watched, event);

@@ -118,8 +118,12 @@ private slots:
         QVERIFY(commandsFor(sub)->lineNumbersAction->isChecked());
         LineNumberMargin *margin = memo->aids()->lineNumbers();
         QTRY_VERIFY(margin->isVisible());
-        // The text stands right of the margin.
+        // The text stands right of the margin, which is as tall as the view, whether or not the
+        // horizontal scroll bar is there below them.
         QCOMPARE(memo->viewport()->geometry().left(), margin->geometry().right() + 1);
+        QCOMPARE(margin->geometry().top(), memo->viewport()->geometry().top());
+        QCOMPARE(margin->height(), memo->viewport()->height());
+        QCOMPARE(memo->horizontalScrollBar()->isVisible(), !wrap);
 
         const QList<LineNumberMargin::Number> shown = margin->shown();
         QVERIFY(shown.size() > 5);
