@@ -4,6 +4,8 @@
 // through XTest as the keyboard's would, and the time is taken until the X server reports the
 // program's window damaged, its frame drawn. Nothing of the programs is changed or looked into.
 //   bench_screen CORVANE BARE   the two programs to start; peers are found on the PATH
+// CORVANE_SCREEN_CASES=WORDS runs only the cases whose name holds WORDS (case aside), and
+// CORVANE_SCREEN_PROGRAMS=NAMES (comma-separated) only the programs whose name holds one of NAMES.
 #include "../pages.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,15 @@ public:
     {
         if (m_display)
             XCloseDisplay(m_display);
+    }
+
+    // The screen's size, as "WIDTHxHEIGHT+0+0": a window's geometry that fills it.
+    QString wholeScreen() const
+    {
+        const int screen = DefaultScreen(m_display);
+        return QStringLiteral("%1x%2+0+0")
+            .arg(DisplayWidth(m_display, screen))
+            .arg(DisplayHeight(m_display, screen));
     }
 
     // The largest mapped top-level window of the process.
@@ -260,6 +271,30 @@ Figures figures(std::vector<double> values, int missed)
     return out;
 }
 
+// What the environment variable holds, lower case; empty when it is not set.
+QString chosen(const char *variable)
+{
+    return QString::fromLocal8Bit(qgetenv(variable)).trimmed().toLower();
+}
+
+bool caseWanted(const Case &c)
+{
+    const QString words = chosen("CORVANE_SCREEN_CASES");
+    return words.isEmpty() || QString::fromLatin1(c.name).toLower().contains(words);
+}
+
+bool programWanted(const QString &name)
+{
+    const QString names = chosen("CORVANE_SCREEN_PROGRAMS");
+    if (names.isEmpty())
+        return true;
+    for (const QString &one : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (name.toLower().contains(one.trimmed()))
+            return true;
+    }
+    return false;
+}
+
 // Runs the cases of one page on a program: started on the page, its window found and focused, each
 // case's keys timed; then the program is ended.
 void runPage(XServer &screen, const Program &program, PageKind page, const QString &file,
@@ -267,7 +302,7 @@ void runPage(XServer &screen, const Program &program, PageKind page, const QStri
 {
     std::vector<const Case *> wanted;
     for (const Case &c : cases()) {
-        if (c.page == page && (!c.whilePreviewRenders || program.hasPreview))
+        if (c.page == page && (!c.whilePreviewRenders || program.hasPreview) && caseWanted(c))
             wanted.push_back(&c);
     }
     if (wanted.empty())
@@ -351,6 +386,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTemporaryDir dir;
+    // The virtual screen has no window manager to maximize a frame: Corvane would keep its form's
+    // 435x299 pixels and the bare frame Qt's two thirds of the screen, their pages' views a third of
+    // each other's width. Both are given the whole screen, as a desktop maximizes them, through Qt's
+    // own option for a program's first window.
+    const QStringList maximized { QStringLiteral("-qwindowgeometry"), screen.wholeScreen() };
     const QString corvane = arguments.at(1);
     const QString bare = arguments.at(2);
 
@@ -385,7 +425,7 @@ int main(int argc, char *argv[])
             }
             process.setProcessEnvironment(env);
             process.setProgram(corvane);
-            process.setArguments({ file });
+            process.setArguments(maximized + QStringList { file });
         };
     };
     std::vector<Program> programs {
@@ -395,7 +435,8 @@ int main(int argc, char *argv[])
             [&](QProcess &process, PageKind page, int room, const QString &) {
                 process.setProcessEnvironment(freshEnvironment());
                 process.setProgram(bare);
-                process.setArguments({ QString::number(int(page)), QString::number(room) });
+                process.setArguments(
+                    maximized + QStringList { QString::number(int(page)), QString::number(room) });
             } },
     };
     // Peer editors, each opening the page with its own defaults, in a window of its own.
@@ -421,6 +462,8 @@ int main(int argc, char *argv[])
             } });
     }
 
+    std::erase_if(programs, [](const Program &program) { return !programWanted(program.name); });
+
     std::map<std::pair<QString, QString>, Figures> results;
     const double started = nowMs();
     for (PageKind page : { PageKind::ShortLines, PageKind::LongLines, PageKind::Paragraphs }) {
@@ -445,6 +488,8 @@ int main(int argc, char *argv[])
         head << program.name;
     QList<QStringList> lines;
     for (const Case &c : cases()) {
+        if (!caseWanted(c))
+            continue;
         QStringList line { QString::fromLatin1(c.name) };
         for (const Program &program : programs) {
             const auto found = results.find({ QString::fromLatin1(c.name), program.name });
