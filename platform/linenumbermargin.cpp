@@ -63,10 +63,24 @@ void LineNumberMargin::follow(const QRect &rect, int dy)
         return;
     // A key typed within a line leaves every number where it was: the margin is painted again only
     // when one moves or changes.
-    if (dy)
+    if (dy) {
         scroll(0, dy);
-    else if (shown() != m_painted)
+        return;
+    }
+    // What a key changes within a line is updated row by row, and a line that grows or loses rows
+    // has Qt update everything below it: with the same lines from the same top, a row's update
+    // moves no number, and finding where each number stands (a few microseconds a line in view,
+    // several times a key) is left out.
+    if (rect.height() < 2 * m_memo.fontMetrics().height() && view() == m_paintedView)
+        return;
+    if (shown() != m_painted)
         update(0, rect.y(), width(), rect.height());
+}
+
+LineNumberMargin::View LineNumberMargin::view() const
+{
+    return { m_memo.firstVisibleBlock().blockNumber(), qRound(m_memo.contentOffset().y()),
+        m_memo.blockCount() };
 }
 
 bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)
@@ -109,6 +123,7 @@ void LineNumberMargin::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.setFont(m_memo.font());
     m_painted = shown();
+    m_paintedView = view();
     for (const Number &number : std::as_const(m_painted)) {
         if (number.top + number.height < event->rect().top() || number.top > event->rect().bottom())
             continue;
