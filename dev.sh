@@ -153,7 +153,7 @@ bench)
         # and watches through, for this command alone.
         install_missing xvfb libx11-dev libxtst-dev libxdamage-dev
         cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-        cmake --build "$BUILD_DIR" -j"$(nproc)" --target corvane bench_screen bench_screen_bare
+        cmake --build "$BUILD_DIR" -j"$(nproc)" --target corvane corvane_webpreview bench_screen bench_screen_bare
         display=90
         while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
         Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &

@@ -638,13 +638,23 @@ Measured typingColoured(Workbench &w, PageKind page)
         QStringLiteral("the baseline is a page window of Corvane's with the tag colours off") };
 }
 
-// Every typing aid on a page window, or every one off.
+QString benchLanguage();
+void spellingDone(PageMemo *memo);
+
+// Every typing aid on a page window, spelling among them, or every one off. Spelling is on for all
+// pages or none: the page with the aids off has no check of its own.
 void setAids(PageWindow *page, bool on)
 {
     for (const TypingAids::Aid aid : { TypingAids::Aid::LineNumbers, TypingAids::Aid::AutoIndent,
              TypingAids::Aid::CloseTags, TypingAids::Aid::MatchingTag, TypingAids::Aid::Completion })
         page->editor()->aids()->setOn(aid, on);
     page->setTagColours(on);
+    if (on) {
+        spellingDone(page->editor());
+    } else {
+        delete PageSpelling::of(page->editor());
+        page->editor()->viewport()->update();
+    }
     settle();
 }
 
@@ -661,28 +671,36 @@ void caretInATagName(QPlainTextEdit *editor)
     editor->ensureCursorVisible();
 }
 
-// A key typed on a full page with every aid on (line numbers, tag colours, the matching tag, the
-// list of names, indents and end tags), against the same page with every aid off.
+// A key typed on a full page with every aid on (line numbers, tag colours, spelling, the matching
+// tag, the list of names, indents and end tags), against the same page with every aid off. The page
+// spelt has every line checked before each key, as after the pause that follows an edit.
 Measured typingWithAids(Workbench &w, PageKind page, void (*caretTo)(QPlainTextEdit *))
 {
     auto [aided, bare] = w.open(page, 1);
     closeBare(bare);
-    setAids(aided, true);
     PageWindow *plain = openUncoloured(w, page, 1);
     setAids(plain, false);
+    setAids(aided, true);
     const auto type = [caretTo](PageWindow *ours) {
         PageMemo *memo = ours->editor();
         return timed(
-            memo, [memo, caretTo] { caretTo(memo); }, [memo] { QTest::keyClick(memo, Qt::Key_X); },
+            memo,
+            [memo, caretTo] {
+                if (PageSpelling::of(memo))
+                    spellingDone(memo);
+                caretTo(memo);
+            },
+            [memo] { QTest::keyClick(memo, Qt::Key_X); },
             [memo] {
                 memo->aids()->completer()->completer()->popup()->hide();
                 undoChange(memo);
             });
     };
     return { type(aided), type(plain), QStringLiteral("ms"),
-        QStringLiteral("the baseline is a page window of Corvane's with every aid and the tag colours off; "
-                       "each key is held to a frame, and the difference of the medians is what the aids "
-                       "add to a key") };
+        QStringLiteral("the baseline is a page window of Corvane's with every aid, spelling and the tag "
+                       "colours off; each key is held to a frame, and the difference of the medians is "
+                       "what the aids add to a key"),
+        [] { SpellChecker::instance().setLanguage(QString()); } };
 }
 
 Measured typingWithAidsInText(Workbench &w, PageKind page)
@@ -1126,8 +1144,9 @@ Measured openSpelled(Workbench &w, PageKind page)
         [] { SpellChecker::instance().setLanguage(QString()); } };
 }
 
-// The lines out of view checked while idle, after the lines in view, on a page whose words are
-// known (each pause after an edit): all the slices together; each slice is kept under 4 ms.
+// The check after the pause that follows an edit, on a page whose words are known: the lines the
+// edit changed read and checked again, those in view at once and the rest in slices while idle (the
+// slices together; each is kept under 4 ms).
 Measured spellingTheRest(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);

@@ -7,15 +7,15 @@
 
 class QPlainTextEdit;
 
-// The marks the typing aids lay over an editor's text without changing it (the matching tag, the
-// misspelt words, ...): each aid sets its own layer, and the editor shows them all. Qt's editor has
-// one list of extra selections; this keeps one aid from wiping another's.
+// The marks the typing aids lay over an editor's text without changing it as the editor's extra
+// selections (the matching tag, ...): each aid sets its own layer, and the editor shows them all. Qt's editor
+// has one list of extra selections; this keeps one aid from wiping another's.
 class EditorMarks : public QObject
 {
     Q_OBJECT
 
 public:
-    enum class Layer { MatchingTag, Spelling };
+    enum class Layer { MatchingTag };
 
     // The marks of editor, made the first time they are asked for; owned by the editor.
     static EditorMarks *of(QPlainTextEdit *editor);

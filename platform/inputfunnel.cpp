@@ -36,6 +36,23 @@ bool isTyping(const QKeyEvent *event)
         || first == QLatin1Char('\t');
 }
 
+// Whether a key can only type: printable text, with no modifier but Shift (or the keypad's). No platform
+// binds a command to such a key, so Qt's pass over its key bindings, a good part of a key's time, is
+// left out for it.
+bool onlyTypes(const QKeyEvent *event)
+{
+    if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    const QString text = event->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (!text[i].isPrint())
+            return false;
+    }
+    return !text.isEmpty();
+}
+
 } // namespace
 
 InputFunnel::InputFunnel(QPlainTextEdit &editor, MemoDocument &page, PageLayout &layout)
@@ -144,6 +161,11 @@ void InputFunnel::keyPress(QKeyEvent *event, const std::function<void(QKeyEvent 
         // Shift+Enter would put a soft line break into the block; every break is a real one here.
         const QString lineBreak(QLatin1Char('\n'));
         insert(lineBreak + (addition ? addition(m_editor.textCursor(), lineBreak) : QString()));
+        event->accept();
+        return;
+    }
+    if (onlyTypes(event)) {
+        typeChecked(event->text());
         event->accept();
         return;
     }

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 PageLayout::PageLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
@@ -70,4 +71,14 @@ void PageLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_lineBefore = QTextBlock();
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     m_lineBefore = QTextBlock();
+}
+
+QSizeF PageLayout::documentSize() const
+{
+    QSizeF size = QPlainTextDocumentLayout::documentSize();
+    // A page as wide as its view or narrower keeps its width: it shows no scroll bar.
+    if (m_viewWidth > 0 && size.width() > m_viewWidth)
+        size.setWidth(
+            m_viewWidth + std::ceil((size.width() - m_viewWidth) / WidthStep) * WidthStep + m_viewWidth / 2);
+    return size;
 }

@@ -26,6 +26,16 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // The view's width, told by the memo. A page wider than its view is as wide as its longest line
+    // rounded up to a step, and half a view more. Qt brings a caret that leaves the view back to
+    // mid-view, but at the end of the longest line the scroll bar's end held it at the edge: each key
+    // there scrolled the view by a character and repainted it all, and widened the page, repainting the
+    // scroll bar. With the room the view moves once in half a view of typing, as in other editors, and
+    // the scroll bar once in a step.
+    void setViewWidth(qreal width) { m_viewWidth = width; }
+    static constexpr qreal WidthStep = 256;
+    QSizeF documentSize() const override;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
@@ -44,4 +54,5 @@ private:
     // The line an edit within a line is in, and its size before the edit.
     mutable QTextBlock m_lineBefore;
     QRectF m_rectBefore;
+    qreal m_viewWidth = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/pagememo.h"
 
+#include "platform/longlines.h"
 #include "platform/memocontextmenu.h"
 #include "platform/pagelayout.h"
 #include "platform/pagespelling.h"
@@ -11,7 +12,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -24,6 +29,32 @@ PageLayout *newPageLayout(QObject *memo)
     auto *layout = new PageLayout(doc);
     doc->setDocumentLayout(layout);
     return layout;
+}
+
+// The selections that cover block, as Qt's own paint gives them to its layout: the memo's selection and
+// its extra selections, a full-width one standing for its caret's line.
+QList<QTextLayout::FormatRange> selectionsOver(
+    const QTextBlock &block, const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    QList<QTextLayout::FormatRange> out;
+    const int start = block.position();
+    const int length = block.length();
+    for (const QAbstractTextDocumentLayout::Selection &selection : context.selections) {
+        const int from = selection.cursor.selectionStart() - start;
+        const int to = selection.cursor.selectionEnd() - start;
+        if (from < length && to > 0 && to > from) {
+            out.append({ from, to - from, selection.format });
+        } else if (!selection.cursor.hasSelection()
+            && selection.format.hasProperty(QTextFormat::FullWidthSelection)
+            && block.contains(selection.cursor.position())) {
+            const QTextLine line = block.layout()->lineForTextPosition(selection.cursor.position() - start);
+            int lineLength = line.textLength();
+            if (line.textStart() + lineLength == length - 1)
+                ++lineLength; // and its line break
+            out.append({ line.textStart(), lineLength, selection.format });
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -230,4 +261,79 @@ void PageMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     keepCaretLineShaped();
+}
+
+bool PageMemo::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        m_layout->setViewWidth(static_cast<QResizeEvent *>(event)->size().width());
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void PageMemo::paintEvent(QPaintEvent *event)
+{
+    // The spelling's underlines first: the text goes over them, as over those of Qt's own marks.
+    if (PageSpelling *spelling = PageSpelling::of(this))
+        spelling->paint(event->rect(), firstVisibleBlock(), contentOffset());
+    const QRect area = event->rect();
+    const qreal viewWidth = viewport()->width();
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= area.bottom();
+         block = block.next()) {
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        if (rect.bottom() >= area.top() && block.isVisible() && LongLines::drawnInPart(block, viewWidth)) {
+            paintWithLongLines(event);
+            return;
+        }
+        offset.ry() += rect.height();
+    }
+    QPlainTextEdit::paintEvent(event);
+}
+
+void PageMemo::paintWithLongLines(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    QPointF offset = contentOffset();
+    QRect area = event->rect();
+    // The right margin stays clear of full-width selections, as Qt keeps it.
+    const qreal widest = document()->documentLayout()->documentSize().width();
+    area.setRight(std::min(area.right(),
+        int(offset.x() + std::max(qreal(viewport()->width()), widest) - document()->documentMargin()
+            + cursorWidth())));
+    painter.setClipRect(area);
+    // Where a wavy underline's wave starts.
+    painter.setBrushOrigin(offset);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    const bool showsCaret = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    const qreal viewWidth = viewport()->width();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= viewport()->height();
+         block = block.next()) {
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        if (block.isVisible() && rect.bottom() >= area.top() && rect.top() <= area.bottom()) {
+            QTextLayout *layout = block.layout();
+            QList<QTextLayout::FormatRange> selections = selectionsOver(block, context);
+            const int start = block.position();
+            const bool caretHere = showsCaret && context.cursorPosition >= start
+                && context.cursorPosition < start + block.length();
+            // In overwrite mode the caret covers the character it types over, if there is one.
+            const bool caretAsBlock
+                = caretHere && overwriteMode() && context.cursorPosition != start + block.length() - 1;
+            if (caretAsBlock) {
+                QTextCharFormat covered;
+                covered.setForeground(palette().base());
+                covered.setBackground(palette().text());
+                selections.append({ context.cursorPosition - start, 1, covered });
+            }
+            if (!LongLines::drawnInPart(block, viewWidth)
+                || !LongLines::draw(painter, block, offset, selections, QRectF(area)))
+                layout->draw(&painter, offset, selections, area);
+            if (caretHere && !caretAsBlock)
+                layout->drawCursor(&painter, offset, context.cursorPosition - start, cursorWidth());
+            else if (context.cursorPosition < -1 && !layout->preeditAreaText().isEmpty())
+                layout->drawCursor(&painter, offset,
+                    layout->preeditAreaPosition() - (context.cursorPosition + 2), cursorWidth());
+        }
+        offset.ry() += rect.height();
+    }
 }

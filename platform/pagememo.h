@@ -18,8 +18,8 @@ class TypingAids;
 // (CR LF), whatever line break the page file writes. It only ever holds characters its page file can store,
 // in the page's encoding, and never more than the file may hold. The widget composes the parts that do each
 // job: the page's text and rules (MemoDocument), the way in for text (InputFunnel), drops (MemoDrops), the
-// context menu (MemoContextMenu), the layout told which line an edit changed (PageLayout) and the caret's
-// line keeping its glyphs (CaretLineCache).
+// context menu (MemoContextMenu), the layout told which line an edit changed (PageLayout), the caret's
+// line keeping its glyphs (CaretLineCache) and long lines drawn where they are in sight (LongLines).
 class PageMemo : public QPlainTextEdit
 {
     Q_OBJECT
@@ -119,6 +119,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class MemoLines;
@@ -127,6 +129,8 @@ private:
 
     // The caret's line keeps its glyphs while the memo has the keyboard, and no line otherwise.
     void keepCaretLineShaped();
+    // Paints as Qt does, but a long line only where it is in sight.
+    void paintWithLongLines(QPaintEvent *event);
 
     void setEncoding(Encoding encoding) { m_page.setEncoding(encoding); }
     void setLineBreak(LineBreak lineBreak) { m_page.setLineBreak(lineBreak); }

@@ -1,11 +1,16 @@
 #include "platform/pagespelling.h"
 
-#include "platform/editormarks.h"
 #include "platform/spellchecker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+
+#include <QTextLayout>
+#include <optional>
 
 namespace {
 
@@ -26,7 +31,7 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
     connect(&m_pause, &QTimer::timeout, this, &PageSpelling::checkVisible);
     m_idle.setInterval(0);
     connect(&m_idle, &QTimer::timeout, this, &PageSpelling::checkSlice);
-    connect(editor->document(), &QTextDocument::contentsChanged, this, &PageSpelling::schedule);
+    connect(editor->document(), &QTextDocument::contentsChange, this, &PageSpelling::changed);
     const auto scrolled = [this] {
         if (!SpellChecker::instance().isOn())
             return;
@@ -41,8 +46,12 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
             scrolled();
     });
     m_resized = scrolled;
+    connect(editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
     editor->viewport()->installEventFilter(this);
-    connect(&SpellChecker::instance(), &SpellChecker::changed, this, &PageSpelling::schedule);
+    connect(&SpellChecker::instance(), &SpellChecker::changed, this, [this] {
+        reset();
+        schedule();
+    });
     schedule();
 }
 
@@ -59,22 +68,85 @@ PageSpelling *PageSpelling::of(const QPlainTextEdit *editor)
     return editor->findChild<PageSpelling *>(QStringLiteral("pageSpelling"), Qt::FindDirectChildrenOnly);
 }
 
+void PageSpelling::changed(int position, int removed, int added)
+{
+    Q_UNUSED(removed);
+    m_idle.stop();
+    if (m_lines.isEmpty() || !SpellChecker::instance().isOn()) {
+        schedule();
+        return;
+    }
+    // The lines from the one the change begins in to the one it ends in took the place of as many
+    // lines as there were before, less those it added: the lines before and after keep what is known
+    // of them, at their new numbers.
+    const QTextDocument *document = m_editor->document();
+    const int delta = document->blockCount() - int(m_lines.size());
+    const int first = document->findBlock(position).blockNumber();
+    const int last
+        = document->findBlock(qMin(position + added, document->characterCount() - 1)).blockNumber();
+    const int lastBefore = last - delta;
+    if (first < 0 || last < first || lastBefore < first || lastBefore >= int(m_lines.size())) {
+        reset();
+        schedule();
+        return;
+    }
+    const auto include = [this](int from, int to) {
+        if (m_dirtyFrom > m_dirtyTo) {
+            m_dirtyFrom = from;
+            m_dirtyTo = to;
+        } else {
+            m_dirtyFrom = qMin(m_dirtyFrom, from);
+            m_dirtyTo = qMax(m_dirtyTo, to);
+        }
+    };
+    // Lines still to check are read again with the change: their numbers move with it.
+    for (const int number : std::as_const(m_pending))
+        include(number, number);
+    m_pending.clear();
+    if (m_dirtyFrom <= m_dirtyTo) {
+        const auto moved = [&](int number, int inChange) {
+            return number < first ? number : number > lastBefore ? number + delta : inChange;
+        };
+        m_dirtyFrom = moved(m_dirtyFrom, first);
+        m_dirtyTo = moved(m_dirtyTo, last);
+    }
+    include(first, last);
+    // The first line begins where it did; the reading of what follows it is done after the pause.
+    const Html::SpellingState start = m_lines[first].start;
+    if (delta == 0) {
+        for (int number = first; number <= last; ++number)
+            m_lines[number] = Line();
+    } else {
+        m_lines.remove(first, lastBefore - first + 1);
+        m_lines.insert(first, last - first + 1, Line());
+    }
+    m_lines[first].start = start;
+    schedule();
+}
+
+void PageSpelling::reset()
+{
+    m_lines = QList<Line>(m_editor->document()->blockCount());
+    m_dirtyFrom = 0;
+    m_dirtyTo = int(m_lines.size()) - 1;
+    m_pending.clear();
+}
+
 void PageSpelling::schedule()
 {
     m_idle.stop();
     if (!SpellChecker::instance().isOn()) {
         m_pause.stop();
         m_pending.clear();
-        m_misspelt.clear();
-        EditorMarks *shown = EditorMarks::of(m_editor);
-        if (!shown->marks(EditorMarks::Layer::Spelling).isEmpty())
-            shown->set(EditorMarks::Layer::Spelling, {});
+        m_lines.clear();
+        m_dirtyFrom = 0;
+        m_dirtyTo = -1;
+        if (!m_marks.isEmpty()) {
+            m_marks.clear();
+            m_editor->viewport()->update();
+        }
         return;
     }
-    // Lines came or went: what was found for each line no longer stands at its number. The marks in
-    // view follow the edit until the check after the pause.
-    if (m_misspelt.size() != m_editor->document()->blockCount())
-        m_misspelt.clear();
     m_pause.start();
 }
 
@@ -86,17 +158,32 @@ void PageSpelling::checkNow()
     checkVisible();
 }
 
-void PageSpelling::readStates()
+void PageSpelling::readChanged()
 {
-    const QTextDocument *document = m_editor->document();
-    m_states.resize(document->blockCount());
-    m_misspelt.resize(document->blockCount());
-    Html::SpellingState state;
-    int number = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++number) {
-        m_states[number] = state;
-        Html::spellingWords(block.text(), state);
+    if (m_dirtyFrom > m_dirtyTo)
+        return;
+    QTextBlock block = m_editor->document()->findBlockByNumber(m_dirtyFrom);
+    Html::SpellingState state = m_lines[m_dirtyFrom].start;
+    for (int number = m_dirtyFrom; block.isValid() && number < int(m_lines.size());
+         ++number, block = block.next()) {
+        Line &line = m_lines[number];
+        if (number > m_dirtyTo && !line.stale && line.start == state)
+            break;
+        if (line.stale || line.start != state) {
+            line.start = state;
+            Html::spellingWords(block.text(), state);
+            line.end = state;
+            line.stale = false;
+            line.checked = false;
+            line.misspelt.clear();
+        } else {
+            state = line.end;
+        }
+        if (!line.checked)
+            m_pending << number;
     }
+    m_dirtyFrom = 0;
+    m_dirtyTo = -1;
 }
 
 QPair<int, int> PageSpelling::visibleLines() const
@@ -107,15 +194,15 @@ QPair<int, int> PageSpelling::visibleLines() const
 
 void PageSpelling::checkVisible()
 {
-    readStates();
+    if (m_lines.size() != m_editor->document()->blockCount())
+        reset();
+    readChanged();
     const auto [first, last] = visibleLines();
-    m_pending.clear();
-    for (int number = first; number <= last && number < m_states.size(); ++number)
-        checkBlock(number);
-    for (int number = 0; number < int(m_states.size()); ++number) {
-        if (number < first || number > last)
-            m_pending << number;
+    for (int number = first; number <= last && number < int(m_lines.size()); ++number) {
+        if (!m_lines[number].checked)
+            checkBlock(number);
     }
+    m_pending.removeIf([this](int number) { return m_lines[number].checked; });
     showMarks();
     if (!m_pending.isEmpty())
         m_idle.start();
@@ -125,8 +212,11 @@ void PageSpelling::checkSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    while (!m_pending.isEmpty() && slice.nsecsElapsed() < SliceNs)
-        checkBlock(m_pending.takeFirst());
+    while (!m_pending.isEmpty() && slice.nsecsElapsed() < SliceNs) {
+        const int number = m_pending.takeFirst();
+        if (!m_lines[number].checked)
+            checkBlock(number);
+    }
     if (m_pending.isEmpty())
         m_idle.stop();
 }
@@ -138,46 +228,142 @@ void PageSpelling::checkBlock(int number)
         return;
     SpellChecker &checker = SpellChecker::instance();
     const QString text = block.text();
-    Html::SpellingState state = m_states[number];
-    QList<Html::Word> misspelt;
+    Line &line = m_lines[number];
+    Html::SpellingState state = line.start;
+    line.misspelt.clear();
     for (const Html::Word &word : Html::spellingWords(text, state)) {
         if (!checker.isCorrect(text.mid(word.start, word.length)))
-            misspelt << word;
+            line.misspelt << word;
     }
-    m_misspelt[number] = misspelt;
+    line.checked = true;
 }
 
 void PageSpelling::showMarks()
 {
-    QTextCharFormat format;
-    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(Qt::red);
-    QList<QTextEdit::ExtraSelection> marks;
+    QList<QTextCursor> marks;
     const auto [first, last] = visibleLines();
+    // Of a line wider than the view, only the words in sight horizontally, and those a few deleted
+    // characters would bring into it.
+    const int left = m_editor->horizontalScrollBar()->value();
+    const int right = left + m_editor->viewport()->width();
+    constexpr int Beyond = 16;
     QTextBlock block = m_editor->document()->findBlockByNumber(first);
-    for (int number = first; number <= last && number < int(m_misspelt.size()) && block.isValid();
+    for (int number = first; number <= last && number < int(m_lines.size()) && block.isValid();
          ++number, block = block.next()) {
-        for (const Html::Word &word : std::as_const(m_misspelt[number])) {
+        const Line &line = m_lines[number];
+        if (!line.checked) {
+            // A line changed since its check keeps the marks that followed the edit, until the check
+            // after the pause.
+            const int end = block.position() + block.length();
+            for (const QTextCursor &mark : std::as_const(m_marks)) {
+                if (mark.hasSelection() && mark.selectionStart() >= block.position()
+                    && mark.selectionEnd() < end)
+                    marks << mark;
+            }
+            continue;
+        }
+        int from = 0;
+        int to = block.length();
+        const QTextLayout *layout = block.layout();
+        if (!line.misspelt.isEmpty() && layout && layout->lineCount() == 1
+            && layout->lineAt(0).naturalTextWidth() > m_editor->viewport()->width()) {
+            from = layout->lineAt(0).xToCursor(left) - Beyond;
+            to = layout->lineAt(0).xToCursor(right) + Beyond;
+        }
+        for (const Html::Word &word : line.misspelt) {
+            if (word.start + word.length < from || word.start > to)
+                continue;
             QTextCursor cursor(m_editor->document());
             cursor.setPosition(block.position() + word.start);
             cursor.setPosition(block.position() + word.start + word.length, QTextCursor::KeepAnchor);
-            marks << QTextEdit::ExtraSelection { cursor, format };
+            marks << cursor;
         }
     }
-    EditorMarks *shown = EditorMarks::of(m_editor);
-    if (!marks.isEmpty() || !shown->marks(EditorMarks::Layer::Spelling).isEmpty())
-        shown->set(EditorMarks::Layer::Spelling, marks);
+    const auto same = [](const QTextCursor &one, const QTextCursor &other) {
+        return one.anchor() == other.anchor() && one.position() == other.position();
+    };
+    if (std::equal(marks.begin(), marks.end(), m_marks.begin(), m_marks.end(), same))
+        return;
+    m_marks = marks;
+    if (m_underlines.size() > 256)
+        m_underlines.clear();
+    m_editor->viewport()->update();
+}
+
+QTextLayout *PageSpelling::underlineOf(const QString &word)
+{
+    if (m_underlinesFont != m_editor->font()) {
+        m_underlines.clear();
+        m_underlinesFont = m_editor->font();
+    }
+    std::shared_ptr<QTextLayout> &layout = m_underlines[word];
+    if (!layout) {
+        layout = std::make_shared<QTextLayout>(word + QStringLiteral("  "), m_underlinesFont);
+        QTextCharFormat format;
+        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        format.setUnderlineColor(Qt::red);
+        format.setForeground(Qt::transparent);
+        layout->setFormats({ QTextLayout::FormatRange { 0, int(word.size()) + 2, format } });
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+    }
+    return layout.get();
+}
+
+void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
+{
+    if (m_marks.isEmpty())
+        return;
+    std::optional<QPainter> painter;
+    const QAbstractTextDocumentLayout *layout = m_editor->document()->documentLayout();
+    auto mark = m_marks.cbegin();
+    // The lines in view from the top, placed as the editor places them to paint them: a key repaints
+    // only its line, and the marks of the others are passed over by where they stand in the text.
+    for (; block.isValid() && offset.y() <= exposed.bottom() && mark != m_marks.cend();
+         block = block.next()) {
+        const QRectF line = layout->blockBoundingRect(block).translated(offset);
+        offset.ry() += line.height();
+        if (line.bottom() < exposed.top() || !block.layout())
+            continue;
+        const int end = block.position() + block.length();
+        while (mark != m_marks.cend() && mark->selectionStart() < block.position())
+            ++mark;
+        for (; mark != m_marks.cend() && mark->selectionStart() < end; ++mark) {
+            if (!mark->hasSelection())
+                continue;
+            const int start = mark->selectionStart() - block.position();
+            const QTextLine text = block.layout()->lineForTextPosition(start);
+            if (!text.isValid())
+                continue;
+            const QPointF from(line.left() + text.cursorToX(start), line.top() + text.y());
+            const QString word = mark->selectedText();
+            QTextLayout *underline = underlineOf(word);
+            // Qt draws the wave on past the word and clips it to the pixels the word's glyphs touch.
+            const QRect clip
+                = QRectF(from, QSizeF(underline->lineAt(0).cursorToX(int(word.size())), text.height()))
+                      .toAlignedRect();
+            if (!clip.intersects(exposed))
+                continue;
+            if (!painter) {
+                painter.emplace(m_editor->viewport());
+                // Where the editor starts its waves, so that each is drawn in the same phase.
+                painter->setBrushOrigin(QPointF(offset.x(), 0));
+            }
+            painter->setClipRect(clip);
+            underline->draw(&*painter, from);
+        }
+    }
 }
 
 QTextCursor PageSpelling::misspeltAt(int position) const
 {
     // A click is on a line in view, whose marks are shown.
-    for (const QTextEdit::ExtraSelection &mark :
-        EditorMarks::of(m_editor)->marks(EditorMarks::Layer::Spelling)) {
-        const QTextCursor &cursor = mark.cursor;
-        if (cursor.hasSelection() && cursor.selectionStart() <= position && position < cursor.selectionEnd()
-            && !SpellChecker::instance().isCorrect(cursor.selectedText()))
-            return cursor;
+    for (const QTextCursor &mark : m_marks) {
+        if (mark.hasSelection() && mark.selectionStart() <= position && position < mark.selectionEnd()
+            && !SpellChecker::instance().isCorrect(mark.selectedText()))
+            return mark;
     }
     return {};
 }

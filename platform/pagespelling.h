@@ -3,19 +3,25 @@
 #include "markup/spellingwords.h"
 
 #include <QElapsedTimer>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QPlainTextEdit;
+class QTextLayout;
 
 // Underlines the misspelt words of an editor's page (SpellChecker's language, in the words
-// Html::spellingWords reads) in the spelling layer of its marks. It never holds up a key: a change
-// only restarts a short pause, after which the lines in view are checked first and the rest in
-// slices while the program is idle; only the words in view are marked.
+// Html::spellingWords reads), under the text the editor paints. It never holds up a key: a change
+// only notes the lines it touched and restarts a short pause, after which the lines whose text or
+// starting state changed are read again, those in view checked first and the rest in slices while
+// the program is idle; only the words in view are marked.
 class PageSpelling : public QObject
 {
     Q_OBJECT
@@ -29,31 +35,62 @@ public:
     QTextCursor misspeltAt(int position) const;
     // Checks the lines in view at once, as the end of the pause does; the rest follow while idle.
     void checkNow();
+    // The misspelt words in sight, selected, in the order they stand; their cursors follow edits.
+    const QList<QTextCursor> &marks() const { return m_marks; }
+    // Draws the underlines of the marks in the exposed part of the editor's viewport, from its first
+    // line in view placed at offset. The editor calls it before it draws its text, which goes over
+    // them, as over the underlines of its own marks.
+    void paint(const QRect &exposed, QTextBlock firstVisible, QPointF offset);
     // Every line has been checked since the last change.
-    bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive(); }
+    bool isDone() const { return m_pending.isEmpty() && !m_pause.isActive() && m_dirtyFrom > m_dirtyTo; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What is known of one line of the page.
+    struct Line
+    {
+        Html::SpellingState start; // the reading's state where the line begins
+        Html::SpellingState end; // and where it ends, when the line is not stale
+        QList<Html::Word> misspelt; // when checked
+        bool stale = true; // its text changed since it was read
+        bool checked = false;
+    };
+
+    void changed(int position, int removed, int added);
     void schedule();
+    // Forgets every line: all are read and checked again after the pause.
+    void reset();
     void checkVisible();
     void checkSlice();
-    // Reads the page's lines from the top, noting the state each begins in.
-    void readStates();
+    // Reads the lines of the changed range again, and on past it while the state a line begins in
+    // differs from the one it was checked in; those are checked again.
+    void readChanged();
     void checkBlock(int number);
     void showMarks();
+    // A layout of word alone (and two blanks, for the wave to run on past it), in the editor's font,
+    // whose text is not drawn and whose underline is the spelling's: drawn where the word stands and
+    // clipped to it, it underlines it as Qt underlines its own marks.
+    QTextLayout *underlineOf(const QString &word);
 
     QPlainTextEdit *m_editor;
     QTimer m_pause;
     QTimer m_idle;
-    QList<Html::SpellingState> m_states;
     // The lines in view, first and last.
     QPair<int, int> visibleLines() const;
 
-    // Each line's misspelt words. Only those in view are marks (whose cursors follow edits until the
-    // line is checked again): the editor looks through every mark for each line it paints.
-    QList<QList<Html::Word>> m_misspelt;
+    // Each line of the page; only the misspelt words in view are marks (whose cursors follow edits
+    // until the line is checked again). They are drawn here rather than as the editor's extra
+    // selections, which it draws each in a pass of its own over the whole line.
+    QList<Line> m_lines;
+    QList<QTextCursor> m_marks;
+    QHash<QString, std::shared_ptr<QTextLayout>> m_underlines;
+    QFont m_underlinesFont;
+    // The lines changed since they were last read, first and last (none when first is past last).
+    int m_dirtyFrom = 0;
+    int m_dirtyTo = -1;
+    // Lines read but not yet checked, out of view.
     QList<int> m_pending;
     std::function<void()> m_resized;
 };

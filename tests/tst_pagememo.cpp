@@ -1,15 +1,32 @@
 #include "pageformat/error.h"
 #include "pageformat/windows1252.h"
 #include "platform/pagememo.h"
+#include "platform/tagcolours.h"
+#include "platform/typingaids.h"
 #include "support/memofixture.h"
 #include "support/testmain.h"
 #include "support/typing.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
+
+// Counts the paint events of a widget.
+struct PaintCount : QObject
+{
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 class TestPageMemo : public QObject
 {
@@ -202,6 +219,99 @@ private slots:
         memo->undo();
         memo->setSelStart(0);
         QCOMPARE(keptLines(), QList<int> { 0 });
+    }
+
+    // Typing at the end of the page's longest line moves the view once in half a view of keys, not on
+    // every key (which repainted all of it each time), and the caret stays in sight; a page narrower than
+    // its view still has nothing to scroll.
+    void typingAtTheEndOfTheLongestLineMovesTheViewOnceInAWhile()
+    {
+        memo->resize(400, 200);
+        memo->setPlainText(QStringLiteral("short"));
+        QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+        memo->setPlainText(QString(300, QLatin1Char('x')) + QStringLiteral("\nshort"));
+        QTest::keyClick(memo, Qt::Key_End);
+        QCoreApplication::processEvents();
+        QSignalSpy scrolled(memo->horizontalScrollBar(), &QScrollBar::valueChanged);
+        PaintCount scrollBarPaints(memo->horizontalScrollBar());
+        const int keys
+            = memo->viewport()->width() / 2 / memo->fontMetrics().horizontalAdvance(QLatin1Char('y'));
+        for (int i = 0; i < keys; ++i) {
+            QTest::keyClick(memo, Qt::Key_Y);
+            QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(memo->Lines[0], QString(300, QLatin1Char('x')) + QString(keys, QLatin1Char('y')));
+        QVERIFY2(scrolled.count() <= 1, qPrintable(QString::number(scrolled.count())));
+        // The scroll bar, which the page's width moves, is repainted once in a while, not on every key.
+        QVERIFY2(scrollBarPaints.count <= 3, qPrintable(QString::number(scrollBarPaints.count)));
+    }
+
+    // A long line is drawn where it is in sight only, and shows exactly what Qt's drawing of the whole line
+    // shows: its colours, selections and marks, scrolled anywhere; right-to-left text and tabs too.
+    void aLongLineShowsAsQtDrawsIt_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("scrolled"); // how far along the line the view is
+        QTest::addColumn<bool>("selected");
+        const QString words
+            = QStringLiteral("<p>Some <b>bold</b> words &amp; <a href=\"x\">a link</a>. ").repeated(30);
+        QTest::newRow("start") << words << 0.0 << false;
+        QTest::newRow("middle") << words << 0.5 << false;
+        QTest::newRow("end") << words << 1.0 << false;
+        QTest::newRow("selected") << words << 0.5 << true;
+        QTest::newRow("selected to its end") << words << 1.0 << true;
+        QTest::newRow("ligatures and kerning")
+            << QStringLiteral("office AVATAR Te fi ffl WAVE. ").repeated(60) << 0.4 << false;
+        QTest::newRow("right to left")
+            << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(100) << 0.5 << false;
+        QTest::newRow("tabs") << QStringLiteral("a\tbb\tccc\t").repeated(150) << 0.5 << false;
+        QTest::newRow("one long word") << QString(3000, QLatin1Char('w')) << 0.5 << false;
+    }
+    void aLongLineShowsAsQtDrawsIt()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, scrolled);
+        QFETCH(bool, selected);
+        delete memo;
+        memo = new PageMemo;
+        // The same view on both sides: no margin of numbers beside the memo's.
+        memo->aids()->setOn(TypingAids::Aid::LineNumbers, false);
+        QPlainTextEdit qt;
+        for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(memo), &qt }) {
+            editor->setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+            editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+            editor->setTabStopDistance(memo->tabStopDistance());
+            editor->setPlainText(QStringLiteral("<html>\n") + line + QStringLiteral("\n</html>"));
+            new TagHighlighter(editor);
+            editor->resize(300, 150);
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QTextCursor cursor(editor->document()->findBlockByNumber(1));
+            cursor.setPosition(cursor.position() + int(line.size() / 3));
+            if (selected)
+                cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+            QTextEdit::ExtraSelection mark { QTextCursor(editor->document()), QTextCharFormat() };
+            mark.cursor.setPosition(cursor.block().position() + int(line.size() / 2));
+            mark.cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+            mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            mark.format.setUnderlineColor(Qt::red);
+            mark.format.setBackground(Qt::yellow);
+            editor->setExtraSelections({ mark });
+            editor->clearFocus();
+        }
+        const int along = int(scrolled * qt.horizontalScrollBar()->maximum());
+        memo->horizontalScrollBar()->setValue(along);
+        qt.horizontalScrollBar()->setValue(along);
+        QCOMPARE(memo->horizontalScrollBar()->value(), along);
+        const QImage ours = memo->viewport()->grab().toImage();
+        const QImage qts = qt.viewport()->grab().toImage();
+        if (ours != qts) {
+            ours.save(QDir::temp().filePath(QStringLiteral("longline-ours.png")));
+            qts.save(QDir::temp().filePath(QStringLiteral("longline-qt.png")));
+        }
+        QVERIFY(ours == qts);
     }
 
     void capacityRefusesWhatWouldOverfill()

@@ -15,15 +15,12 @@ namespace {
 
 const QString English = QStringLiteral("en_US");
 
-// The words the editor shows with the spelling's red wavy underline, in the order they stand.
+// The words the spelling underlines, in the order they stand.
 QStringList underlined(const PageMemo *memo)
 {
     QStringList words;
-    for (const QTextEdit::ExtraSelection &mark : memo->extraSelections()) {
-        if (mark.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline
-            && mark.format.underlineColor() == QColor(Qt::red))
-            words << mark.cursor.selectedText();
-    }
+    for (const QTextCursor &mark : PageSpelling::of(memo)->marks())
+        words << mark.selectedText();
     return words;
 }
 
@@ -144,6 +141,111 @@ private slots:
                      .contains("brownn"));
     }
 
+    // After each edit the marks are those of the page as it now reads: the words of the line typed
+    // on, and of every line after it whose reading the edit changed (a comment opened or closed), at
+    // their new places when lines came or went; Undo brings the first marks back.
+    void marksFollowEdits_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("marked");
+        // \n is Enter, \b Backspace, \x7f Delete.
+        QTest::newRow("a misspelt word typed") << "\n<!--"
+                                               << " wrd" << QStringList { "Thiss", "wrd", "speling" };
+        QTest::newRow("a word put right") << "s is"
+                                          << "\x7f" << QStringList { "speling" };
+        QTest::newRow("a line broken") << "is fine"
+                                       << "\n"
+                                       << QStringList { "Thiss", "speling" };
+        QTest::newRow("two lines joined") << "<!--"
+                                          << "\b" << QStringList { "Thiss", "speling" };
+        QTest::newRow("a comment undone") << "<!--"
+                                          << "\x7f" << QStringList { "Thiss", "wrongg", "wrds", "speling" };
+        QTest::newRow("a comment closed") << " wrongg"
+                                          << "-->" << QStringList { "Thiss", "wrongg", "wrds", "speling" };
+    }
+
+    void marksFollowEdits()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, marked);
+        const QString path = folder.filePath(QStringLiteral("edited.html"));
+        writeFile(path, "<p>Thiss is fine\r\n<!-- wrongg\r\nmore wrds\r\n-->text speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        const QStringList first { "Thiss", "speling" };
+        QTRY_COMPARE(underlined(memo), first);
+        const QString original = memo->text();
+        QTextCursor caret(memo->document());
+        caret.setPosition(int(memo->document()->toPlainText().indexOf(before)));
+        memo->setTextCursor(caret);
+        for (const QChar key : keys) {
+            if (key == u'\n')
+                QTest::keyClick(memo, Qt::Key_Return);
+            else if (key == u'\b')
+                QTest::keyClick(memo, Qt::Key_Backspace);
+            else if (key == u'\x7f')
+                QTest::keyClick(memo, Qt::Key_Delete);
+            else
+                QTest::keyClicks(memo, QString(key));
+        }
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), marked);
+        while (memo->text() != original && memo->document()->isUndoAvailable())
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(memo->text(), original);
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), first);
+    }
+
+    // The underline is the one Qt draws for a mark of its own with the spelling's format, pixel for
+    // pixel, under the descenders, also along a line scrolled sideways.
+    void theUnderlineIsQtsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("a short line")
+            << QByteArray("<p>Thiss speling, wrongg jumpy\r\nqueery</p>\r\n") << false;
+        const QByteArray longLine
+            = QByteArray("<p>") + QByteArray("fine words ").repeated(40) + "speling wrongg</p>\r\n";
+        QTest::newRow("scrolled along a long line") << longLine << false;
+        QTest::newRow("a long line wrapped") << longLine << true;
+    }
+
+    void theUnderlineIsQtsOwn()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, wrapped);
+        const QString path = folder.filePath(QStringLiteral("drawn.html"));
+        writeFile(path, text);
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        memo->setCursorWidth(0);
+        memo->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        QTextCursor caret(memo->document());
+        caret.setPosition(int(memo->document()->toPlainText().indexOf(QStringLiteral("</p>"))));
+        memo->setTextCursor(caret);
+        memo->ensureCursorVisible();
+        QTRY_VERIFY(underlined(memo).contains(QStringLiteral("speling")));
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        const QImage drawn = memo->viewport()->grab().toImage();
+
+        QList<QTextEdit::ExtraSelection> qts;
+        QTextCharFormat format;
+        format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        format.setUnderlineColor(Qt::red);
+        for (const QTextCursor &mark : PageSpelling::of(memo)->marks())
+            qts << QTextEdit::ExtraSelection { mark, format };
+        chooseSpelling(QString());
+        QCOMPARE(underlined(memo), QStringList());
+        QVERIFY(memo->viewport()->grab().toImage() != drawn);
+        memo->setExtraSelections(qts);
+        QCOMPARE(memo->viewport()->grab().toImage(), drawn);
+    }
+
     // The lines out of view are checked while idle, and their words marked as they come into view.
     void aWordFarDownIsMarkedWhenScrolledTo()
     {
@@ -157,6 +259,34 @@ private slots:
         QTRY_VERIFY(PageSpelling::of(memo)->isDone());
         memo->moveCursor(QTextCursor::End);
         memo->ensureCursorVisible();
+        QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
+        // An edit down here, with a line more, leaves what was found of the lines above: back at the
+        // top their mark is shown as the view gets there, with no check to wait for.
+        QTest::keyClicks(memo, QStringLiteral(" wrd"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), QStringList({ "speling", "wrd" }));
+        memo->moveCursor(QTextCursor::Start);
+        memo->ensureCursorVisible();
+        QVERIFY(PageSpelling::of(memo)->isDone());
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
+    }
+
+    // Along a line wider than the view only the words in sight are marked; scrolling along it marks
+    // those it brings into sight from what the check found, without another check.
+    void aWordAlongAWideLineIsMarkedWhenScrolledTo()
+    {
+        const QString path = folder.filePath(QStringLiteral("wide.html"));
+        writeFile(
+            path, QByteArray("<p>Thiss ") + QByteArray("fine words ").repeated(200) + "speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), QStringList({ "Thiss" }));
+        memo->moveCursor(QTextCursor::EndOfLine);
+        memo->ensureCursorVisible();
+        QVERIFY(PageSpelling::of(memo)->isDone());
         QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
     }
 

@@ -4,8 +4,7 @@
 // through XTest as the keyboard's would, and the time is taken until the X server reports the
 // program's window damaged, its frame drawn. Nothing of the programs is changed or looked into.
 //   bench_screen CORVANE BARE   the two programs to start; peers are found on the PATH
-// CORVANE_SCREEN_CASES=WORDS runs only the cases whose name holds WORDS (case aside), and
-// CORVANE_SCREEN_PROGRAMS=NAMES (comma-separated) only the programs whose name holds one of NAMES.
+// SCREEN_CASES and SCREEN_PROGRAMS, when set, keep only the cases and programs whose names hold them.
 #include "../pages.h"
 
 #include <QCoreApplication>
@@ -31,15 +30,21 @@
 
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int KeysACase = 200;
 // Keys typed first and not counted: the program's first paint of a line, its caches.
 constexpr int WarmUpKeys = 5;
+// Keys that a program may leave undrawn before it is given up.
+constexpr int GiveUpAfter = 10;
 // A program is taken to be done with a key once its window has not changed for this long; Corvane's
 // status bar follows a key within 25 ms, in a frame of its own.
 constexpr double QuietMs = 40;
+// The longest a key waits for the window to be still: a program that animates something (a blinking
+// or pulsing part) is never still for long.
+constexpr double MostQuietWaitMs = 300;
 
 double nowMs()
 {
@@ -122,7 +127,7 @@ public:
     void watch(Window window)
     {
         forget();
-        m_damage = XDamageCreate(m_display, window, XDamageReportNonEmpty);
+        watchTree(window);
         XRaiseWindow(m_display, window);
         XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
         XSync(m_display, False);
@@ -131,7 +136,8 @@ public:
     // Forgets what damage there was: the next report is of what is drawn from now on.
     void clearDamage()
     {
-        XDamageSubtract(m_display, m_damage, None, None);
+        for (Damage damage : m_damage)
+            XDamageSubtract(m_display, damage, None, None);
         XSync(m_display, False);
         drain();
     }
@@ -190,7 +196,7 @@ public:
         key(symbol, true);
         const std::optional<double> drawn = nextDamage(1000);
         key(symbol, false);
-        waitQuiet(QuietMs, 1000);
+        waitQuiet(QuietMs, MostQuietWaitMs);
         if (!drawn)
             return std::nullopt;
         return *drawn - pressed;
@@ -198,13 +204,27 @@ public:
 
     void forget()
     {
-        if (m_damage)
-            XDamageDestroy(m_display, m_damage);
-        m_damage = 0;
+        for (Damage damage : m_damage)
+            XDamageDestroy(m_display, damage);
+        m_damage.clear();
         XSync(m_display, False);
     }
 
 private:
+    void watchTree(Window window)
+    {
+        m_damage.push_back(XDamageCreate(m_display, window, XDamageReportNonEmpty));
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+            return;
+        for (unsigned i = 0; i < count; ++i)
+            watchTree(children[i]);
+        XFree(children);
+    }
+
     void drain()
     {
         while (XPending(m_display)) {
@@ -215,7 +235,9 @@ private:
 
     Display *m_display = nullptr;
     int m_damageEvent = 0;
-    Damage m_damage = 0;
+    // The window's and those of the windows inside it: a program may draw part of itself in a window
+    // of its own (the browser engine's view does).
+    std::vector<Damage> m_damage;
 };
 
 // A program measured: how it is started on a page file.
@@ -271,38 +293,22 @@ Figures figures(std::vector<double> values, int missed)
     return out;
 }
 
-// What the environment variable holds, lower case; empty when it is not set.
-QString chosen(const char *variable)
-{
-    return QString::fromLocal8Bit(qgetenv(variable)).trimmed().toLower();
-}
-
-bool caseWanted(const Case &c)
-{
-    const QString words = chosen("CORVANE_SCREEN_CASES");
-    return words.isEmpty() || QString::fromLatin1(c.name).toLower().contains(words);
-}
-
-bool programWanted(const QString &name)
-{
-    const QString names = chosen("CORVANE_SCREEN_PROGRAMS");
-    if (names.isEmpty())
-        return true;
-    for (const QString &one : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (name.toLower().contains(one.trimmed()))
-            return true;
-    }
-    return false;
-}
-
 // Runs the cases of one page on a program: started on the page, its window found and focused, each
 // case's keys timed; then the program is ended.
+// Whether a name holds what the environment variable asks for, if it asks.
+bool chosen(const char *variable, const QString &name)
+{
+    const QString wanted = qEnvironmentVariable(variable);
+    return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
+}
+
 void runPage(XServer &screen, const Program &program, PageKind page, const QString &file,
     std::map<std::pair<QString, QString>, Figures> &results)
 {
     std::vector<const Case *> wanted;
     for (const Case &c : cases()) {
-        if (c.page == page && (!c.whilePreviewRenders || program.hasPreview) && caseWanted(c))
+        if (c.page == page && (!c.whilePreviewRenders || program.hasPreview)
+            && chosen("SCREEN_CASES", QString::fromLatin1(c.name)))
             wanted.push_back(&c);
     }
     if (wanted.empty())
@@ -333,6 +339,12 @@ void runPage(XServer &screen, const Program &program, PageKind page, const QStri
     screen.waitQuiet(500, 15000);
     for (const Case *c : wanted) {
         std::fprintf(stderr, "%-24s %s\n", qPrintable(program.name), c->name);
+        // A program may make its window anew once started (Qt does, for the browser engine's view
+        // drawn with OpenGL): the window watched is the one there is now.
+        if (const Window now = screen.windowOf(process.processId()); now && now != window) {
+            window = now;
+            screen.watch(window);
+        }
         screen.click(c->caret, XK_Control_L);
         screen.waitQuiet(200, 5000);
         std::vector<double> times;
@@ -351,6 +363,12 @@ void runPage(XServer &screen, const Program &program, PageKind page, const QStri
                 times.push_back(*ms);
             else
                 ++missed;
+            // A program that draws none of its first keys (its window not the one typed in, a box
+            // of its own in front) is given up, its keys counted as undrawn.
+            if (times.empty() && missed == GiveUpAfter) {
+                missed = KeysACase;
+                break;
+            }
         }
         results[{ QString::fromLatin1(c->name), program.name }] = figures(times, missed);
     }
@@ -423,6 +441,9 @@ int main(int argc, char *argv[])
                 settings.write(
                     page == PageKind::Paragraphs ? "[preview]\nshown=true\n" : "[preview]\nshown=false\n");
             }
+            // As a user's, the preview is the browser engine's, whose sandbox cannot start as root.
+            if (::geteuid() == 0)
+                env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
             process.setProcessEnvironment(env);
             process.setProgram(corvane);
             process.setArguments(maximized + QStringList { file });
@@ -462,7 +483,9 @@ int main(int argc, char *argv[])
             } });
     }
 
-    std::erase_if(programs, [](const Program &program) { return !programWanted(program.name); });
+    programs.erase(std::remove_if(programs.begin(), programs.end(),
+                       [](const Program &program) { return !chosen("SCREEN_PROGRAMS", program.name); }),
+        programs.end());
 
     std::map<std::pair<QString, QString>, Figures> results;
     const double started = nowMs();
@@ -488,7 +511,7 @@ int main(int argc, char *argv[])
         head << program.name;
     QList<QStringList> lines;
     for (const Case &c : cases()) {
-        if (!caseWanted(c))
+        if (!chosen("SCREEN_CASES", QString::fromLatin1(c.name)))
             continue;
         QStringList line { QString::fromLatin1(c.name) };
         for (const Program &program : programs) {
