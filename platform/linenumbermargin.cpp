@@ -14,6 +14,7 @@ LineNumberMargin::LineNumberMargin(PageMemo &memo)
     connect(&memo, &QPlainTextEdit::blockCountChanged, this, qOverload<int>(&LineNumberMargin::fitWidth));
     connect(&memo, &QPlainTextEdit::updateRequest, this, &LineNumberMargin::follow);
     memo.installEventFilter(this);
+    memo.viewport()->installEventFilter(this);
 }
 
 void LineNumberMargin::setOn(bool on)
@@ -55,8 +56,10 @@ void LineNumberMargin::fitWidth(int lines)
 
 void LineNumberMargin::place()
 {
-    const QRect viewport = m_memo.contentsRect();
-    setGeometry(viewport.left(), viewport.top(), marginWidth(), viewport.height());
+    // Beside the view alone: the horizontal scroll bar below it spans the memo's whole width, and a
+    // margin reaching down under the bar was painted again each time the bar was.
+    const QRect view = m_memo.viewport()->geometry();
+    setGeometry(m_memo.contentsRect().left(), view.top(), marginWidth(), view.height());
 }
 
 void LineNumberMargin::follow(const QRect &rect, int dy)
@@ -65,10 +68,24 @@ void LineNumberMargin::follow(const QRect &rect, int dy)
         return;
     // A key typed within a line leaves every number where it was: the margin is painted again only
     // when one moves or changes.
-    if (dy)
+    if (dy) {
         scroll(0, dy);
-    else if (shown() != m_painted)
+        return;
+    }
+    // What a key changes within a line is updated row by row, and a line that grows or loses rows
+    // has Qt update everything below it: with the same lines from the same top, a row's update
+    // moves no number, and finding where each number stands (a few microseconds a line in view,
+    // several times a key) is left out.
+    if (rect.height() < 2 * m_memo.fontMetrics().height() && view() == m_paintedView)
+        return;
+    if (shown() != m_painted)
         update(0, rect.y(), width(), rect.height());
+}
+
+LineNumberMargin::View LineNumberMargin::view() const
+{
+    return { m_memo.firstVisibleBlock().blockNumber(), qRound(m_memo.contentOffset().y()),
+        m_memo.blockCount() };
 }
 
 bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)
@@ -77,6 +94,8 @@ bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FontChange)
             m_digits = 0;
         fitWidth();
+        place();
+    } else if (watched == m_memo.viewport() && event->type() == QEvent::Resize) {
         place();
     }
     return QWidget::eventFilter(watched, event);
@@ -109,6 +128,7 @@ void LineNumberMargin::paintEvent(QPaintEvent *event)
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.setFont(m_memo.font());
     m_painted = shown();
+    m_paintedView = view();
     for (const Number &number : std::as_const(m_painted)) {
         if (number.top + number.height < event->rect().top() || number.top > event->rect().bottom())
             continue;

@@ -49,6 +49,18 @@ private:
     PageMemo &m_memo;
     bool m_on = false;
     int m_digits = 0;
-    // The numbers as last painted.
+    // Which lines the view shows, from where: the first one's number and the text's offset, and how
+    // many the page has.
+    struct View
+    {
+        int firstLine = -1;
+        int offset = 0;
+        int lines = 0;
+        friend bool operator==(const View &, const View &) = default;
+    };
+    View view() const;
+
+    // The numbers as last painted, and the view they were painted for.
     QList<Number> m_painted;
+    View m_paintedView;
 };

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -71,6 +72,11 @@ PageMemo::PageMemo(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Each scroll bar fills its own background. A key that widens the page's widest line past the view
+    // changes the horizontal range, and Qt then repaints both bars; a bar left transparent had every
+    // window under it painted again first: the memo, the page window, the sub-window's frame and title.
+    horizontalScrollBar()->setAutoFillBackground(true);
+    verticalScrollBar()->setAutoFillBackground(true);
     setTabChangesFocus(false);
     updateTabStops();
     connect(&m_page, &MemoDocument::encodingChanged, this, &PageMemo::encodingChanged);

@@ -1,5 +1,7 @@
 #include "app/mainframe.h"
 #include "document/pagewindow.h"
+#include "platform/linenumbermargin.h"
+#include "platform/typingaids.h"
 #include "support/framefixture.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -8,12 +10,26 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextLayout>
 
 namespace {
+
+// The rectangles each watched widget was asked to paint.
+struct PaintedWidgets : QObject
+{
+    QHash<QObject *, QList<QRect>> rects;
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects[watched] << static_cast<QPaintEvent *>(event)->rect();
+        return false;
+    }
+};
 
 int rowsOfLine(PageMemo *memo, int line)
 {
@@ -190,6 +206,48 @@ private slots:
         QCOMPARE(vertical.count(), 0);
         QCOMPARE(bars[0]->value(), values[0]);
         QCOMPARE(bars[1]->value(), values[1]);
+    }
+
+    // A key that widens the page's widest line past the view changes the horizontal scroll bar's
+    // range, and Qt paints both bars again; nothing under the bars is painted with them: not the
+    // memo, its line numbers, the page window or the sub-window's frame and title.
+    void aKeyWideningThePagePaintsNothingUnderTheScrollBars()
+    {
+        QStringList lines(200, QStringLiteral("<P>"));
+        lines[0] = QStringLiteral("<HTML>") + QString(300, QLatin1Char('x'));
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+        // The first key marks the page changed, in the sub-window's title.
+        QTest::keyClick(memo, Qt::Key_X);
+        QWidget *margin = memo->aids()->lineNumbers();
+        QVERIFY(margin->isVisible());
+        QScrollBar *bar = memo->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCoreApplication::processEvents();
+        const QList<QWidget *> under { memo, margin, sub, sub->subWindow() };
+        PaintedWidgets painted;
+        for (QWidget *widget : under + QList<QWidget *> { memo->viewport(), bar })
+            painted.watch(widget);
+        // The range grows by steps wider than a character: keys until it has grown three times.
+        int widened = 0;
+        for (int key = 0; key < 400 && widened < 3; ++key) {
+            const int range = bar->maximum();
+            painted.rects.clear();
+            QTest::keyClick(memo, Qt::Key_X);
+            QVERIFY(QTest::qWaitFor([&] { return painted.rects.contains(memo->viewport()); }));
+            QCoreApplication::processEvents();
+            if (bar->maximum() > range) {
+                ++widened;
+                QVERIFY(painted.rects.contains(bar));
+            }
+            for (QWidget *widget : under)
+                QVERIFY2(!painted.rects.contains(widget), widget->metaObject()->className());
+        }
+        QCOMPARE(widened, 3);
+        QVERIFY(memo->text().startsWith(QStringLiteral("xxxx")));
+        memo->setModified(false);
     }
 
     void wordWrapTwiceGivesBackTheStartingState_data()

@@ -12,6 +12,7 @@
 #include <QCompleter>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -118,8 +119,12 @@ private slots:
         QVERIFY(commandsFor(sub)->lineNumbersAction->isChecked());
         LineNumberMargin *margin = memo->aids()->lineNumbers();
         QTRY_VERIFY(margin->isVisible());
-        // The text stands right of the margin.
+        // The text stands right of the margin, which is as tall as the view, whether or not the
+        // horizontal scroll bar is there below them.
         QCOMPARE(memo->viewport()->geometry().left(), margin->geometry().right() + 1);
+        QCOMPARE(margin->geometry().top(), memo->viewport()->geometry().top());
+        QCOMPARE(margin->height(), memo->viewport()->height());
+        QCOMPARE(memo->horizontalScrollBar()->isVisible(), !wrap);
 
         const QList<LineNumberMargin::Number> shown = margin->shown();
         QVERIFY(shown.size() > 5);
@@ -150,6 +155,50 @@ private slots:
         QVERIFY(!next->editor()->aids()->lineNumbers()->isVisible());
         QVERIFY(!next->editor()->aids()->isOn(TypingAids::Aid::LineNumbers));
         QCOMPARE(QSettings().value(QStringLiteral("Options/LineNumbers")).toBool(), false);
+    }
+
+    // The margin is painted again when a key moves its numbers and only then: not for a key within a
+    // line, but for the key that folds a line into a second row with Word Wrap on, below that line.
+    void lineNumbersFollowALineFoldingIntoARow()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 30; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        memo->setPlainText(lines.join(QLatin1Char('\n')));
+        commandsFor(sub)->wordWrapAction->trigger();
+        QVERIFY(sub->wordWrap());
+        LineNumberMargin *margin = memo->aids()->lineNumbers();
+        QTRY_VERIFY(margin->isVisible());
+        memo->setSelStart(QStringLiteral("line 1").size());
+        QCoreApplication::processEvents();
+        QList<QRect> painted;
+        struct Spy : QObject
+        {
+            QList<QRect> *rects;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    *rects << static_cast<QPaintEvent *>(event)->rect();
+                return false;
+            }
+        } spy;
+        spy.rects = &painted;
+        margin->installEventFilter(&spy);
+        const int secondTop = margin->shown().at(1).top;
+        int keys = 0;
+        while (margin->shown().at(1).top == secondTop && keys < 400) {
+            painted.clear();
+            QTest::keyClick(memo, Qt::Key_X);
+            QCoreApplication::processEvents();
+            ++keys;
+            if (margin->shown().at(1).top == secondTop)
+                QVERIFY2(painted.isEmpty(), qPrintable(QStringLiteral("key %1").arg(keys)));
+        }
+        const int movedTop = margin->shown().at(1).top;
+        QVERIFY(movedTop > secondTop);
+        QVERIFY(std::any_of(painted.cbegin(), painted.cend(),
+            [&](const QRect &rect) { return rect.top() <= movedTop && rect.bottom() >= movedTop; }));
+        memo->setModified(false);
     }
 
     // Ctrl+G asks for a line, and the caret goes to its start, in view; cancelled, it stays.

@@ -76,6 +76,15 @@ public:
             XCloseDisplay(m_display);
     }
 
+    // The screen's size, as "WIDTHxHEIGHT+0+0": a window's geometry that fills it.
+    QString wholeScreen() const
+    {
+        const int screen = DefaultScreen(m_display);
+        return QStringLiteral("%1x%2+0+0")
+            .arg(DisplayWidth(m_display, screen))
+            .arg(DisplayHeight(m_display, screen));
+    }
+
     // The largest mapped top-level window of the process.
     Window windowOf(qint64 pid)
     {
@@ -395,6 +404,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     QTemporaryDir dir;
+    // The virtual screen has no window manager to maximize a frame: Corvane would keep its form's
+    // 435x299 pixels and the bare frame Qt's two thirds of the screen, their pages' views a third of
+    // each other's width. Both are given the whole screen, as a desktop maximizes them, through Qt's
+    // own option for a program's first window.
+    const QStringList maximized { QStringLiteral("-qwindowgeometry"), screen.wholeScreen() };
     const QString corvane = arguments.at(1);
     const QString bare = arguments.at(2);
 
@@ -432,7 +446,7 @@ int main(int argc, char *argv[])
                 env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
             process.setProcessEnvironment(env);
             process.setProgram(corvane);
-            process.setArguments({ file });
+            process.setArguments(maximized + QStringList { file });
         };
     };
     std::vector<Program> programs {
@@ -442,7 +456,8 @@ int main(int argc, char *argv[])
             [&](QProcess &process, PageKind page, int room, const QString &) {
                 process.setProcessEnvironment(freshEnvironment());
                 process.setProgram(bare);
-                process.setArguments({ QString::number(int(page)), QString::number(room) });
+                process.setArguments(
+                    maximized + QStringList { QString::number(int(page)), QString::number(room) });
             } },
     };
     // Peer editors, each opening the page with its own defaults, in a window of its own.
@@ -496,6 +511,8 @@ int main(int argc, char *argv[])
         head << program.name;
     QList<QStringList> lines;
     for (const Case &c : cases()) {
+        if (!chosen("SCREEN_CASES", QString::fromLatin1(c.name)))
+            continue;
         QStringList line { QString::fromLatin1(c.name) };
         for (const Program &program : programs) {
             const auto found = results.find({ QString::fromLatin1(c.name), program.name });
