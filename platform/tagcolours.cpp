@@ -280,7 +280,7 @@ QStringView TagHighlighter::lineText(const QTextBlock &block, int position, QStr
 void TagHighlighter::takePageText(int lines)
 {
     // A line's own text is found piece by piece in the document's tree, which on every line of a
-    // page cost more than reading the line: the slices read the page's text, taken once.
+    // page cost more than reading the line: a slice reads the page's text, taken once for it.
     if (lines > ManyLines && m_pageText.isNull())
         m_pageText = document()->toRawText();
 }
@@ -348,6 +348,8 @@ void TagHighlighter::colourSlice()
         block = block.next();
     }
     changed.flush();
+    // Not kept between slices: on twenty pages of 1 MiB still being worked out, the copies held 40 MB.
+    m_pageText = QString();
     if (isComplete() || !block.isValid()) {
         finish();
         return;
