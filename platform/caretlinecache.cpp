@@ -24,3 +24,28 @@ void CaretLineCache::follow(const QTextBlock &caretLine)
         m_shapedAt = QTextCursor(caretLine);
     }
 }
+
+void LongLinesInView::keep(const QTextBlock &line)
+{
+    QTextLayout *layout = line.layout();
+    if (layout->cacheEnabled())
+        return;
+    layout->setCacheEnabled(true);
+    m_kept.append({ layout, QTextCursor(line) });
+}
+
+void LongLinesInView::release(int first, int last, const QTextBlock &caretLine)
+{
+    m_kept.removeIf([&](const Kept &kept) {
+        const QTextBlock line = kept.at.block();
+        // An edit may have taken the line out, or joined it to another: its layout is found only
+        // where it still stands.
+        if (!line.isValid() || line.layout() != kept.layout)
+            return true;
+        if (line.blockNumber() >= first && line.blockNumber() <= last)
+            return false;
+        if (line != caretLine)
+            kept.layout->setCacheEnabled(false);
+        return true;
+    });
+}

@@ -22,3 +22,27 @@ private:
     QTextLayout *m_shaped = nullptr;
     QTextCursor m_shapedAt;
 };
+
+// The long lines in view keep their glyphs while the memo has the keyboard, as the caret's line does: a
+// long line is drawn in part from where its whole layout places the part, which shapes the whole line
+// when it keeps no glyphs, on each paint that touches it (the caret's blinking touches the line above).
+// A line leaves the set when it leaves the view or the memo the keyboard. Lines in view are few, so
+// their glyphs are few too.
+class LongLinesInView
+{
+public:
+    // Keeps the glyphs of line, a long line being drawn in view.
+    void keep(const QTextBlock &line);
+    // Lets go the lines outside [first, last] by number, all of them when last < first; never the
+    // caret's, which CaretLineCache keeps.
+    void release(int first, int last, const QTextBlock &caretLine);
+    bool isEmpty() const { return m_kept.isEmpty(); }
+
+private:
+    struct Kept
+    {
+        QTextLayout *layout;
+        QTextCursor at;
+    };
+    QList<Kept> m_kept;
+};

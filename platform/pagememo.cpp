@@ -261,6 +261,7 @@ void PageMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     keepCaretLineShaped();
+    m_longLinesInView.release(0, -1, QTextBlock());
 }
 
 bool PageMemo::viewportEvent(QEvent *event)
@@ -275,13 +276,18 @@ void PageMemo::paintEvent(QPaintEvent *event)
     // The spelling's underlines first: the text goes over them, as over those of Qt's own marks.
     if (PageSpelling *spelling = PageSpelling::of(this))
         spelling->paint(event->rect(), firstVisibleBlock(), contentOffset());
+    if (!m_longLinesInView.isEmpty()) {
+        const int first = firstVisibleBlock().blockNumber();
+        const QTextBlock last = cursorForPosition(QPoint(0, viewport()->height() - 1)).block();
+        m_longLinesInView.release(first, hasFocus() ? last.blockNumber() : -1, textCursor().block());
+    }
     const QRect area = event->rect();
     const qreal viewWidth = viewport()->width();
     QPointF offset = contentOffset();
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= area.bottom();
          block = block.next()) {
         const QRectF rect = blockBoundingRect(block).translated(offset);
-        if (rect.bottom() >= area.top() && block.isVisible() && LongLines::drawnInPart(block, viewWidth)) {
+        if (rect.bottom() > area.top() && block.isVisible() && LongLines::drawnInPart(block, viewWidth)) {
             paintWithLongLines(event);
             return;
         }
@@ -310,7 +316,9 @@ void PageMemo::paintWithLongLines(QPaintEvent *event)
     for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= viewport()->height();
          block = block.next()) {
         const QRectF rect = blockBoundingRect(block).translated(offset);
-        if (block.isVisible() && rect.bottom() >= area.top() && rect.top() <= area.bottom()) {
+        // A line that only touches the area's top edge is left out (Qt draws it too, clipped to
+        // nothing): a long line out of the caret's keeps no glyphs, and would be shaped for nothing.
+        if (block.isVisible() && rect.bottom() > area.top() && rect.top() <= area.bottom()) {
             QTextLayout *layout = block.layout();
             QList<QTextLayout::FormatRange> selections = selectionsOver(block, context);
             const int start = block.position();
@@ -325,8 +333,10 @@ void PageMemo::paintWithLongLines(QPaintEvent *event)
                 covered.setBackground(palette().text());
                 selections.append({ context.cursorPosition - start, 1, covered });
             }
-            if (!LongLines::drawnInPart(block, viewWidth)
-                || !LongLines::draw(painter, block, offset, selections, QRectF(area)))
+            const bool inPart = LongLines::drawnInPart(block, viewWidth);
+            if (inPart && hasFocus())
+                m_longLinesInView.keep(block);
+            if (!inPart || !LongLines::draw(painter, block, offset, selections, QRectF(area)))
                 layout->draw(&painter, offset, selections, area);
             if (caretHere && !caretAsBlock)
                 layout->drawCursor(&painter, offset, context.cursorPosition - start, cursorWidth());

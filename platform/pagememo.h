@@ -143,5 +143,6 @@ private:
     InputFunnel m_funnel;
     MemoDrops m_drops;
     CaretLineCache m_caretLine;
+    LongLinesInView m_longLinesInView;
     TypingAids *m_aids;
 };

@@ -294,6 +294,34 @@ private slots:
         QCOMPARE(resized.linesHeld, QList<int> {});
     }
 
+    // The long lines in view keep their glyphs while the memo has the keyboard, so that a paint touching
+    // one (the caret's blinking touches the line above it) does not shape it whole again; a line
+    // scrolled out of view, or a memo without the keyboard, keeps none but the caret's.
+    void longLinesInViewKeepTheirGlyphsWhileTyping()
+    {
+        memo->aids()->setOn(TypingAids::Aid::LineNumbers, false);
+        const QString line(3000, QLatin1Char('x'));
+        memo->setPlainText(line + QLatin1Char('\n') + line + QStringLiteral("\nshort\n").repeated(100));
+        memo->setFocus();
+        memo->setSelStart(memo->toPagePosition(memo->document()->findBlockByNumber(1).position()));
+        const auto kept = [this](int number) {
+            return memo->document()->findBlockByNumber(number).layout()->cacheEnabled();
+        };
+        memo->viewport()->repaint();
+        QVERIFY(kept(0));
+        QVERIFY(kept(1)); // the caret's
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+        memo->viewport()->repaint();
+        QVERIFY(!kept(0));
+        memo->verticalScrollBar()->setValue(0);
+        memo->viewport()->repaint();
+        QVERIFY(kept(0));
+        memo->clearFocus();
+        memo->viewport()->repaint();
+        QVERIFY(!kept(0));
+        QVERIFY(!kept(1));
+    }
+
     // A long line is drawn where it is in sight only, and shows exactly what Qt's drawing of the whole line
     // shows: its colours, selections and marks, scrolled anywhere; right-to-left text and tabs too.
     void aLongLineShowsAsQtDrawsIt_data()
