@@ -14,7 +14,8 @@ LineNumberMargin::LineNumberMargin(PageMemo &memo)
     connect(&memo, &QPlainTextEdit::blockCountChanged, this, qOverload<int>(&LineNumberMargin::fitWidth));
     connect(&memo, &QPlainTextEdit::updateRequest, this, &LineNumberMargin::follow);
     memo.installEventFilter(this);
-    memo.viewport()->installEventFilter(this);
+    m_viewport = memo.viewport();
+    m_viewport->installEventFilter(this);
 }
 
 void LineNumberMargin::setOn(bool on)
@@ -95,7 +96,7 @@ bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)
             m_digits = 0;
         fitWidth();
         place();
-    } else if (watched == m_memo.viewport() && event->type() == QEvent::Resize) {
+    } else if (watched == m_viewport && event->type() == QEvent::Resize) {
         place();
     }
     return QWidget::eventFilter(watched, event);

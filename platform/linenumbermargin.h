@@ -47,6 +47,9 @@ private:
     void follow(const QRect &rect, int dy);
 
     PageMemo &m_memo;
+    // The memo's viewport, told apart by its address alone: its events come also while the memo is
+    // being destroyed, when the memo can no longer be asked for it.
+    QWidget *m_viewport = nullptr;
     bool m_on = false;
     int m_digits = 0;
     // Which lines the view shows, from where: the first one's number and the text's offset, and how
