@@ -78,7 +78,7 @@ bool drawnInPart(const QTextBlock &block, qreal viewWidth)
     if (layout->lineCount() != 1 || layout->textOption().textDirection() == Qt::RightToLeft
         || !layout->preeditAreaText().isEmpty())
         return false;
-    return layout->lineAt(0).naturalTextWidth() > ViewsWide * viewWidth && !holdsRightToLeft(block.text());
+    return layout->lineAt(0).naturalTextWidth() > ViewsWide * viewWidth;
 }
 
 bool draw(QPainter &painter, const QTextBlock &block, const QPointF &position,
@@ -87,6 +87,8 @@ bool draw(QPainter &painter, const QTextBlock &block, const QPointF &position,
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineAt(0);
     const QString text = block.text();
+    if (holdsRightToLeft(text))
+        return false;
     // The line's own coordinates, in which it converts between places and characters.
     const qreal origin = position.x() + layout->position().x();
     int from = std::max(0, line.xToCursor(clip.left() - origin, QTextLine::CursorOnCharacter));

@@ -17,13 +17,13 @@ class QTextBlock;
 // an input method is composing text (which is in the layout, not in the line's text).
 namespace LongLines {
 
-// Whether the block is drawn in part: one line of its layout, much wider than the view, all
-// left-to-right.
+// Whether the block is long enough to be drawn in part: one line of its layout, much wider than the
+// view, in a left-to-right paragraph. Cheap: asked of each line a paint touches.
 bool drawnInPart(const QTextBlock &block, qreal viewWidth);
 
 // Draws the block's part inside clip (in the painter's coordinates), its layout placed at
 // position, with the given selections (as QTextLayout::draw takes them). Returns false, drawing
-// nothing, where the part cannot be cut at blanks or holds a tab.
+// nothing, where the line holds right-to-left text or the part cannot be cut at blanks or holds a tab.
 bool draw(QPainter &painter, const QTextBlock &block, const QPointF &position,
     const QList<QTextLayout::FormatRange> &selections, const QRectF &clip);
 
