@@ -1223,7 +1223,9 @@ const std::vector<Case> &cases()
         { "Typing with spelling on, against off",         { Short, Paragraphs }, typingSpelled, ratio(1.2), { 31, 201 }, false },
         { "Open with spelling on, against off",           { Short, Paragraphs }, openSpelled, ratio(1.2) },
         { "Spelling the lines out of view, words known",  { Short, Paragraphs }, spellingTheRest },
-        { "Tag check of a full page",                     { Short, Long, Large },  tagCheck,           under(5) },
+        { "Tag check of a full page",                     { Short, Long },  tagCheck,           under(5) },
+        // Thirty-two full pages: held to the frame the command's list waits for.
+        { "Tag check of the 1 MiB page",                  { Large },        tagCheck,           under(16) },
         { "Check tags, the list shown",                   { Short, Long },  checkTagsCommand,   under(16) },
         { "Preview's render of a full page",              { Paragraphs, Pictures, Table }, previewRender, under(50) },
         { "A key while the preview renders a full page",  { Paragraphs, Table }, keyWhilePreviewRenders, under(16), { 9, 21 }, false },

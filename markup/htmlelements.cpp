@@ -3,6 +3,7 @@
 #include <QLatin1String>
 
 #include <algorithm>
+#include <array>
 
 namespace HtmlElements {
 
@@ -191,6 +192,19 @@ static_assert(std::is_sorted(std::begin(Elements), std::end(Elements),
 // The scanner keeps an element's place in its state in eight bits.
 static_assert(std::size(Elements) < 255);
 
+// Where the names of each first letter begin and end in the table: a name is looked up among the
+// few of its letter.
+constexpr std::array<std::pair<int, int>, 26> FirstLetters = [] {
+    std::array<std::pair<int, int>, 26> letters {};
+    for (int i = int(std::size(Elements)) - 1; i >= 0; --i) {
+        auto &[from, to] = letters.at(size_t(Elements[i].name[0] - 'a'));
+        if (to == 0)
+            to = i + 1;
+        from = i;
+    }
+    return letters;
+}();
+
 constexpr std::string_view GlobalAttributes
     = "accesskey autocapitalize autocorrect autofocus class contenteditable dir draggable enterkeyhint "
       "hidden id inert inputmode is itemid itemprop itemref itemscope itemtype lang nonce popover slot "
@@ -214,17 +228,31 @@ std::span<const Element> all()
 
 const Element *find(QStringView name)
 {
-    // Browsers lower only ASCII letters in a tag's name; case folding would take the Kelvin sign for k.
-    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() > 0x7F; }))
+    // Every name the table holds fits; a longer one is none of them. Names are looked up for every
+    // tag the colours and the tag check read, so the name is lowered once and compared as bytes.
+    constexpr qsizetype Longest = 16;
+    static_assert(std::all_of(std::begin(Elements), std::end(Elements),
+        [](const Element &element) { return element.name.size() <= Longest; }));
+    if (name.isEmpty() || name.size() > Longest)
         return nullptr;
-    // Names are letters and digits, so comparing without case orders them as their lower case does.
-    const auto compare = [](std::string_view a, QStringView b) {
-        return QStringView(b).compare(QLatin1String(a.data(), qsizetype(a.size())), Qt::CaseInsensitive);
-    };
-    const Element *end = std::end(Elements);
-    const Element *at = std::lower_bound(std::begin(Elements), end, name,
-        [&](const Element &element, QStringView key) { return compare(element.name, key) > 0; });
-    return at != end && compare(at->name, name) == 0 ? at : nullptr;
+    char lowered[Longest];
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        // Browsers lower only ASCII letters in a tag's name; case folding would take the Kelvin sign
+        // for k.
+        if (c > 0x7F)
+            return nullptr;
+        lowered[i] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+    }
+    const std::string_view key(lowered, size_t(name.size()));
+    if (key[0] < 'a' || key[0] > 'z')
+        return nullptr;
+    const auto [from, to] = FirstLetters.at(size_t(key[0] - 'a'));
+    for (const Element *at = std::begin(Elements) + from; at != std::begin(Elements) + to; ++at) {
+        if (at->name == key)
+            return at;
+    }
+    return nullptr;
 }
 
 std::string_view globalAttributes()

@@ -46,9 +46,12 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
 }
 
+// Names are views into the page, which outlives the checker: a page of many tags is read without
+// making a string of each.
 struct Element
 {
-    QString name; // as written
+    QStringView name; // as written
+    const HtmlElements::Element *known = nullptr;
     int line;
     int column;
     // Closed by its own end tag; an element that never is, and whose end tag may not be left out, is
@@ -110,8 +113,7 @@ public:
                     { Finding::WrongOrder, crossing.line, crossing.column, crossing.tag, closedLater });
         }
         for (const Element &element : std::as_const(m_elements)) {
-            const HtmlElements::Element *known = HtmlElements::find(element.name);
-            if (!element.closed && !element.slashed && !(known && known->endTagOptional)) {
+            if (!element.closed && !element.slashed && !(element.known && element.known->endTagOptional)) {
                 m_problems.append(
                     { Finding::LeftOpen, element.line, element.column, startTagText(element.name), {} });
             }
@@ -138,7 +140,7 @@ public:
             return std::nullopt;
         QStringList names;
         for (const qsizetype id : m_open)
-            names << m_elements[id].name;
+            names << m_elements[id].name.toString();
         return names;
     }
 
@@ -150,11 +152,11 @@ public:
 
     void startTag(QStringView name, int start) override
     {
-        m_tag = { name.toString(), false, position(start), m_lineStart + start };
+        m_tag = { name, false, position(start), m_lineStart + start };
     }
     void endTag(QStringView name, int start) override
     {
-        m_tag = { name.toString(), true, position(start), m_lineStart + start };
+        m_tag = { name, true, position(start), m_lineStart + start };
     }
 
     void tagClosed(Html::TagClose close) override
@@ -169,7 +171,7 @@ public:
         // SVG and MathML elements are read as XML: "/>" closes them, and HTML's rules are not theirs.
         if (close.foreign) {
             if (!close.slash)
-                open(tag);
+                open(tag, HtmlElements::find(tag.name));
             return;
         }
         const HtmlElements::Element *known = HtmlElements::find(tag.name);
@@ -179,18 +181,18 @@ public:
             endParagraph(tag);
         if (named(tag.name, "a"))
             endLink(tag);
-        open(tag);
+        open(tag, known);
         if (close.slash) {
             m_elements.last().slashed = true;
             m_problems.append({ Finding::SlashIgnored, tag.where.first, tag.where.second,
-                QLatin1Char('<') + tag.name + QLatin1String("/>"), {} });
+                QLatin1Char('<') + tag.name.toString() + QLatin1String("/>"), {} });
         }
     }
 
 private:
     struct Tag
     {
-        QString name;
+        QStringView name;
         bool isEnd = false;
         std::pair<int, int> where;
         qsizetype at = -1;
@@ -209,10 +211,10 @@ private:
         return { m_line, columns + 1 };
     }
 
-    void open(const Tag &tag)
+    void open(const Tag &tag, const HtmlElements::Element *known)
     {
         m_open << m_elements.size();
-        m_elements.append({ tag.name, tag.where.first, tag.where.second });
+        m_elements.append({ tag.name, known, tag.where.first, tag.where.second });
         m_elements.last().at = tag.at;
     }
 
@@ -221,7 +223,7 @@ private:
     qsizetype findOpen(const char *name, std::initializer_list<const char *> bounds) const
     {
         for (qsizetype k = m_open.size() - 1; k >= 0; --k) {
-            const QString &open = m_elements[m_open[k]].name;
+            const QStringView open = m_elements[m_open[k]].name;
             if (named(open, name))
                 return k;
             if (isOneOf(open, bounds))
@@ -239,7 +241,7 @@ private:
         if (k < 0)
             return;
         takeFromOpen(k);
-        m_paragraphsEndedBy.append({ startTagText(by.name), by.where.first });
+        m_paragraphsEndedBy.append({ by.name, by.where.first });
     }
 
     // A link's start tag inside a link ends the outer one, as browsers read it.
@@ -264,13 +266,13 @@ private:
     void takeFromOpen(qsizetype k)
     {
         m_elements[m_open[k]].closed = true;
-        QList<qsizetype> open = m_open.first(k);
+        qsizetype kept = k;
         for (qsizetype j = k + 1; j < m_open.size(); ++j) {
-            const HtmlElements::Element *known = HtmlElements::find(m_elements[m_open[j]].name);
+            const HtmlElements::Element *known = m_elements[m_open[j]].known;
             if (!(known && known->endTagOptional))
-                open << m_open[j];
+                m_open[kept++] = m_open[j];
         }
-        m_open = open;
+        m_open.resize(kept);
     }
 
     void endTag(const Tag &tag)
@@ -283,7 +285,7 @@ private:
             if (named(tag.name, "p") && !m_paragraphsEndedBy.isEmpty()) {
                 const auto [by, line] = m_paragraphsEndedBy.takeLast();
                 m_problems.append({ Finding::ParagraphEnded, tag.where.first, tag.where.second,
-                    endTagText(tag.name), {}, by, line });
+                    endTagText(tag.name), {}, startTagText(by), line });
                 return;
             }
             m_problems.append(
@@ -294,23 +296,22 @@ private:
         m_elements[m_open[k]].endAt = tag.at;
         // Open inside it: an element whose end tag may be left out is closed with it; any other stays
         // open, so that its own end tag further on still finds it.
-        Crossing crossing { tag.where.first, tag.where.second, endTagText(tag.name), {} };
-        QList<qsizetype> open = m_open.first(k);
+        QList<qsizetype> inside;
+        qsizetype kept = k;
         for (qsizetype j = k + 1; j < m_open.size(); ++j) {
             Element &element = m_elements[m_open[j]];
-            const HtmlElements::Element *known = HtmlElements::find(element.name);
-            if (!element.crossed && known && known->endTagOptional)
+            if (!element.crossed && element.known && element.known->endTagOptional)
                 continue;
             // One opened by "<x/>" is told of there already.
             if (!element.crossed && !element.slashed) {
                 element.crossed = true;
-                crossing.inside << m_open[j];
+                inside << m_open[j];
             }
-            open << m_open[j];
+            m_open[kept++] = m_open[j];
         }
-        m_open = open;
-        if (!crossing.inside.isEmpty())
-            m_crossings << crossing;
+        m_open.resize(kept);
+        if (!inside.isEmpty())
+            m_crossings.append({ tag.where.first, tag.where.second, endTagText(tag.name), inside });
     }
 
     bool m_standardsMode = false;
@@ -330,7 +331,7 @@ private:
     QList<Problem> m_problems;
     // The start tags that ended a paragraph, and their lines, each until a </p> with no paragraph to
     // close is told of it, the latest first.
-    QList<std::pair<QString, int>> m_paragraphsEndedBy;
+    QList<std::pair<QStringView, int>> m_paragraphsEndedBy;
 };
 
 // "<I>", "<I> and <U>", "<I>, <U> and <S>"
