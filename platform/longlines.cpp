@@ -7,7 +7,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -66,47 +65,9 @@ QList<QTextLayout::FormatRange> within(
     return out;
 }
 
-// Lays out a part as one line of the given width.
-void shape(
-    QTextLayout &part, const QList<QTextLayout::FormatRange> &formats, const QTextOption &option, qreal width)
-{
-    part.setTextOption(option);
-    part.setFormats(formats);
-    part.beginLayout();
-    part.createLine().setLineWidth(width);
-    part.endLayout();
-}
-
-bool sameOption(const QTextOption &a, const QTextOption &b)
-{
-    return a.alignment() == b.alignment() && a.flags() == b.flags() && a.textDirection() == b.textDirection()
-        && a.tabStopDistance() == b.tabStopDistance() && a.wrapMode() == b.wrapMode();
-}
-
 } // namespace
 
 namespace LongLines {
-
-QTextLayout &Parts::shaped(const QString &text, const QList<QTextLayout::FormatRange> &formats,
-    const QFont &font, const QTextOption &option, qreal width, QPaintDevice *device)
-{
-    const auto found = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept &kept) {
-        return kept.layout->text() == text && kept.formats == formats && kept.width == width
-            && kept.device == device && kept.font == font && sameOption(kept.option, option);
-    });
-    if (found != m_kept.end()) {
-        std::rotate(found, found + 1, m_kept.end());
-        return *m_kept.back().layout;
-    }
-    if (m_kept.size() >= Most)
-        m_kept.erase(m_kept.begin());
-    auto layout = std::make_unique<QTextLayout>(text, font, device);
-    // Its glyphs stay from one draw to the next.
-    layout->setCacheEnabled(true);
-    shape(*layout, formats, option, width);
-    m_kept.push_back({ std::move(layout), formats, font, option, width, device });
-    return *m_kept.back().layout;
-}
 
 bool drawnInPart(const QTextBlock &block, qreal viewWidth)
 {
@@ -121,7 +82,7 @@ bool drawnInPart(const QTextBlock &block, qreal viewWidth)
 }
 
 bool draw(QPainter &painter, const QTextBlock &block, const QPointF &position,
-    const QList<QTextLayout::FormatRange> &selections, const QRectF &clip, Parts *parts)
+    const QList<QTextLayout::FormatRange> &selections, const QRectF &clip)
 {
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineAt(0);
@@ -149,19 +110,16 @@ bool draw(QPainter &painter, const QTextBlock &block, const QPointF &position,
         return false;
     const bool endsTheLine = to == text.size();
 
+    QTextLayout partLayout(
+        part, block.document()->defaultFont(), block.document()->documentLayout()->paintDevice());
     QTextOption option = layout->textOption();
     option.setWrapMode(QTextOption::NoWrap);
-    const QList<QTextLayout::FormatRange> formats = within(layout->formats(), from, to, false);
-    const QFont font = block.document()->defaultFont();
-    QPaintDevice *device = block.document()->documentLayout()->paintDevice();
-    std::optional<QTextLayout> ownLayout;
-    if (!parts) {
-        ownLayout.emplace(part, font, device);
-        shape(*ownLayout, formats, option, line.width());
-    }
-    QTextLayout &partLayout
-        = parts ? parts->shaped(part, formats, font, option, line.width(), device) : *ownLayout;
-    QTextLine partLine = partLayout.lineAt(0);
+    partLayout.setTextOption(option);
+    partLayout.setFormats(within(layout->formats(), from, to, false));
+    partLayout.beginLayout();
+    QTextLine partLine = partLayout.createLine();
+    partLine.setLineWidth(line.width());
+    partLayout.endLayout();
     // Where the whole line puts its first character, on the whole line's baseline.
     partLayout.setPosition(layout->position());
     partLine.setPosition(QPointF(line.cursorToX(from), line.y() + line.ascent() - partLine.ascent()));

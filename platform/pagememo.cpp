@@ -262,7 +262,6 @@ void PageMemo::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     keepCaretLineShaped();
     m_longLinesInView.release(0, -1, QTextBlock());
-    m_longLineParts.clear();
 }
 
 bool PageMemo::viewportEvent(QEvent *event)
@@ -279,8 +278,8 @@ void PageMemo::paintEvent(QPaintEvent *event)
         spelling->paint(event->rect(), firstVisibleBlock(), contentOffset());
     if (!m_longLinesInView.isEmpty()) {
         const int first = firstVisibleBlock().blockNumber();
-        m_longLinesInView.release(
-            first, hasFocus() ? lastBlockInView().blockNumber() : -1, textCursor().block());
+        const QTextBlock last = cursorForPosition(QPoint(0, viewport()->height() - 1)).block();
+        m_longLinesInView.release(first, hasFocus() ? last.blockNumber() : -1, textCursor().block());
     }
     const QRect area = event->rect();
     const qreal viewWidth = viewport()->width();
@@ -295,22 +294,6 @@ void PageMemo::paintEvent(QPaintEvent *event)
         offset.ry() += rect.height();
     }
     QPlainTextEdit::paintEvent(event);
-}
-
-QTextBlock PageMemo::lastBlockInView() const
-{
-    // Asking Qt for the block at the view's bottom places a cursor on its line, which on a long line
-    // walks its glyphs: the blocks' heights tell it without.
-    const qreal bottom = viewport()->height() - 1;
-    QTextBlock block = firstVisibleBlock();
-    qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
-    for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
-        top += blockBoundingRect(block).height();
-        if (top > bottom)
-            break;
-        block = next;
-    }
-    return block;
 }
 
 void PageMemo::paintWithLongLines(QPaintEvent *event)
@@ -353,9 +336,7 @@ void PageMemo::paintWithLongLines(QPaintEvent *event)
             const bool inPart = LongLines::drawnInPart(block, viewWidth);
             if (inPart && hasFocus())
                 m_longLinesInView.keep(block);
-            if (!inPart
-                || !LongLines::draw(painter, block, offset, selections, QRectF(area),
-                    hasFocus() ? &m_longLineParts : nullptr))
+            if (!inPart || !LongLines::draw(painter, block, offset, selections, QRectF(area)))
                 layout->draw(&painter, offset, selections, area);
             if (caretHere && !caretAsBlock)
                 layout->drawCursor(&painter, offset, context.cursorPosition - start, cursorWidth());

@@ -3,7 +3,6 @@
 #include "pageformat/encoding.h"
 #include "platform/caretlinecache.h"
 #include "platform/inputfunnel.h"
-#include "platform/longlines.h"
 #include "platform/memodocument.h"
 #include "platform/memodrops.h"
 #include "platform/memolines.h"
@@ -132,8 +131,6 @@ private:
     void keepCaretLineShaped();
     // Paints as Qt does, but a long line only where it is in sight.
     void paintWithLongLines(QPaintEvent *event);
-    // The block at the view's bottom, or the last one above it.
-    QTextBlock lastBlockInView() const;
 
     void setEncoding(Encoding encoding) { m_page.setEncoding(encoding); }
     void setLineBreak(LineBreak lineBreak) { m_page.setLineBreak(lineBreak); }
@@ -147,6 +144,5 @@ private:
     MemoDrops m_drops;
     CaretLineCache m_caretLine;
     LongLinesInView m_longLinesInView;
-    LongLines::Parts m_longLineParts;
     TypingAids *m_aids;
 };

@@ -329,8 +329,8 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<double>("scrolled"); // how far along the line the view is
         QTest::addColumn<bool>("selected");
-        // Drawn once with the keyboard, its parts kept, then drawn again after the line above opens a
-        // comment: the same text in sight, in other colours.
+        // Drawn once with the keyboard (the line keeps its glyphs), then again after the line above
+        // opens a comment: the same text in sight, in other colours.
         QTest::addColumn<bool>("recoloured");
         const QString words
             = QStringLiteral("<p>Some <b>bold</b> words &amp; <a href=\"x\">a link</a>. ").repeated(30);
@@ -345,8 +345,8 @@ private slots:
             << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(100) << 0.5 << false << false;
         QTest::newRow("tabs") << QStringLiteral("a\tbb\tccc\t").repeated(150) << 0.5 << false << false;
         QTest::newRow("one long word") << QString(3000, QLatin1Char('w')) << 0.5 << false << false;
-        QTest::newRow("kept parts recoloured") << words << 0.5 << false << true;
-        QTest::newRow("kept ligatures recoloured")
+        QTest::newRow("recoloured with the keyboard") << words << 0.5 << false << true;
+        QTest::newRow("ligatures recoloured with the keyboard")
             << QStringLiteral("<b>office</b> AVATAR fi ffl ").repeated(60) << 0.4 << false << true;
     }
     void aLongLineShowsAsQtDrawsIt()
