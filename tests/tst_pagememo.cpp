@@ -329,25 +329,32 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<double>("scrolled"); // how far along the line the view is
         QTest::addColumn<bool>("selected");
+        // Drawn once with the keyboard (the line keeps its glyphs), then again after the line above
+        // opens a comment: the same text in sight, in other colours.
+        QTest::addColumn<bool>("recoloured");
         const QString words
             = QStringLiteral("<p>Some <b>bold</b> words &amp; <a href=\"x\">a link</a>. ").repeated(30);
-        QTest::newRow("start") << words << 0.0 << false;
-        QTest::newRow("middle") << words << 0.5 << false;
-        QTest::newRow("end") << words << 1.0 << false;
-        QTest::newRow("selected") << words << 0.5 << true;
-        QTest::newRow("selected to its end") << words << 1.0 << true;
+        QTest::newRow("start") << words << 0.0 << false << false;
+        QTest::newRow("middle") << words << 0.5 << false << false;
+        QTest::newRow("end") << words << 1.0 << false << false;
+        QTest::newRow("selected") << words << 0.5 << true << false;
+        QTest::newRow("selected to its end") << words << 1.0 << true << false;
         QTest::newRow("ligatures and kerning")
-            << QStringLiteral("office AVATAR Te fi ffl WAVE. ").repeated(60) << 0.4 << false;
+            << QStringLiteral("office AVATAR Te fi ffl WAVE. ").repeated(60) << 0.4 << false << false;
         QTest::newRow("right to left")
-            << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(100) << 0.5 << false;
-        QTest::newRow("tabs") << QStringLiteral("a\tbb\tccc\t").repeated(150) << 0.5 << false;
-        QTest::newRow("one long word") << QString(3000, QLatin1Char('w')) << 0.5 << false;
+            << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(100) << 0.5 << false << false;
+        QTest::newRow("tabs") << QStringLiteral("a\tbb\tccc\t").repeated(150) << 0.5 << false << false;
+        QTest::newRow("one long word") << QString(3000, QLatin1Char('w')) << 0.5 << false << false;
+        QTest::newRow("recoloured with the keyboard") << words << 0.5 << false << true;
+        QTest::newRow("ligatures recoloured with the keyboard")
+            << QStringLiteral("<b>office</b> AVATAR fi ffl ").repeated(60) << 0.4 << false << true;
     }
     void aLongLineShowsAsQtDrawsIt()
     {
         QFETCH(QString, line);
         QFETCH(double, scrolled);
         QFETCH(bool, selected);
+        QFETCH(bool, recoloured);
         delete memo;
         memo = new PageMemo;
         // The same view on both sides: no margin of numbers beside the memo's.
@@ -380,6 +387,24 @@ private slots:
         memo->horizontalScrollBar()->setValue(along);
         qt.horizontalScrollBar()->setValue(along);
         QCOMPARE(memo->horizontalScrollBar()->value(), along);
+        if (recoloured) {
+            // With the keyboard, and no caret drawn: Qt's editor, without it, draws none.
+            memo->setCursorWidth(0);
+            memo->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(memo));
+            memo->setFocus();
+            QVERIFY(memo->hasFocus());
+            memo->viewport()->repaint();
+            const QTextBlock block = memo->document()->findBlockByNumber(1);
+            const QList<QTextLayout::FormatRange> before = block.layout()->formats();
+            for (QPlainTextEdit *editor : { static_cast<QPlainTextEdit *>(memo), &qt }) {
+                QTextCursor end(editor->document()->firstBlock());
+                end.movePosition(QTextCursor::EndOfBlock);
+                end.insertText(QStringLiteral("<!--"));
+            }
+            QCOMPARE(block.text(), line);
+            QVERIFY(block.layout()->formats() != before);
+        }
         const QImage ours = memo->viewport()->grab().toImage();
         const QImage qts = qt.viewport()->grab().toImage();
         if (ours != qts) {

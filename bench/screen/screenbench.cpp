@@ -4,7 +4,8 @@
 // through XTest as the keyboard's would, and the time is taken until the X server reports the
 // program's window damaged, its frame drawn. Nothing of the programs is changed or looked into.
 //   bench_screen CORVANE BARE   the two programs to start; peers are found on the PATH
-// SCREEN_CASES and SCREEN_PROGRAMS, when set, keep only the cases and programs whose names hold them.
+// SCREEN_CASES, when set, keeps only the cases whose names hold it, and SCREEN_PROGRAMS the programs
+// whose names hold any of its words.
 #include "../pages.h"
 
 #include <QCoreApplication>
@@ -302,6 +303,17 @@ bool chosen(const char *variable, const QString &name)
     return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
 }
 
+// Whether a program's name holds any of the words SCREEN_PROGRAMS lists, if it lists any: several
+// programs are compared in one run ("corvane geany").
+bool programChosen(const QString &name)
+{
+    const QStringList words
+        = qEnvironmentVariable("SCREEN_PROGRAMS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.isEmpty() || std::any_of(words.begin(), words.end(), [&name](const QString &word) {
+        return name.contains(word, Qt::CaseInsensitive);
+    });
+}
+
 void runPage(XServer &screen, const Program &program, PageKind page, const QString &file,
     std::map<std::pair<QString, QString>, Figures> &results)
 {
@@ -484,7 +496,7 @@ int main(int argc, char *argv[])
     }
 
     programs.erase(std::remove_if(programs.begin(), programs.end(),
-                       [](const Program &program) { return !chosen("SCREEN_PROGRAMS", program.name); }),
+                       [](const Program &program) { return !programChosen(program.name); }),
         programs.end());
 
     std::map<std::pair<QString, QString>, Figures> results;
