@@ -50,9 +50,6 @@ int main(int argc, char *argv[])
     // Windows outside the frame (About boxes, wizards) must not keep the program alive.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A browser may have been reading a copy when the last run ended; by now it is done with it.
-    BrowserCopies::removeWrittenBefore(BrowserCopies::folder(), QDateTime::currentDateTime().addDays(-1));
-
     MainFrame frame;
     QObject::connect(&frame, &MdiFrame::closed, &single, &SingleFrame::close);
     QObject::connect(&frame, &MdiFrame::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -61,12 +58,15 @@ int main(int argc, char *argv[])
     QObject::connect(&single, &SingleFrame::filesReceived, &frame,
         [&frame](const QStringList &paths) { runGuarded([&] { frame.receiveFiles(paths); }); });
     // Every window without an icon of its own, document windows included, shows the program's. Its
-    // pictures are decoded as they are added, which the first frame need not wait for.
+    // pictures are decoded as they are added, which the first frame need not wait for; nor need it
+    // wait for the old browser copies' folder to be gone through.
     new AfterFirstPaint(&frame, [] {
         QIcon icon;
         for (int size : { 16, 32, 48, 64, 128, 256 })
             icon.addFile(QStringLiteral(":/icons/%1x%1/corvane.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
+        // A browser may have been reading a copy when the last run ended; by now it is done with it.
+        BrowserCopies::removeWrittenBefore(BrowserCopies::folder(), QDateTime::currentDateTime().addDays(-1));
     });
     frame.showMaximized();
     // Before the files named: what a frame that died left comes first.

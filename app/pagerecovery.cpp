@@ -57,7 +57,9 @@ PageRecovery::PageRecovery(MainFrame *frame, const QString &folder)
         if (page && m_on)
             watch(page);
     });
-    setOn(QSettings().value(RecoveryKey, true).toBool());
+    // Only read: writing back what was just read would rewrite the settings file before the first
+    // frame.
+    follow(QSettings().value(RecoveryKey, true).toBool());
 }
 
 PageRecovery::~PageRecovery()
@@ -72,6 +74,11 @@ PageRecovery::~PageRecovery()
 void PageRecovery::setOn(bool on)
 {
     QSettings().setValue(RecoveryKey, on);
+    follow(on);
+}
+
+void PageRecovery::follow(bool on)
+{
     m_frame->recoveryCopiesAction->setChecked(on);
     m_on = on;
     if (on) {

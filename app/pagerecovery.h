@@ -37,6 +37,8 @@ public:
     Recovery::Writer &writer() { return *m_writer; }
 
 private:
+    // Watches every page, or none and removes this frame's copies.
+    void follow(bool on);
     RecoveryWatch *watch(PageWindow *page);
 
     MainFrame *m_frame;

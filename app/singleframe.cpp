@@ -4,12 +4,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -33,8 +33,17 @@ QString displayKey()
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty()) {
         display = qEnvironmentVariable("DISPLAY");
-        static const QRegularExpression screen(QStringLiteral("^(.*:\\d+)\\.\\d+$"));
-        display.replace(screen, QStringLiteral("\\1"));
+        // "host:0.1" is screen 1 of "host:0". Read by hand: a regular expression compiled here
+        // would be paid for by every start, before the first frame.
+        const auto digits = [](QStringView part) {
+            return !part.isEmpty()
+                && std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        const qsizetype colon = display.lastIndexOf(u':');
+        const qsizetype dot = colon < 0 ? -1 : display.indexOf(u'.', colon + 1);
+        if (dot > 0 && digits(QStringView(display).sliced(colon + 1, dot - colon - 1))
+            && digits(QStringView(display).sliced(dot + 1)))
+            display.truncate(dot);
     }
     if (display.isEmpty())
         return QStringLiteral("none");

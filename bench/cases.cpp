@@ -1087,9 +1087,11 @@ void spellingDone(PageMemo *memo)
     SpellChecker::instance().setLanguage(benchLanguage());
     PageSpelling *spelling = PageSpelling::of(memo);
     spelling->checkNow();
+    spelling->checkRest();
     while (!spelling->isDone()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         spelling->checkNow();
+        spelling->checkRest();
     }
     settle();
 }
@@ -1146,7 +1148,7 @@ Measured openSpelled(Workbench &w, PageKind page)
 
 // The check after the pause that follows an edit, on a page whose words are known: the lines the
 // edit changed read and checked again, those in view at once and the rest in slices while idle (the
-// slices together; each is kept under 4 ms).
+// slices together, run at once; each is kept under 2 ms).
 Measured spellingTheRest(Workbench &w, PageKind page)
 {
     auto [ours, bare] = w.open(page, 1);

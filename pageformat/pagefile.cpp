@@ -355,8 +355,13 @@ Loaded load(const QString &path, Limits limits, std::optional<Encoding> encoding
         text = read.decode(lines);
     }
     // Counted as the page will be saved: a file that uses one line break only is as long as it was,
-    // one that mixes them as long as its text with the one it uses most.
-    if (read.headerLength() + read.fileLength(text, lineBreak) > limits.text)
+    // one that mixes them as long as its text with the one it uses most. Windows-1252 saves each
+    // character it read as the one byte it came from, so only the line breaks are counted, without
+    // going through the text again.
+    const qsizetype length = read.kind() == Encoding::Windows1252
+        ? lines.size() + lines.count('\n') * (lineBreak.length() - 1)
+        : read.fileLength(text, lineBreak);
+    if (read.headerLength() + length > limits.text)
         throw TextTooLong();
     return { text, read, lineBreak, versionOf(st, bytes) };
 }

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 
 #include <QTextLayout>
+
+#include <limits>
 #include <optional>
 
 namespace {
@@ -17,7 +19,10 @@ namespace {
 // Long enough that a typist's next key comes first, short enough to seem immediate.
 constexpr int PauseMs = 150;
 // A slice of the lines out of view stays well inside one frame.
-constexpr qint64 SliceNs = 4'000'000;
+constexpr qint64 SliceNs = 2'000'000;
+// The lines out of view wait this long after those in view are checked: the frame that shows the
+// marks, and a key or two after it, come first.
+constexpr int IdleAfterMs = 20;
 
 } // namespace
 
@@ -29,14 +34,14 @@ PageSpelling::PageSpelling(QPlainTextEdit *editor)
     m_pause.setSingleShot(true);
     m_pause.setInterval(PauseMs);
     connect(&m_pause, &QTimer::timeout, this, &PageSpelling::checkVisible);
-    m_idle.setInterval(0);
+    m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &PageSpelling::checkSlice);
     connect(editor->document(), &QTextDocument::contentsChange, this, &PageSpelling::changed);
     const auto scrolled = [this] {
         if (!SpellChecker::instance().isOn())
             return;
         showMarks();
-        if (!m_pending.isEmpty())
+        if (!m_pending.isEmpty() || m_dirtyFrom <= m_dirtyTo)
             schedule();
     };
     // The editor moves its scroll bar with the bar's signals blocked when it brings the caret into
@@ -158,10 +163,11 @@ void PageSpelling::checkNow()
     checkVisible();
 }
 
-void PageSpelling::readChanged()
+void PageSpelling::readChanged(int stopAfter, const QElapsedTimer *slice)
 {
     if (m_dirtyFrom > m_dirtyTo)
         return;
+    const int from = m_dirtyFrom;
     QTextBlock block = m_editor->document()->findBlockByNumber(m_dirtyFrom);
     Html::SpellingState state = m_lines[m_dirtyFrom].start;
     for (int number = m_dirtyFrom; block.isValid() && number < int(m_lines.size());
@@ -169,6 +175,16 @@ void PageSpelling::readChanged()
         Line &line = m_lines[number];
         if (number > m_dirtyTo && !line.stale && line.start == state)
             break;
+        if (number > stopAfter || (slice && number > from && slice->nsecsElapsed() >= SliceNs)) {
+            // The rest is read later, on from this line and the state it begins in.
+            if (line.start != state) {
+                line.start = state;
+                line.stale = true;
+            }
+            m_dirtyFrom = number;
+            m_dirtyTo = qMax(m_dirtyTo, number);
+            return;
+        }
         if (line.stale || line.start != state) {
             line.start = state;
             Html::spellingWords(block.text(), state);
@@ -196,29 +212,38 @@ void PageSpelling::checkVisible()
 {
     if (m_lines.size() != m_editor->document()->blockCount())
         reset();
-    readChanged();
     const auto [first, last] = visibleLines();
+    // Only as far as the last line in view: the lines below are read in the slices.
+    readChanged(last);
     for (int number = first; number <= last && number < int(m_lines.size()); ++number) {
         if (!m_lines[number].checked)
             checkBlock(number);
     }
     m_pending.removeIf([this](int number) { return m_lines[number].checked; });
     showMarks();
-    if (!m_pending.isEmpty())
-        m_idle.start();
+    if (!m_pending.isEmpty() || m_dirtyFrom <= m_dirtyTo)
+        m_idle.start(IdleAfterMs);
+}
+
+void PageSpelling::checkRest()
+{
+    while (!m_pending.isEmpty() || m_dirtyFrom <= m_dirtyTo)
+        checkSlice();
+    m_idle.stop();
 }
 
 void PageSpelling::checkSlice()
 {
     QElapsedTimer slice;
     slice.start();
+    readChanged(std::numeric_limits<int>::max(), &slice);
     while (!m_pending.isEmpty() && slice.nsecsElapsed() < SliceNs) {
         const int number = m_pending.takeFirst();
         if (!m_lines[number].checked)
             checkBlock(number);
     }
-    if (m_pending.isEmpty())
-        m_idle.stop();
+    if (!m_pending.isEmpty() || m_dirtyFrom <= m_dirtyTo)
+        m_idle.start(0);
 }
 
 void PageSpelling::checkBlock(int number)

@@ -35,6 +35,8 @@ public:
     QTextCursor misspeltAt(int position) const;
     // Checks the lines in view at once, as the end of the pause does; the rest follow while idle.
     void checkNow();
+    // Reads and checks the lines out of view at once, as the slices while idle do bit by bit.
+    void checkRest();
     // The misspelt words in sight, selected, in the order they stand; their cursors follow edits.
     const QList<QTextCursor> &marks() const { return m_marks; }
     // Draws the underlines of the marks in the exposed part of the editor's viewport, from its first
@@ -65,8 +67,9 @@ private:
     void checkVisible();
     void checkSlice();
     // Reads the lines of the changed range again, and on past it while the state a line begins in
-    // differs from the one it was checked in; those are checked again.
-    void readChanged();
+    // differs from the one it was checked in; those are checked again. It stops after line stopAfter,
+    // or once slice has run its time, and leaves the rest in the changed range.
+    void readChanged(int stopAfter, const QElapsedTimer *slice = nullptr);
     void checkBlock(int number);
     void showMarks();
     // A layout of word alone (and two blanks, for the wave to run on past it), in the editor's font,

@@ -270,6 +270,18 @@ private slots:
         // Mixed, mostly LF: saved with LF throughout it shrinks below the limit.
         QTest::newRow("mixed, shrinks to fit") << QByteArray(32760 - 8, 'a') + "\r\n\r\n\n\n\n"
                                                << true << true;
+        // Mixed, mostly CR LF: the lone LF saved as CR LF takes it a byte past the limit.
+        QTest::newRow("mixed, grows past") << QByteArray(32758 - 7, 'a') + "\r\n\r\n\r\n\n" << true << false;
+        // Windows-1252: every byte but NUL and the line breaks, the undefined ones among them, saved
+        // as the one byte it was.
+        QByteArray everyByte;
+        for (int byte = 1; byte < 256; ++byte) {
+            if (byte != '\n' && byte != '\r')
+                everyByte += char(byte);
+        }
+        everyByte = everyByte.repeated(32759 / everyByte.size() + 1).left(32759);
+        QTest::newRow("every byte, 32758") << everyByte.left(32758) << true << true;
+        QTest::newRow("every byte, 32759") << everyByte << true << false;
         QTest::newRow("16 MiB, large pages") << QByteArray(PageFile::LargePageLimit, 'a') << false << true;
         QTest::newRow("16 MiB and a byte, large pages")
             << QByteArray(PageFile::LargePageLimit + 1, 'a') << false << false;

@@ -207,6 +207,43 @@ private slots:
         QTRY_COMPARE(copyFiles().size(), 1);
     }
 
+    // Start-up reads the choice and follows it, and leaves the settings file as it was: rewriting it
+    // with what was just read would cost every start a write.
+    void startFollowsTheChoiceWithoutWritingIt_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void startFollowsTheChoiceWithoutWritingIt()
+    {
+        QFETCH(bool, on);
+        fixture.stop();
+        QString settingsFile;
+        {
+            QSettings settings;
+            settings.setValue(QStringLiteral("Options/RecoveryCopies"), on);
+            settings.sync();
+            settingsFile = settings.fileName();
+        }
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(settingsFile).constData(), &before), 0);
+        QVERIFY(fixture.start());
+        QCOMPARE(fixture.frame->recoveryCopiesAction->isChecked(), on);
+        PageWindow *page = fixture.newPage();
+        QTest::keyClicks(page->editor(), QStringLiteral("draft"));
+        if (on)
+            QTRY_COMPARE(copyFiles().size(), 1);
+        else
+            QVERIFY(page->findChildren<RecoveryWatch *>().isEmpty());
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(settingsFile).constData(), &after), 0);
+        // Saved settings go to a new file put in the old one's place.
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    }
+
     void runningFrameKeepsItsCopies()
     {
         PageWindow *page = fixture.newPage();

@@ -162,6 +162,15 @@ private slots:
                                         << ""
                                         << "localhost:10.0"
                                         << "localhost_10" << true;
+        // Only digits after the dot make a screen.
+        QTest::newRow("a dot, but no screen") << "own"
+                                              << ""
+                                              << "host:0.x"
+                                              << "host_0.x" << true;
+        QTest::newRow("a dot before the display's colon") << "own"
+                                                          << ""
+                                                          << "my.host:3"
+                                                          << "my.host_3" << true;
         QTest::newRow("Wayland first") << "own"
                                        << "wayland-1"
                                        << ":0"

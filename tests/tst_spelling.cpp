@@ -272,6 +272,35 @@ private slots:
         QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
     }
 
+    // The lines in view are read first and those below later: what a line in view leaves open (a
+    // comment) goes on past the view into the lines read later, and so does an edit that closes it.
+    void whatALineInViewOpensGoesOnBelowIt()
+    {
+        const QString path = folder.filePath(QStringLiteral("comment.html"));
+        writeFile(path,
+            QByteArray("<p>Thiss\r\n<!-- start\r\n") + QByteArray("fine wrods\r\n").repeated(2000)
+                + "-->speling</p>\r\n");
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        QTRY_COMPARE(underlined(memo), QStringList({ "Thiss" }));
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        memo->moveCursor(QTextCursor::End);
+        memo->ensureCursorVisible();
+        QTRY_COMPARE(underlined(memo), QStringList({ "speling" }));
+        // The comment's start taken away at the top: the lines below are text again.
+        memo->moveCursor(QTextCursor::Start);
+        memo->moveCursor(QTextCursor::Down);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(memo, Qt::Key_Delete);
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        memo->moveCursor(QTextCursor::End);
+        memo->ensureCursorVisible();
+        QTRY_VERIFY(underlined(memo).size() > 2);
+        QCOMPARE(underlined(memo).first(), QStringLiteral("wrods"));
+        QCOMPARE(underlined(memo).last(), QStringLiteral("speling"));
+    }
+
     // Along a line wider than the view only the words in sight are marked; scrolling along it marks
     // those it brings into sight from what the check found, without another check.
     void aWordAlongAWideLineIsMarkedWhenScrolledTo()
