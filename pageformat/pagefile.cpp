@@ -31,7 +31,7 @@ qint64 nanoseconds(const timespec &t)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-PageFile::FileVersion versionOf(const struct stat &st, QByteArrayView bytes)
+PageFile::FileVersion versionOf(const struct stat &st, const QByteArray &bytes)
 {
     PageFile::FileVersion v;
     v.known = true;
@@ -40,9 +40,7 @@ PageFile::FileVersion versionOf(const struct stat &st, QByteArrayView bytes)
     v.size = qint64(st.st_size);
     v.modified = nanoseconds(st.st_mtim);
     v.changed = nanoseconds(st.st_ctim);
-    // Only ever compared with another digest made in this process: BLAKE2b tells bytes apart as
-    // surely as SHA-256 and hashes a page about five times as fast.
-    v.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    v.digestOf(bytes);
     return v;
 }
 
@@ -299,6 +297,23 @@ void syncFolderOf(const QByteArray &target)
 
 namespace PageFile {
 
+void FileVersion::setDigest(const QByteArray &digest)
+{
+    std::promise<QByteArray> known;
+    known.set_value(digest);
+    m_digest = known.get_future().share();
+}
+
+void FileVersion::digestOf(const QByteArray &bytes)
+{
+    // BLAKE2b tells bytes apart as surely as SHA-256 and hashes a page over twice as fast; a
+    // recovery copy keeps the digest, so it is the same in every process. The bytes are shared,
+    // not copied. Where no thread can be started, the first to ask works it out.
+    m_digest = std::async(std::launch::async | std::launch::deferred, [bytes] {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    }).share();
+}
+
 void waitForFolderSyncs()
 {
     folderSyncs().wait();
@@ -363,7 +378,7 @@ Loaded load(const QString &path, Limits limits, std::optional<Encoding> encoding
 
 QByteArray fileBytes(QStringView text, Encoding encoding, LineBreak lineBreak)
 {
-    return encoding.encode(lineBreak.apply(text));
+    return encoding.encodeLines(text, u'\n', lineBreak);
 }
 
 FileVersion save(const QString &path, const QByteArray &bytes)
@@ -447,7 +462,7 @@ bool changedSince(const QString &path, FileVersion &version)
     const struct stat status = file.regularFileStatus();
     const FileVersion now = versionOf(status, file.readAtMost(version.size));
     file.close();
-    if (now.digest != version.digest)
+    if (now.digest() != version.digest())
         return true;
     version = now;
     return false;

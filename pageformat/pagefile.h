@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <future>
 #include <optional>
 
 // Page files on disk: the size test, loading and safe saving. Errors are thrown (pageformat/error.h).
@@ -46,8 +47,13 @@ struct FileVersion
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds
     qint64 changed = 0; // status change, nanoseconds: unlike the modification time, no program sets it back
-    QByteArray digest;
     bool existed = true;
+
+    // The digest of the file's bytes; empty where none was taken. It is worked out on a thread of
+    // its own (a large page's takes milliseconds), and only what asks for it waits.
+    QByteArray digest() const { return m_digest.valid() ? m_digest.get() : QByteArray(); }
+    void setDigest(const QByteArray &digest);
+    void digestOf(const QByteArray &bytes);
 
     // A name with no file behind it yet.
     static FileVersion absent()
@@ -57,6 +63,9 @@ struct FileVersion
         v.existed = false;
         return v;
     }
+
+private:
+    std::shared_future<QByteArray> m_digest;
 };
 
 // The size test: opens the file for reading only and returns its size in bytes. A folder, device,

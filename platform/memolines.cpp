@@ -99,5 +99,5 @@ void MemoLines::LoadFromBytes(const QByteArray &bytes, Encoding encoding)
 
 PageFile::FileVersion MemoLines::SaveToFile(const QString &path) const
 {
-    return PageFile::save(path, m_memo.encoding().encode(m_memo.text()));
+    return PageFile::save(path, m_memo.fileBytes());
 }
