@@ -338,8 +338,8 @@ void Writer::run()
         if (job.remove) {
             m_store.remove(page);
         } else {
-            job.rawText.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-            job.copy.bytes = job.copy.encoding.encode(job.rawText);
+            job.copy.bytes
+                = job.copy.encoding.encodeLines(job.rawText, QChar::ParagraphSeparator, job.copy.lineBreak);
             try {
                 m_store.write(page, job.copy);
                 wrote = true;
