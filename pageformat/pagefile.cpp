@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,15 @@ qint64 nanoseconds(const timespec &t)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-PageFile::FileVersion versionOf(const struct stat &st, const QByteArray &bytes)
+// BLAKE2b tells bytes apart as surely as SHA-256 and hashes a page over twice as fast; a recovery
+// copy keeps the digest, so it is the same in every process.
+QByteArray digestOfBytes(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+
+// What is known of a file with the status st and these bytes; its digest now, or when asked for.
+PageFile::FileVersion versionOf(const struct stat &st, const QByteArray &bytes, bool digestNow = true)
 {
     PageFile::FileVersion v;
     v.known = true;
@@ -40,7 +49,10 @@ PageFile::FileVersion versionOf(const struct stat &st, const QByteArray &bytes)
     v.size = qint64(st.st_size);
     v.modified = nanoseconds(st.st_mtim);
     v.changed = nanoseconds(st.st_ctim);
-    v.digestOf(bytes);
+    if (digestNow)
+        v.setDigest(digestOfBytes(bytes));
+    else
+        v.digestWhenAsked(bytes);
     return v;
 }
 
@@ -297,21 +309,38 @@ void syncFolderOf(const QByteArray &target)
 
 namespace PageFile {
 
-void FileVersion::setDigest(const QByteArray &digest)
+struct FileVersion::Digest
 {
-    std::promise<QByteArray> known;
-    known.set_value(digest);
-    m_digest = known.get_future().share();
+    std::mutex mutex;
+    QByteArray bytes;
+    QByteArray value;
+    bool known = false;
+};
+
+QByteArray FileVersion::digest() const
+{
+    if (!m_digest)
+        return QByteArray();
+    const std::lock_guard lock(m_digest->mutex);
+    if (!m_digest->known) {
+        m_digest->value = digestOfBytes(m_digest->bytes);
+        m_digest->bytes = QByteArray();
+        m_digest->known = true;
+    }
+    return m_digest->value;
 }
 
-void FileVersion::digestOf(const QByteArray &bytes)
+void FileVersion::setDigest(const QByteArray &digest)
 {
-    // BLAKE2b tells bytes apart as surely as SHA-256 and hashes a page over twice as fast; a
-    // recovery copy keeps the digest, so it is the same in every process. The bytes are shared,
-    // not copied. Where no thread can be started, the first to ask works it out.
-    m_digest = std::async(std::launch::async | std::launch::deferred, [bytes] {
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
-    }).share();
+    m_digest = std::make_shared<Digest>();
+    m_digest->value = digest;
+    m_digest->known = true;
+}
+
+void FileVersion::digestWhenAsked(const QByteArray &bytes)
+{
+    m_digest = std::make_shared<Digest>();
+    m_digest->bytes = bytes;
 }
 
 void waitForFolderSyncs()
@@ -438,7 +467,7 @@ FileVersion save(const QString &path, const QByteArray &bytes)
     };
     if (::stat(target.constData(), &now) == 0 && now.st_ino == written.st_ino && now.st_dev == written.st_dev)
         written = now;
-    return versionOf(written, bytes);
+    return versionOf(written, bytes, false);
 }
 
 bool changedSince(const QString &path, FileVersion &version)

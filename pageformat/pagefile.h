@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <future>
+#include <memory>
 #include <optional>
 
 // Page files on disk: the size test, loading and safe saving. Errors are thrown (pageformat/error.h).
@@ -49,11 +49,13 @@ struct FileVersion
     qint64 changed = 0; // status change, nanoseconds: unlike the modification time, no program sets it back
     bool existed = true;
 
-    // The digest of the file's bytes; empty where none was taken. It is worked out on a thread of
-    // its own (a large page's takes milliseconds), and only what asks for it waits.
-    QByteArray digest() const { return m_digest.valid() ? m_digest.get() : QByteArray(); }
+    // The digest of the file's bytes; empty where none was taken. Safe to ask from any thread.
+    QByteArray digest() const;
     void setDigest(const QByteArray &digest);
-    void digestOf(const QByteArray &bytes);
+    // The digest of bytes, worked out when first asked for: a save, which a large page's digest
+    // would slow by milliseconds, leaves it to the rare check that needs it or to the recovery
+    // copies' thread. Until then the version holds the bytes (shared, not copied).
+    void digestWhenAsked(const QByteArray &bytes);
 
     // A name with no file behind it yet.
     static FileVersion absent()
@@ -65,7 +67,9 @@ struct FileVersion
     }
 
 private:
-    std::shared_future<QByteArray> m_digest;
+    // Shared by the copies of a version.
+    struct Digest;
+    std::shared_ptr<Digest> m_digest;
 };
 
 // The size test: opens the file for reading only and returns its size in bytes. A folder, device,
