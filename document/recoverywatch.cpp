@@ -61,6 +61,7 @@ void RecoveryWatch::writeNow()
     Recovery::Copy copy;
     copy.path = m_page->pathName();
     copy.encoding = memo->encoding();
+    copy.lineBreak = memo->lineBreak();
     copy.caret = memo->SelStart();
     copy.changed = QDateTime::currentDateTimeUtc();
     copy.version = m_page->diskVersion();

@@ -114,6 +114,16 @@ QByteArray Encoding::encode(QStringView text) const
     return out;
 }
 
+QByteArray Encoding::encodeLines(QStringView text, char16_t lineEnd, LineBreak lineBreak) const
+{
+    if (m_kind == Windows1252)
+        return Windows1252::encodeLines(text, lineEnd, lineBreak.characters());
+    QString lines = text.toString();
+    if (lineEnd != u'\n' || lineBreak.kind() != LineBreak::Lf)
+        lines.replace(QChar(lineEnd), lineBreak.characters());
+    return encode(lines);
+}
+
 bool Encoding::canStore(char32_t codePoint) const
 {
     if (m_kind == Windows1252)

@@ -34,6 +34,9 @@ public:
     // The file's bytes for text, the byte order mark included. A character the encoding cannot
     // hold is written as its numeric character reference "&#N;", never dropped.
     QByteArray encode(QStringView text) const;
+    // encode() of text whose lines end in lineEnd ('\n', or U+2029 as a text document holds them),
+    // each written as lineBreak.
+    QByteArray encodeLines(QStringView text, char16_t lineEnd, LineBreak lineBreak) const;
 
     // True when the page can hold the character as itself; NUL never, nor in UTF-8 the characters
     // the text control takes as its own line and frame breaks (Utf8::isTextControlBreak).

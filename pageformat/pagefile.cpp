@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,15 @@ qint64 nanoseconds(const timespec &t)
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-PageFile::FileVersion versionOf(const struct stat &st, QByteArrayView bytes)
+// BLAKE2b tells bytes apart as surely as SHA-256 and hashes a page over twice as fast; a recovery
+// copy keeps the digest, so it is the same in every process.
+QByteArray digestOfBytes(QByteArrayView bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
+
+// What is known of a file with the status st and these bytes; its digest now, or when asked for.
+PageFile::FileVersion versionOf(const struct stat &st, const QByteArray &bytes, bool digestNow = true)
 {
     PageFile::FileVersion v;
     v.known = true;
@@ -40,9 +49,10 @@ PageFile::FileVersion versionOf(const struct stat &st, QByteArrayView bytes)
     v.size = qint64(st.st_size);
     v.modified = nanoseconds(st.st_mtim);
     v.changed = nanoseconds(st.st_ctim);
-    // Only ever compared with another digest made in this process: BLAKE2b tells bytes apart as
-    // surely as SHA-256 and hashes a page about five times as fast.
-    v.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+    if (digestNow)
+        v.setDigest(digestOfBytes(bytes));
+    else
+        v.digestWhenAsked(bytes);
     return v;
 }
 
@@ -299,6 +309,40 @@ void syncFolderOf(const QByteArray &target)
 
 namespace PageFile {
 
+struct FileVersion::Digest
+{
+    std::mutex mutex;
+    QByteArray bytes;
+    QByteArray value;
+    bool known = false;
+};
+
+QByteArray FileVersion::digest() const
+{
+    if (!m_digest)
+        return QByteArray();
+    const std::lock_guard lock(m_digest->mutex);
+    if (!m_digest->known) {
+        m_digest->value = digestOfBytes(m_digest->bytes);
+        m_digest->bytes = QByteArray();
+        m_digest->known = true;
+    }
+    return m_digest->value;
+}
+
+void FileVersion::setDigest(const QByteArray &digest)
+{
+    m_digest = std::make_shared<Digest>();
+    m_digest->value = digest;
+    m_digest->known = true;
+}
+
+void FileVersion::digestWhenAsked(const QByteArray &bytes)
+{
+    m_digest = std::make_shared<Digest>();
+    m_digest->bytes = bytes;
+}
+
 void waitForFolderSyncs()
 {
     folderSyncs().wait();
@@ -368,7 +412,7 @@ Loaded load(const QString &path, Limits limits, std::optional<Encoding> encoding
 
 QByteArray fileBytes(QStringView text, Encoding encoding, LineBreak lineBreak)
 {
-    return encoding.encode(lineBreak.apply(text));
+    return encoding.encodeLines(text, u'\n', lineBreak);
 }
 
 FileVersion save(const QString &path, const QByteArray &bytes)
@@ -428,7 +472,7 @@ FileVersion save(const QString &path, const QByteArray &bytes)
     };
     if (::stat(target.constData(), &now) == 0 && now.st_ino == written.st_ino && now.st_dev == written.st_dev)
         written = now;
-    return versionOf(written, bytes);
+    return versionOf(written, bytes, false);
 }
 
 bool changedSince(const QString &path, FileVersion &version)
@@ -452,7 +496,7 @@ bool changedSince(const QString &path, FileVersion &version)
     const struct stat status = file.regularFileStatus();
     const FileVersion now = versionOf(status, file.readAtMost(version.size));
     file.close();
-    if (now.digest != version.digest)
+    if (now.digest() != version.digest())
         return true;
     version = now;
     return false;

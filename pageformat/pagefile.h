@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Page files on disk: the size test, loading and safe saving. Errors are thrown (pageformat/error.h).
@@ -46,8 +47,15 @@ struct FileVersion
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds
     qint64 changed = 0; // status change, nanoseconds: unlike the modification time, no program sets it back
-    QByteArray digest;
     bool existed = true;
+
+    // The digest of the file's bytes; empty where none was taken. Safe to ask from any thread.
+    QByteArray digest() const;
+    void setDigest(const QByteArray &digest);
+    // The digest of bytes, worked out when first asked for: a save, which a large page's digest
+    // would slow by milliseconds, leaves it to the rare check that needs it or to the recovery
+    // copies' thread. Until then the version holds the bytes (shared, not copied).
+    void digestWhenAsked(const QByteArray &bytes);
 
     // A name with no file behind it yet.
     static FileVersion absent()
@@ -57,6 +65,11 @@ struct FileVersion
         v.existed = false;
         return v;
     }
+
+private:
+    // Shared by the copies of a version.
+    struct Digest;
+    std::shared_ptr<Digest> m_digest;
 };
 
 // The size test: opens the file for reading only and returns its size in bytes. A folder, device,

@@ -78,9 +78,10 @@ QByteArray serialize(const Copy &copy)
     out += "caret: " + QByteArray::number(copy.caret) + '\n';
     out += "changed: " + copy.changed.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
     if (v.known) {
+        const QByteArray digest = v.digest();
         out += "disk: " + QByteArray::number(v.device) + ' ' + QByteArray::number(v.inode) + ' '
             + QByteArray::number(v.size) + ' ' + QByteArray::number(v.modified) + ' '
-            + QByteArray::number(v.changed) + ' ' + (v.digest.isEmpty() ? QByteArray("-") : v.digest.toHex())
+            + QByteArray::number(v.changed) + ' ' + (digest.isEmpty() ? QByteArray("-") : digest.toHex())
             + ' ' + (v.existed ? '1' : '0') + '\n';
     }
     out += "length: " + QByteArray::number(copy.bytes.size()) + "\n\n";
@@ -130,7 +131,7 @@ std::optional<Copy> parse(const QByteArray &file)
             v.size = f[2].toLongLong(&good[2]);
             v.modified = f[3].toLongLong(&good[3]);
             v.changed = f[4].toLongLong(&good[4]);
-            v.digest = f[5] == "-" ? QByteArray() : QByteArray::fromHex(f[5]);
+            v.setDigest(f[5] == "-" ? QByteArray() : QByteArray::fromHex(f[5]));
             v.existed = f[6] == "1";
             ok = std::all_of(std::begin(good), std::end(good), [](bool b) { return b; });
         } else if (key == "length") {
@@ -337,8 +338,8 @@ void Writer::run()
         if (job.remove) {
             m_store.remove(page);
         } else {
-            job.rawText.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-            job.copy.bytes = job.copy.encoding.encode(job.rawText);
+            job.copy.bytes
+                = job.copy.encoding.encodeLines(job.rawText, QChar::ParagraphSeparator, job.copy.lineBreak);
             try {
                 m_store.write(page, job.copy);
                 wrote = true;

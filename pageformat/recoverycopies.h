@@ -38,6 +38,9 @@ struct Copy
     int caret = 0;
     QDateTime changed;
     PageFile::FileVersion version;
+    // The page's line break, which the writer's thread writes into bytes; the bytes say it again
+    // when read back, so the header leaves it out.
+    LineBreak lineBreak;
     QByteArray bytes;
 };
 

@@ -90,4 +90,36 @@ QByteArray encode(QStringView text)
     return out;
 }
 
+QByteArray encodeLines(QStringView text, char16_t lineEnd, QLatin1StringView lineBreak)
+{
+    const qsizetype extra = lineBreak.size() - 1;
+    const qsizetype breaks = extra == 0 ? 0 : text.count(QChar(lineEnd));
+    QByteArray out(text.size() + breaks * extra, Qt::Uninitialized);
+    char *dst = out.data();
+    const char first = lineBreak.front().toLatin1();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == lineEnd) {
+            *dst++ = first;
+            if (extra != 0)
+                *dst++ = lineBreak.back().toLatin1();
+            continue;
+        }
+        // ASCII but NUL, most of a page, needs no look-up.
+        if (char16_t(c - 1) < 0x7F) {
+            *dst++ = char(c);
+            continue;
+        }
+        const int b = encodeChar(c);
+        // A character that slipped past the page memo takes the way that writes its reference.
+        if (b < 0) {
+            QString lines = text.toString();
+            lines.replace(QChar(lineEnd), lineBreak);
+            return encode(lines);
+        }
+        *dst++ = char(b);
+    }
+    return out;
+}
+
 } // namespace Windows1252

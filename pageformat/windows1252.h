@@ -19,5 +19,9 @@ QString toStorable(QStringView text);
 
 // Encodes text byte for byte; a character no byte stands for is written as "&#N;".
 QByteArray encode(QStringView text);
+// The same for text whose lines end in lineEnd, each written as lineBreak, in one pass over the
+// text: a page's file is written from the document's text as it is held, without a copy for its
+// line breaks.
+QByteArray encodeLines(QStringView text, char16_t lineEnd, QLatin1StringView lineBreak);
 
 } // namespace Windows1252

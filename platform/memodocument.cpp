@@ -152,6 +152,12 @@ QString MemoDocument::text() const
     return out;
 }
 
+QByteArray MemoDocument::fileBytes() const
+{
+    // Straight from the raw text, whose blocks end in U+2029: one copy of the page less.
+    return encoding().encodeLines(m_document->toRawText(), QChar::ParagraphSeparator, lineBreak());
+}
+
 int MemoDocument::textLength() const
 {
     return (m_document->characterCount() - 1) + (m_document->blockCount() - 1);

@@ -35,6 +35,8 @@ public:
 
     // The whole text with the page's line breaks, exactly as its file holds it.
     QString text() const;
+    // The bytes of its file: text() in the page's encoding.
+    QByteArray fileBytes() const;
     // Its length in characters, a line break counting as two: positions run from 0 to it.
     int textLength() const;
     // The bytes the page's file holds: text() in the page's encoding.

@@ -44,6 +44,9 @@ void MemoLines::Add(const QStringList &lines)
     }
     // All in one edit: the layout and the caret follow once, not once a line.
     if (!added.isEmpty()) {
+        // The line numbers' margin takes its width first: widened after the edit, it would lay out
+        // every line of the page again.
+        m_memo.aids()->lineNumbers()->fitWidth(doc->blockCount() + int(added.count(QLatin1Char('\n'))));
         QTextCursor cursor(doc);
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(added);
@@ -99,5 +102,5 @@ void MemoLines::LoadFromBytes(const QByteArray &bytes, Encoding encoding)
 
 PageFile::FileVersion MemoLines::SaveToFile(const QString &path) const
 {
-    return PageFile::save(path, m_memo.encoding().encode(m_memo.text()));
+    return PageFile::save(path, m_memo.fileBytes());
 }

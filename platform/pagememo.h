@@ -51,6 +51,8 @@ public:
 
     // The whole text with the page's line breaks, exactly as its file holds it.
     QString text() const { return m_page.text(); }
+    // The bytes its file holds, as Save writes them.
+    QByteArray fileBytes() const { return m_page.fileBytes(); }
     // Its length in characters, a line break counting as two: positions run from 0 to it.
     int textLength() const { return m_page.textLength(); }
     // The bytes the page's file holds: text() in the page's encoding.

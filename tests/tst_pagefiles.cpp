@@ -81,6 +81,16 @@ private slots:
                 << utf8 << QStringLiteral("UTF-8 %1").arg(name) << utf8;
             QTest::newRow(qPrintable(QStringLiteral("%1, UTF-8 with a byte order mark").arg(name)))
                 << mark + utf8 << QStringLiteral("UTF-8 %1").arg(name) << mark + utf8;
+            // Every byte but the breaks' own, in lines of 16 with empty ones between.
+            QByteArray everyByte;
+            for (int b = 1; b < 256; ++b) {
+                if (b != '\r' && b != '\n')
+                    everyByte += char(b);
+                if (b % 16 == 0)
+                    everyByte += QByteArray(lineBreak) + lineBreak;
+            }
+            QTest::newRow(qPrintable(QStringLiteral("%1, every byte in Windows-1252").arg(name)))
+                << everyByte << QStringLiteral("Windows-1252 %1").arg(name) << everyByte;
         }
         QTest::newRow("mixed, LF most")
             << QByteArray("a\nb\r\nc\nd") << "Windows-1252 LF" << QByteArray("a\nb\nc\nd");

@@ -84,6 +84,44 @@ private slots:
         QCOMPARE(Utf8::isValid(bytes), valid);
     }
 
+    // A page's bytes come from its text in one pass, each line's end written as the file's line
+    // break: a text document's U+2029 as well as '\n'. A U+2029 in text with '\n' breaks is a
+    // character, which Windows-1252 cannot hold and UTF-8 writes as a reference.
+    void linesEncodeAsTheFileHoldsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Encoding>("encoding");
+        QTest::addColumn<QByteArray>("crLfBytes");
+        const Encoding ansi = Encoding::windows1252();
+        QTest::newRow("1252: accents, euro, C1, empty lines") << QStringLiteral(
+            "a\n\u00E9\u20AC\u0081\u00A0\n\nz\n") << ansi << QByteArray("a\r\n\xE9\x80\x81\xA0\r\n\r\nz\r\n");
+        QTest::newRow("1252: what it cannot hold, after a break")
+            << QStringLiteral("a\n\u03A9\U0001F600\nb") << ansi << QByteArray("a\r\n&#937;&#128512;\r\nb");
+        QTest::newRow("1252: NUL") << QString(QChar(0)) + QStringLiteral("\n") << ansi
+                                   << QByteArray("&#0;\r\n");
+        QTest::newRow("1252: only breaks") << QStringLiteral("\n\n") << ansi << QByteArray("\r\n\r\n");
+        QTest::newRow("UTF-8 with a mark") << QStringLiteral("\u00E9\n\u20AC") << Encoding::utf8(true)
+                                           << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\xE2\x82\xAC");
+    }
+    void linesEncodeAsTheFileHoldsThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(Encoding, encoding);
+        QFETCH(QByteArray, crLfBytes);
+        for (const LineBreak lineBreak : { LineBreak::crLf(), LineBreak::lf(), LineBreak::cr() }) {
+            QByteArray expected = crLfBytes;
+            expected.replace("\r\n", lineBreak.characters().latin1());
+            QCOMPARE(PageFile::fileBytes(text, encoding, lineBreak), expected);
+            QString documentText = text;
+            documentText.replace(QLatin1Char('\n'), QChar(QChar::ParagraphSeparator));
+            QCOMPARE(encoding.encodeLines(documentText, QChar::ParagraphSeparator, lineBreak), expected);
+        }
+        const QString separator(QChar(QChar::ParagraphSeparator));
+        QCOMPARE(PageFile::fileBytes(separator, Encoding::windows1252(), LineBreak::crLf()),
+            QByteArray("&#8233;"));
+        QCOMPARE(PageFile::fileBytes(separator, Encoding::utf8(), LineBreak::crLf()), QByteArray("&#8233;"));
+    }
+
     void fileLengthCountsWhatIsWritten_data()
     {
         QTest::addColumn<QString>("text");

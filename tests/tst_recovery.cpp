@@ -143,6 +143,32 @@ private slots:
         QTRY_VERIFY(onlyCopy() && onlyCopy()->bytes.endsWith("xyz"));
     }
 
+    // A page keeps its file's line break in its copy too, byte for byte as Save then writes it.
+    void copyKeepsThePagesLineBreak_data()
+    {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+    }
+    void copyKeepsThePagesLineBreak()
+    {
+        QFETCH(QByteArray, lineBreak);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("page.htm"));
+        writeFile(path, "<p>caf\xE9</p>" + lineBreak + "\x80");
+        PageWindow *page = fixture.openPage(path);
+        page->editor()->setSelStart(page->editor()->textLength());
+        QTest::keyClick(page->editor(), Qt::Key_Return);
+        QTest::keyClicks(page->editor(), QStringLiteral("x"));
+
+        const QByteArray expected = "<p>caf\xE9</p>" + lineBreak + "\x80" + lineBreak + "x";
+        QTRY_VERIFY(onlyCopy());
+        QCOMPARE(onlyCopy()->bytes, expected);
+        fixture.frame->saveAction->trigger();
+        QCOMPARE(readFile(path), expected);
+    }
+
     void untitledPageCopyHasNoName()
     {
         PageWindow *page = fixture.newPage();

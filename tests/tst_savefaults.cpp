@@ -367,32 +367,42 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("asks");
         QTest::addColumn<bool>("overwrite");
-        QTest::newRow("bytes changed, not overwritten") << "bytes" << true << false;
-        QTest::newRow("bytes changed, overwritten") << "bytes" << true << true;
-        QTest::newRow("as many bytes, time set back") << "same size" << true << false;
-        QTest::newRow("replaced by a copy of itself") << "replaced" << true << false;
-        QTest::newRow("touched only") << "touched" << false << true;
-        QTest::newRow("removed") << "removed" << false << true;
-        QTest::newRow("saved before by this window") << "own save" << false << true;
+        QTest::addColumn<bool>("savedFirst");
+        QTest::newRow("bytes changed, not overwritten") << "bytes" << true << false << false;
+        QTest::newRow("bytes changed, overwritten") << "bytes" << true << true << false;
+        QTest::newRow("as many bytes, time set back") << "same size" << true << false << false;
+        QTest::newRow("replaced by a copy of itself") << "replaced" << true << false << false;
+        QTest::newRow("touched only") << "touched" << false << true << false;
+        QTest::newRow("removed") << "removed" << false << true << false;
+        QTest::newRow("saved before by this window") << "own save" << false << true << false;
+        // What a save knows of the file is told from the bytes it wrote.
+        QTest::newRow("after its own save, as many bytes, time set back")
+            << "same size" << true << false << true;
+        QTest::newRow("after its own save, touched only") << "touched" << false << true << true;
     }
     void changedOnDisk()
     {
         QFETCH(QString, change);
         QFETCH(bool, asks);
         QFETCH(bool, overwrite);
+        QFETCH(bool, savedFirst);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("page.htm"));
         writeFile(path, "old page");
         PageWindow *sub = fixture.openPage(path);
         QTest::keyClicks(sub->editor(), QStringLiteral("mine "));
+        if (savedFirst) {
+            commandsFor(sub)->saveAction->trigger();
+            QTest::keyClicks(sub->editor(), QStringLiteral("again "));
+        }
         const struct stat opened = statOf(path);
 
-        QByteArray onDisk = "old page";
+        QByteArray onDisk = readFile(path);
         if (change == QLatin1String("bytes")) {
             onDisk = "theirs, longer";
             writeFile(path, onDisk);
         } else if (change == QLatin1String("same size")) {
-            onDisk = "OLD PAGE";
+            onDisk = onDisk.toUpper();
             writeFile(path, onDisk);
             const timespec times[2] = { opened.st_atim, opened.st_mtim };
             QCOMPARE(::utimensat(AT_FDCWD, native(path).constData(), times, 0), 0);
