@@ -221,7 +221,9 @@ int runCases(const QString &words)
         "\nCorvane with its defaults (the tag colours on) against its baseline (the bare Qt primitive,\n"
         "unless a note below says otherwise) in one run: each side's median (least-most) over its rounds,\n"
         "the sides measured in turn; Corvane with the colours off beside. A ratio is held to its limit\n"
-        "where the baseline takes over 1 ms, and a case under that to 0.1 ms over its baseline.\nQt %s, %s "
+        "where the baseline takes over 1 ms, and a case under that to 0.1 ms over its baseline; a case\n"
+        "with a limit of \"+N ms\" is held to N ms over its baseline whatever the baseline's size.\nQt %s, "
+        "%s "
         "platform, a %dx%d screen, %d cores, the machine's load %s, %.0f s.\n\n",
         qVersion(), qPrintable(QGuiApplication::platformName()), screen->size().width(),
         screen->size().height(), QThread::idealThreadCount(), qPrintable(machineLoad()),
