@@ -290,6 +290,8 @@ void PageSpelling::showMarks()
     m_marks = marks;
     if (m_underlines.size() > 256)
         m_underlines.clear();
+    if (m_underlineRows.size() > 256)
+        m_underlineRows.clear();
     m_editor->viewport()->update();
 }
 
