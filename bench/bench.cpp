@@ -7,7 +7,8 @@
 // Adding a case: a function in cases.cpp that takes the workbench and a page and returns both sides'
 // probes (timed() for a command: what prepares it, the command, what undoes it), and one line in the
 // table at the foot of cases.cpp: its name, its pages, the function, what it is held to (ratio(1.2) to
-// its baseline, under(16) milliseconds alone) and, if it needs other than 7 to 31, its rounds.
+// its baseline, under(16) milliseconds alone, over(0.1, 16) for at most 0.1 ms over its baseline and under
+// 16 alone) and, if it needs other than 7 to 31, its rounds.
 #include "cases.h"
 
 #include "app/mainframe.h"
@@ -79,7 +80,9 @@ QString limitText(const Row &row, double bare, bool baseline)
     const Limit &limit = row.limit;
     const QString &unit = row.unit;
     QStringList parts;
-    if (baseline && limit.ratio > 0 && !heldToRatio(row, bare))
+    if (baseline && limit.margin > 0)
+        parts << QStringLiteral("+%1 %2").arg(limit.margin).arg(unit);
+    else if (baseline && limit.ratio > 0 && !heldToRatio(row, bare))
         parts << QStringLiteral("+%1 %2").arg(MarginMs).arg(unit);
     else if (limit.ratio > 0)
         parts << QStringLiteral("<= %1").arg(limit.ratio, 0, 'f', 1);
@@ -104,7 +107,8 @@ void printTable(const QList<Row> &rows)
         QStringList notes;
         const bool overRatio = heldToRatio(row, bare) ? ratio > row.limit.ratio
                                                       : row.limit.ratio > 0 && ours > bare + MarginMs;
-        if ((baseline && overRatio) || (row.limit.most > 0 && ours >= row.limit.most))
+        const bool overMargin = row.limit.margin > 0 && ours > bare + row.limit.margin;
+        if ((baseline && (overRatio || overMargin)) || (row.limit.most > 0 && ours >= row.limit.most))
             notes << QStringLiteral("over the limit");
         // A command whose primitive fits in a frame must fit in one too.
         if (baseline && row.unit == QLatin1String("ms") && bare < 12 && ours >= 16)
@@ -217,7 +221,9 @@ int runCases(const QString &words)
         "\nCorvane with its defaults (the tag colours on) against its baseline (the bare Qt primitive,\n"
         "unless a note below says otherwise) in one run: each side's median (least-most) over its rounds,\n"
         "the sides measured in turn; Corvane with the colours off beside. A ratio is held to its limit\n"
-        "where the baseline takes over 1 ms, and a case under that to 0.1 ms over its baseline.\nQt %s, %s "
+        "where the baseline takes over 1 ms, and a case under that to 0.1 ms over its baseline; a case\n"
+        "with a limit of \"+N ms\" is held to N ms over its baseline whatever the baseline's size.\nQt %s, "
+        "%s "
         "platform, a %dx%d screen, %d cores, the machine's load %s, %.0f s.\n\n",
         qVersion(), qPrintable(QGuiApplication::platformName()), screen->size().width(),
         screen->size().height(), QThread::idealThreadCount(), qPrintable(machineLoad()),

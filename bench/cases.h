@@ -6,12 +6,13 @@
 
 #include <vector>
 
-// What a case is held to: ours at most ratio times the baseline's median, and below most of the
-// case's unit; none where zero.
+// What a case is held to: ours at most ratio times the baseline's median, at most margin of the
+// case's unit over the baseline's median, and below most of the unit; none where zero.
 struct Limit
 {
     double ratio = 0;
     double most = 0;
+    double margin = 0;
 };
 constexpr Limit ratio(double ratio)
 {
@@ -20,6 +21,12 @@ constexpr Limit ratio(double ratio)
 constexpr Limit under(double most)
 {
     return { 0, most };
+}
+// For what a feature adds to a command measured without it: the difference, whatever the size of
+// the baseline, and the whole below most.
+constexpr Limit over(double margin, double most)
+{
+    return { 0, most, margin };
 }
 
 // One line of the table of cases.

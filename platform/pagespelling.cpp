@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -11,6 +12,8 @@
 
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -312,6 +315,8 @@ void PageSpelling::showMarks()
     m_marks = marks;
     if (m_underlines.size() > 256)
         m_underlines.clear();
+    if (m_underlineRows.size() > 256)
+        m_underlineRows.clear();
     m_editor->viewport()->update();
 }
 
@@ -319,6 +324,7 @@ QTextLayout *PageSpelling::underlineOf(const QString &word)
 {
     if (m_underlinesFont != m_editor->font()) {
         m_underlines.clear();
+        m_underlineRows.clear();
         m_underlinesFont = m_editor->font();
     }
     std::shared_ptr<QTextLayout> &layout = m_underlines[word];
@@ -335,6 +341,36 @@ QTextLayout *PageSpelling::underlineOf(const QString &word)
         layout->endLayout();
     }
     return layout.get();
+}
+
+QPair<int, int> PageSpelling::underlineRows(qreal fraction)
+{
+    // Wide enough for the wave to run through all its phases.
+    const QTextLayout *underline = underlineOf(QStringLiteral("mmmmmmmm"));
+    const auto known = m_underlineRows.constFind(fraction);
+    if (known != m_underlineRows.cend())
+        return *known;
+    const QRectF bounds = underline->boundingRect();
+    QImage image(int(std::ceil(bounds.width())) + 1, int(std::ceil(bounds.height())) + 2,
+        QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        underline->draw(&painter, QPointF(0, fraction));
+    }
+    QPair<int, int> rows { image.height(), -1 };
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (std::any_of(pixels, pixels + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; })) {
+            rows.first = qMin(rows.first, y);
+            rows.second = y;
+        }
+    }
+    // Nothing drawn (a font without the wave's room): the whole line, to be sure.
+    if (rows.second < 0)
+        rows = { 0, image.height() };
+    m_underlineRows.insert(fraction, rows);
+    return rows;
 }
 
 void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
@@ -361,6 +397,13 @@ void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
             const int start = mark->selectionStart() - block.position();
             const QTextLine text = block.layout()->lineForTextPosition(start);
             if (!text.isValid())
+                continue;
+            // A key repaints its line and a row of each line beside it, where their underlines are
+            // not: those are passed over before they are placed along their lines.
+            const qreal top = line.top() + text.y();
+            const int row = int(std::floor(top));
+            const auto [firstRow, lastRow] = underlineRows(top - row);
+            if (row + lastRow < exposed.top() || row + firstRow > exposed.bottom())
                 continue;
             const QPointF from(line.left() + text.cursorToX(start), line.top() + text.y());
             const QString word = mark->selectedText();

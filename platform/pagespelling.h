@@ -76,6 +76,9 @@ private:
     // whose text is not drawn and whose underline is the spelling's: drawn where the word stands and
     // clipped to it, it underlines it as Qt underlines its own marks.
     QTextLayout *underlineOf(const QString &word);
+    // The rows an underline touches below the top of its line, first and last, where the line's top
+    // lies fraction of a pixel below a row's: found by drawing one, once per font and fraction.
+    QPair<int, int> underlineRows(qreal fraction);
 
     QPlainTextEdit *m_editor;
     QTimer m_pause;
@@ -90,6 +93,7 @@ private:
     QList<QTextCursor> m_marks;
     QHash<QString, std::shared_ptr<QTextLayout>> m_underlines;
     QFont m_underlinesFont;
+    QHash<qreal, QPair<int, int>> m_underlineRows;
     // The lines changed since they were last read, first and last (none when first is past last).
     int m_dirtyFrom = 0;
     int m_dirtyTo = -1;

@@ -246,6 +246,54 @@ private slots:
         QCOMPARE(memo->viewport()->grab().toImage(), drawn);
     }
 
+    // A key repaints its line and a row of the lines beside it: what the screen then shows, the
+    // underlines of those lines left as they were and those after the key moved along its line, is
+    // the view drawn whole.
+    void aKeyRepaintsTheUnderlinesAsTheWholeView_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("short lines") << QByteArray("<p>Thiss speling, wrongg jumpy queery</p>");
+        QTest::newRow("long lines") << QByteArray("<p>")
+                + QByteArray("fine Thiss words speling wrongg ").repeated(60) + "queery</p>";
+    }
+
+    void aKeyRepaintsTheUnderlinesAsTheWholeView()
+    {
+        QFETCH(QByteArray, line);
+        const QString path = folder.filePath(QStringLiteral("typed.html"));
+        writeFile(path, (line + "\r\n").repeated(3));
+        PageWindow *page = fixture.openPage(path);
+        QVERIFY(page);
+        memo = page->editor();
+        memo->setCursorWidth(0);
+        // The caret before a word in sight on the middle line: the key moves the words after it.
+        const QString middle = memo->document()->findBlockByNumber(1).text();
+        QTextCursor caret(memo->document()->findBlockByNumber(1));
+        caret.setPosition(caret.position() + int(middle.indexOf(QStringLiteral("speling"))));
+        memo->setTextCursor(caret);
+        memo->ensureCursorVisible();
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QTRY_VERIFY(underlined(memo).size() > 6);
+        const QStringList before = underlined(memo);
+        QWidget *window = memo->window();
+        const QRect viewport(memo->viewport()->mapTo(window, QPoint()), memo->viewport()->size());
+        const auto onScreen = [&] {
+            return window->screen()
+                ->grabWindow(window->winId(), viewport.x(), viewport.y(), viewport.width(), viewport.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage shown = onScreen();
+        // A blank, which marks no word: the check after the pause leaves the marks, and the view, as
+        // the key's repaint left them.
+        QTest::keyClick(memo, Qt::Key_Space);
+        QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+        QCOMPARE(underlined(memo), before);
+        QTRY_VERIFY(onScreen() != shown);
+        const QImage typed = onScreen();
+        QCOMPARE(memo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), typed);
+    }
+
     // The lines out of view are checked while idle, and their words marked as they come into view.
     void aWordFarDownIsMarkedWhenScrolledTo()
     {
