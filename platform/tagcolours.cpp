@@ -375,13 +375,18 @@ void TagHighlighter::keepShaped(int first, int last)
 
 void TagHighlighter::releaseShaped(QTextBlock &line, int number)
 {
+    // Every line kept was coloured in sight. One that was not (put in by an edit, or only read) has
+    // nothing to let go, and may have no layout of its own, which asking for it would make.
+    const int stored = line.userState();
+    if (stored < 0 || !(stored & ColouredBit))
+        return;
     QTextLayout *layout = line.layout();
     if (line.length() > LongestColouredLine || !layout->cacheEnabled()
         || (m_memo->hasFocus() && m_memo->textCursor().block() == line))
         return;
     layout->setCacheEnabled(false);
     // A line an edit or new colours took its glyphs from has none to let go.
-    if (line.userState() >= 0 && (line.userState() & GlyphsBit))
+    if (stored & GlyphsBit)
         m_released.append(number);
 }
 
