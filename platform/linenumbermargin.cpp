@@ -77,16 +77,20 @@ void LineNumberMargin::follow(const QRect &rect, int dy)
     // has Qt update everything below it: with the same lines from the same top, a row's update
     // moves no number, and finding where each number stands (a few microseconds a line in view,
     // several times a key) is left out.
-    if (rect.height() < 2 * m_memo.fontMetrics().height() && view() == m_paintedView)
+    const bool sameView = view() == m_paintedView;
+    if (rect.height() < 2 * m_memo.fontMetrics().height() && sameView)
         return;
-    if (shown() != m_painted)
+    // Nor in a view that changed (Word Wrap turned on, a scroll bar that came or went): the numbers
+    // are painted again at once, and finding them here laid out every line in view while the memo
+    // was still settling its view, which its paint then did again.
+    if (!sameView || shown() != m_painted)
         update(0, rect.y(), width(), rect.height());
 }
 
 LineNumberMargin::View LineNumberMargin::view() const
 {
     return { m_memo.firstVisibleBlock().blockNumber(), qRound(m_memo.contentOffset().y()),
-        m_memo.blockCount() };
+        m_memo.blockCount(), m_memo.lineWrapMode() != QPlainTextEdit::NoWrap, m_memo.viewport()->height() };
 }
 
 bool LineNumberMargin::eventFilter(QObject *watched, QEvent *event)

@@ -52,13 +52,15 @@ private:
     QWidget *m_viewport = nullptr;
     bool m_on = false;
     int m_digits = 0;
-    // Which lines the view shows, from where: the first one's number and the text's offset, and how
-    // many the page has.
+    // Which lines the view shows, from where: the first one's number and the text's offset, how
+    // many the page has, whether Word Wrap folds them, and how tall the view is.
     struct View
     {
         int firstLine = -1;
         int offset = 0;
         int lines = 0;
+        bool wrapped = false;
+        int height = 0;
         friend bool operator==(const View &, const View &) = default;
     };
     View view() const;

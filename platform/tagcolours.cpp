@@ -39,13 +39,15 @@ constexpr PartColours Colours[] = {
 };
 static_assert(std::size(Colours) == Html::PartCount);
 
-// A line's user state: the scanner's state at its end, shifted past three bits that say whether the
-// line holds colours at all, whether that state is still to be worked out (the line or the one before
-// changed), and whether the line's colours are up to date. Qt's -1, a line not yet read, is stale.
+// A line's user state: the scanner's state at its end, shifted past four bits that say whether the
+// line was drawn keeping its glyphs (and so still holds them), whether it holds colours at all, whether
+// that state is still to be worked out (the line or the one before changed), and whether the line's
+// colours are up to date. Qt's -1, a line not yet read, is stale.
+constexpr int GlyphsBit = 8;
 constexpr int FormatsBit = 4;
 constexpr int StaleBit = 2;
 constexpr int ColouredBit = 1;
-constexpr int StateShift = 3;
+constexpr int StateShift = 4;
 static_assert(StateShift + Html::StateBits < 31);
 
 bool isStale(int stored)
@@ -136,9 +138,12 @@ TagHighlighter::~TagHighlighter()
     // Not while the document itself goes: it has no text left to show.
     if (!m_document)
         return;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+    int number = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number) {
         // A line never coloured has no layout of its own to ask, nor to make.
         const int stored = block.userState();
+        if (stored >= 0 && number >= m_shapedFirst && number <= m_shapedLast)
+            block.layout()->setCacheEnabled(false);
         if (stored >= 0 && (stored & FormatsBit))
             block.layout()->clearFormats();
         block.setUserState(-1);
@@ -184,7 +189,9 @@ bool TagHighlighter::eventFilter(QObject *watched, QEvent *event)
         // of) paints the rest once more, coloured.
         const bool wholeView = event->type() == QEvent::Paint
             && static_cast<QPaintEvent *>(event)->rect().contains(m_viewport->rect());
+        m_painting = event->type() == QEvent::Paint;
         colourInSight(wholeView ? Moment::BeforePaint : Moment::Other);
+        m_painting = false;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -204,11 +211,12 @@ void TagHighlighter::colourAll()
 {
     while (!isComplete())
         colourSlice();
+    dropReleasedGlyphs();
 }
 
 void TagHighlighter::schedule(int ms)
 {
-    if (isComplete()) {
+    if (isComplete() && m_released.isEmpty()) {
         m_idle.stop();
         return;
     }
@@ -233,10 +241,27 @@ void TagHighlighter::contentsChanged(int from, int removed, int added)
     const int firstNumber = first.blockNumber();
     const int lastNumber = last.blockNumber();
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        // Qt drops the glyphs of a line whose text changed.
+        if (block.userState() >= 0)
+            block.setUserState(block.userState() & ~GlyphsBit);
         markStale(block);
         if (block == last)
             break;
     }
+    // The lines that keep their glyphs, and those that let them go, moved with them too; a line the
+    // edit changed has none.
+    QList<int> released;
+    for (const int number : std::as_const(m_released)) {
+        if (number < firstNumber)
+            released.append(number);
+        else if (number + shift > lastNumber)
+            released.append(number + shift);
+    }
+    m_released = released;
+    if (m_shapedFirst > firstNumber)
+        m_shapedFirst = std::max(firstNumber, m_shapedFirst + shift);
+    if (m_shapedLast >= firstNumber)
+        m_shapedLast = std::max(firstNumber, m_shapedLast + shift);
     // Lines still to do after the edit moved with the lines it put in or took out.
     m_lastPending
         = std::max(m_lastPending >= firstNumber ? m_lastPending + shift : m_lastPending, lastNumber);
@@ -264,7 +289,7 @@ void TagHighlighter::finish()
 {
     m_firstPending = INT_MAX;
     m_lastPending = -1;
-    m_idle.stop();
+    schedule(IdleAfterMs);
     m_pageText = QString();
     emit completed();
 }
@@ -311,6 +336,7 @@ void TagHighlighter::colourLines(int first, int last, Moment moment)
         position += block.length();
     }
     changed.reset();
+    keepShaped(first, last);
     // Every line up to here has its state now.
     if (fromPending && m_firstPending < number)
         m_firstPending = number;
@@ -318,9 +344,76 @@ void TagHighlighter::colourLines(int first, int last, Moment moment)
         finish();
 }
 
+void TagHighlighter::keepShaped(int first, int last)
+{
+    QTextDocument *doc = document();
+    if (m_shapedFirst != first || m_shapedLast != last) {
+        QTextBlock line = doc->findBlockByNumber(m_shapedFirst);
+        for (int number = m_shapedFirst; line.isValid() && number <= m_shapedLast;
+             line = line.next(), ++number) {
+            if (number < first || number > last)
+                releaseShaped(line, number);
+        }
+        m_shapedFirst = first;
+        m_shapedLast = last;
+        if (!m_released.isEmpty() && !m_idle.isActive())
+            m_idle.start(IdleAfterMs);
+    }
+    // Also when the same lines are in sight: an edit may have put new ones among them. A long line
+    // is left to the memo, which keeps it shaped only while it has the keyboard.
+    QTextBlock block = doc->findBlockByNumber(first);
+    for (int number = first; block.isValid() && number <= last; block = block.next(), ++number) {
+        if (block.length() > LongestColouredLine)
+            continue;
+        block.layout()->setCacheEnabled(true);
+        // The paint about to start draws the line, which then holds its glyphs.
+        const int stored = block.userState();
+        if (m_painting && stored >= 0 && !(stored & GlyphsBit))
+            block.setUserState(stored | GlyphsBit);
+    }
+}
+
+void TagHighlighter::releaseShaped(QTextBlock &line, int number)
+{
+    // Every line kept was coloured in sight. One that was not (put in by an edit, or only read) has
+    // nothing to let go, and may have no layout of its own, which asking for it would make.
+    const int stored = line.userState();
+    if (stored < 0 || !(stored & ColouredBit))
+        return;
+    QTextLayout *layout = line.layout();
+    if (line.length() > LongestColouredLine || !layout->cacheEnabled()
+        || (m_memo->hasFocus() && m_memo->textCursor().block() == line))
+        return;
+    layout->setCacheEnabled(false);
+    // A line an edit or new colours took its glyphs from has none to let go.
+    if (stored & GlyphsBit)
+        m_released.append(number);
+}
+
+void TagHighlighter::dropReleasedGlyphs()
+{
+    // Qt drops a line's glyphs only when it lays the line out or draws it: out of sight it does
+    // neither, and a page scrolled through would keep them all. Laid out again while the program is
+    // idle, from the glyphs it still has, each line lets them go.
+    QTextDocument *doc = document();
+    for (const int number : std::as_const(m_released)) {
+        QTextBlock line = doc->findBlockByNumber(number);
+        const int stored = line.isValid() ? line.userState() : -1;
+        if (stored < 0 || !(stored & GlyphsBit) || line.layout()->cacheEnabled())
+            continue;
+        line.setUserState(stored & ~GlyphsBit);
+        if (line.layout()->lineCount() > 0) {
+            line.clearLayout();
+            doc->documentLayout()->blockBoundingRect(line);
+        }
+    }
+    m_released.clear();
+}
+
 void TagHighlighter::colourSlice()
 {
     colourInSight(Moment::Other);
+    dropReleasedGlyphs();
     if (isComplete())
         return;
     QElapsedTimer clock;
@@ -389,7 +482,10 @@ int TagHighlighter::bringUpToDate(
     }
     const bool hadFormats = stored >= 0 && (stored & FormatsBit);
     const bool hasFormats = withColours ? !m_ranges.isEmpty() : hadFormats;
-    block.setUserState(state << StateShift | (hasFormats ? FormatsBit : 0) | (withColours ? ColouredBit : 0));
+    // New colours drop the line's glyphs with its layout.
+    const bool glyphs = stored >= 0 && (stored & GlyphsBit) && !formatsChanged;
+    block.setUserState(state << StateShift | (glyphs ? GlyphsBit : 0) | (hasFormats ? FormatsBit : 0)
+        | (withColours ? ColouredBit : 0));
     return state;
 }
 

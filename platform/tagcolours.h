@@ -105,6 +105,14 @@ private:
     int bringUpToDate(
         QTextBlock &block, int number, int position, int entering, bool withColours, bool &formatsChanged);
     void schedule(int ms);
+    // The lines in sight keep their glyphs: Qt shapes each coloured run of a line on its own, and does
+    // so again on every paint of a line that keeps none (a Select All, a scroll by a line, a command's
+    // frame), and once more to draw a line it has just laid out. Lines that leave sight let them go.
+    void keepShaped(int first, int last);
+    // Lets line (by number) go of its glyphs, unless it is the caret's, which the memo keeps shaped
+    // itself; they are dropped while the program is idle.
+    void releaseShaped(QTextBlock &line, int number);
+    void dropReleasedGlyphs();
 
     QPlainTextEdit *m_memo;
     // The memo's viewport, told apart by its address alone: its events come also while the memo is
@@ -117,6 +125,13 @@ private:
     int m_firstPending = INT_MAX;
     int m_lastPending = -1;
     int m_blocks = 0;
+    // The lines, by number, that keep their glyphs: the lines in sight when last coloured.
+    int m_shapedFirst = 0;
+    int m_shapedLast = -1;
+    // The lines, by number, that let their glyphs go and still hold them.
+    QList<int> m_released;
+    // A paint of the view is about to draw the lines in sight.
+    bool m_painting = false;
     QTimer m_idle;
     // The runs of the line being coloured, and the part of its last one.
     QList<QTextLayout::FormatRange> m_ranges;

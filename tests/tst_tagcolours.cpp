@@ -3,6 +3,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -608,6 +609,66 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(memo, Qt::Key_Backspace);
         QCOMPARE(tagPixels(), 0);
+    }
+
+    // The lines in sight keep their glyphs, so that a paint of the view does not shape every coloured
+    // run again; lines that leave sight let them go, but for the caret's. Kept glyphs never outlive
+    // the font they were shaped in.
+    void linesInSightKeepTheirGlyphs()
+    {
+        // Within a 32 KB page, with room for a key.
+        const int count = 1000;
+        memo->setPlainText(
+            QStringList(count, QStringLiteral("<p class=\"a\">text</p>")).join(QLatin1Char('\n')));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        memo->setFocus();
+        memo->setSelStart(0);
+        QCoreApplication::processEvents();
+        QScrollBar *bar = memo->verticalScrollBar();
+        const auto keeps = [this](int number) {
+            return memo->document()->findBlockByNumber(number).layout()->cacheEnabled();
+        };
+        const int rows = memo->viewport()->height() / memo->fontMetrics().lineSpacing();
+        QVERIFY(rows > 3);
+        QVERIFY(keeps(0));
+        QVERIFY(keeps(rows - 1));
+        QVERIFY(!keeps(count / 2));
+
+        bar->setValue(count / 2);
+        QCoreApplication::processEvents();
+        QVERIFY(keeps(count / 2));
+        QVERIFY(keeps(0)); // the caret's
+        QVERIFY(!keeps(1));
+        QVERIFY(!keeps(rows - 1));
+
+        // An edit above the view moves the kept lines with the text.
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->blockCount(), count + 1);
+        bar->setValue(count / 2 + 1);
+        QCoreApplication::processEvents();
+        QVERIFY(keeps(count / 2 + 1));
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(!keeps(count / 2 + 1));
+        QVERIFY(keeps(count));
+
+        QFont bigger = memo->font();
+        bigger.setPointSizeF(bigger.pointSizeF() * 2);
+        memo->setFont(bigger);
+        QCoreApplication::processEvents();
+        const QTextBlock last = memo->document()->lastBlock();
+        memo->document()->documentLayout()->blockBoundingRect(last); // laid out, as a paint lays it out
+        QCOMPARE(last.layout()->lineAt(0).naturalTextWidth(),
+            QFontMetricsF(bigger).horizontalAdvance(last.text()));
+        // Every line out of sight has let its glyphs go once the program is idle.
+        auto *colours = memo->document()->findChild<TagHighlighter *>();
+        QTRY_VERIFY(colours->isComplete());
+        colours->colourAll();
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.blockNumber() > 1 && block.blockNumber() < count - 2 * rows)
+                QVERIFY2(!block.layout()->cacheEnabled(), qPrintable(QString::number(block.blockNumber())));
+        }
     }
 
     // With Word Wrap, a key that makes a coloured line take a second row moves the lines below it
