@@ -116,7 +116,7 @@ private slots:
             documentText.replace(QLatin1Char('\n'), QChar(QChar::ParagraphSeparator));
             QCOMPARE(encoding.encodeLines(documentText, QChar::ParagraphSeparator, lineBreak), expected);
         }
-        const QString separator(QChar(QChar::ParagraphSeparator));
+        const QString separator { QChar(QChar::ParagraphSeparator) };
         QCOMPARE(PageFile::fileBytes(separator, Encoding::windows1252(), LineBreak::crLf()),
             QByteArray("&#8233;"));
         QCOMPARE(PageFile::fileBytes(separator, Encoding::utf8(), LineBreak::crLf()), QByteArray("&#8233;"));
