@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -453,6 +454,35 @@ private slots:
             QVERIFY(memo->textLength() <= PageMemo::capacity());
         }
         QCOMPARE(memo->text(), full);
+    }
+
+    // A typed key shows the caret at its new place at once, whichever way the blink stood, and tells
+    // of the caret's move once.
+    void typingShowsTheCaretAtOnce()
+    {
+        memo->setPlainText(QStringLiteral("ab"));
+        memo->moveCursor(QTextCursor::End);
+        memo->activateWindow();
+        memo->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(memo));
+        QTRY_VERIFY(memo->hasFocus());
+        // The caret's column, seen in what the memo paints: the page's colour there, or the text's.
+        const auto caretShown = [this] {
+            const QImage shot = memo->viewport()->grab().toImage();
+            const QRect caret = memo->cursorRect();
+            const QColor base = memo->palette().color(QPalette::Base);
+            return shot.pixelColor(caret.left(), caret.center().y()) != base;
+        };
+        const QSignalSpy moved(memo, &QPlainTextEdit::cursorPositionChanged);
+        for (const bool blinkedOff : { true, false }) {
+            QTRY_COMPARE(caretShown(), !blinkedOff);
+            const int before = int(moved.count());
+            sendKey(memo, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+            QVERIFY2(caretShown(), blinkedOff ? "after the blink had hidden it" : "while it was shown");
+            QCOMPARE(moved.count(), before + 1);
+        }
+        QCOMPARE(memo->toPlainText(), QStringLiteral("abcc"));
+        QCOMPARE(memo->textCursor().position(), 4);
     }
 
     void contextMenuOffersOnlyCheckedEntries()
