@@ -266,8 +266,36 @@ void TagHighlighter::contentsChanged(int from, int removed, int added)
     m_lastPending
         = std::max(m_lastPending >= firstNumber ? m_lastPending + shift : m_lastPending, lastNumber);
     m_firstPending = std::min(m_firstPending, firstNumber);
-    colourInSight(Moment::InEdit);
+    const auto [firstInSight, lastInSight] = linesInSightAfterEdit(from + added);
+    colourLines(firstInSight, lastInSight, Moment::InEdit);
     schedule(IdleAfterMs);
+}
+
+std::pair<int, int> TagHighlighter::linesInSightAfterEdit(int editEnd) const
+{
+    // An edit that leaves the caret behind it and out of sight (a command on many lines, Paste) is
+    // followed by the view, which Qt brings to the caret, laying out the lines it lands on as it
+    // goes: those are the lines coloured now, before they are laid out, rather than the ones the
+    // view leaves. Qt puts a caret below the view on its last line, and one above on its first. An
+    // edit made elsewhere (Replace All, the view kept) leaves the view where it is.
+    const auto [first, last] = linesInSight();
+    const int rows = last - first - 2;
+    const int position = m_memo->textCursor().position();
+    const QTextBlock caret = document()->findBlock(position);
+    if (position != editEnd || !caret.isValid() || rows <= 0)
+        return { first, last };
+    const int line = caret.firstLineNumber();
+    const int top = m_memo->verticalScrollBar()->value();
+    int newTop = top;
+    if (line >= top + rows)
+        newTop = std::max(0, line - rows + 1);
+    else if (line < top)
+        newTop = line;
+    if (newTop == top)
+        return { first, last };
+    const QTextBlock block = document()->findBlockByLineNumber(newTop);
+    const int from = block.isValid() ? block.blockNumber() : 0;
+    return { from, from + rows + 2 };
 }
 
 std::pair<int, int> TagHighlighter::linesInSight() const

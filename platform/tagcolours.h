@@ -88,6 +88,8 @@ private:
     void contentsChanged(int from, int removed, int added);
     // The first and last line in sight, and a line or two beyond.
     std::pair<int, int> linesInSight() const;
+    // The lines in sight once the view has followed the caret an edit ending at editEnd moved.
+    std::pair<int, int> linesInSightAfterEdit(int editEnd) const;
     // Colours the lines from first to last and works out the states of those before them.
     void colourLines(int first, int last, Moment moment);
     void colourInSight(Moment moment);

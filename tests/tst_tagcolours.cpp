@@ -543,6 +543,63 @@ private slots:
         QCOMPARE(wholeViewPaints(), 1);
     }
 
+    // A command that leaves its caret out of sight moves the view to it, below or above: the frame
+    // shows the lines it lands on coloured, painted once, and the lines the edit put in where the view
+    // was are left for when they come into sight.
+    void aCommandThatMovesTheViewColoursWhereItLands_data()
+    {
+        QTest::addColumn<bool>("below");
+        QTest::newRow("caret below the view") << true;
+        QTest::newRow("caret above the view") << false;
+    }
+    void aCommandThatMovesTheViewColoursWhereItLands()
+    {
+        QFETCH(bool, below);
+        const int count = 700;
+        memo->setPlainText(QStringList(count, QStringLiteral("<b>x</b>")).join(QLatin1Char('\n')));
+        fixture.frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.frame));
+        auto *colours = memo->document()->findChild<TagHighlighter *>();
+        colours->colourAll();
+        const int rows = memo->viewport()->height() / memo->fontMetrics().lineSpacing();
+        QVERIFY(rows > 3 && rows < 300);
+        const QTextDocument *doc = memo->document();
+        const int from = below ? 2 : 300;
+        const int to = below ? 600 : 310;
+        QTextCursor selection(doc->findBlockByNumber(from));
+        selection.setPosition(doc->findBlockByNumber(to).position() + 4, QTextCursor::KeepAnchor);
+        memo->setTextCursor(selection);
+        QScrollBar *bar = memo->verticalScrollBar();
+        bar->setValue(below ? 0 : bar->maximum());
+        QCoreApplication::processEvents();
+        const int topBefore = bar->value();
+        PaintedRects painted;
+        memo->viewport()->installEventFilter(&painted);
+        const auto wholeViewPaints = [&] {
+            return std::count_if(painted.rects.begin(), painted.rects.end(),
+                [&](const QRect &rect) { return rect.contains(memo->viewport()->rect()); });
+        };
+
+        commandsFor(sub)->boldAction->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return wholeViewPaints() > 0; }));
+        const int caretLine = memo->textCursor().blockNumber();
+        QCOMPARE(caretLine, to);
+        QCOMPARE(bar->value(), below ? caretLine - rows + 1 : caretLine);
+        const QStringList parts = partsShown(memo).split(QLatin1Char('\n'));
+        const QStringList text = doc->toPlainText().split(QLatin1Char('\n'));
+        // Every character of these lines is in a tag but the x.
+        for (int number = bar->value(); number < bar->value() + rows; ++number) {
+            QString expected(text.at(number).size(), QLatin1Char('T'));
+            expected[text.at(number).indexOf(QLatin1Char('x'))] = QLatin1Char('.');
+            QCOMPARE(parts.at(number), expected);
+        }
+        if (below)
+            QCOMPARE(parts.at(topBefore + rows - 2), QStringLiteral("........"));
+        QTRY_VERIFY(colours->isComplete());
+        QCoreApplication::processEvents();
+        QCOMPARE(wholeViewPaints(), 1);
+    }
+
     // Lines in sight far below an edit are coloured at once from where the lines a little above them
     // stood; once an edit above moves that (a comment opened at the top, the view at the end), the
     // slices colour them again and they are painted so.
