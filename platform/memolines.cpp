@@ -44,9 +44,7 @@ void MemoLines::Add(const QStringList &lines)
     }
     // All in one edit: the layout and the caret follow once, not once a line.
     if (!added.isEmpty()) {
-        // The line numbers' margin takes its width first: widened after the edit, it would lay out
-        // every line of the page again.
-        m_memo.aids()->lineNumbers()->fitWidth(doc->blockCount() + int(added.count(QLatin1Char('\n'))));
+        fitNumbersTo(doc->blockCount() + int(added.count(QLatin1Char('\n'))));
         QTextCursor cursor(doc);
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(added);
@@ -69,16 +67,16 @@ QString MemoLines::operator[](int index) const
     return block.isValid() ? block.text() : QString();
 }
 
-void MemoLines::fitNumbersTo(const QString &text)
+void MemoLines::fitNumbersTo(int lines)
 {
-    m_memo.aids()->lineNumbers()->fitWidth(int(text.count(QLatin1Char('\n'))) + 1);
+    m_memo.aids()->lineNumbers()->fitWidth(lines);
 }
 
 void MemoLines::LoadFromFile(const QString &path, PageFile::FileVersion *version)
 {
     // The limits are counted with the file's own line break, which the page keeps.
     const PageFile::Loaded page = PageFile::load(path, PageRules::limits());
-    fitNumbersTo(page.text);
+    fitNumbersTo(int(page.text.count(QLatin1Char('\n'))) + 1);
     m_memo.setPlainText(page.text);
     m_memo.setEncoding(page.encoding);
     m_memo.setLineBreak(page.lineBreak);
@@ -93,7 +91,7 @@ void MemoLines::LoadFromBytes(const QByteArray &bytes, Encoding encoding)
     const QString text = encoding.decode(LineBreaks::normalize(bytes));
     if (encoding.headerLength() + encoding.fileLength(text, lineBreak) > PageRules::limits().text)
         throw TextTooLong();
-    fitNumbersTo(text);
+    fitNumbersTo(int(text.count(QLatin1Char('\n'))) + 1);
     m_memo.setPlainText(text);
     m_memo.setEncoding(encoding);
     m_memo.setLineBreak(lineBreak);

@@ -36,7 +36,8 @@ public:
     void LoadFromBytes(const QByteArray &bytes, Encoding encoding);
 
 private:
-    // The line numbers take the width the text needs before the memo is given it.
-    void fitNumbersTo(const QString &text);
+    // The line numbers take the width a page of so many lines needs before the memo is given its
+    // text: widened after it, they would make Qt lay out every line of the page again.
+    void fitNumbersTo(int lines);
     PageMemo &m_memo;
 };
