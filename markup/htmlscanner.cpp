@@ -170,7 +170,7 @@ int referenceEnd(QStringView line, int from)
 class LineScanner
 {
 public:
-    LineScanner(QStringView line, int state, ScanHandler &handler)
+    LineScanner(QStringView line, int state, ScanHandler &handler, bool withParts)
         : m_line(line)
         , m_n(int(line.size()))
         , m_mode(Mode(state & ((1 << ModeBits) - 1)))
@@ -178,7 +178,8 @@ public:
         , m_depth((state >> (ModeBits + ElementBits)) & MaxDepth)
         , m_inner(state >> InnerShift)
         , m_handler(handler)
-        , m_runs(handler)
+        , m_withParts(withParts)
+        , m_runs(handler, withParts)
     {
         if (m_mode > LastMode || m_element > int(HtmlElements::all().size()) || m_inner >= (1 << InnerBits)
             || (m_mode == InRawText && !m_element)) {
@@ -233,7 +234,7 @@ private:
     // References, in text that holds them, from m_i up to end.
     void references(int end)
     {
-        for (int i = m_i; i < end; ++i) {
+        for (int i = m_withParts ? m_i : end; i < end; ++i) {
             if (m_line[i] != QLatin1Char('&'))
                 continue;
             const int refEnd = referenceEnd(m_line.first(end), i);
@@ -512,6 +513,8 @@ private:
     int m_inner; // the style's or script's reader's state
     int m_valueStart = -1; // where the quoted value being read began, when on this line
     ScanHandler &m_handler;
+    // Without the parts the references found, which change no state, are not looked for.
+    bool m_withParts;
     PartRuns m_runs;
 };
 
@@ -519,7 +522,13 @@ private:
 
 int scanLine(QStringView line, int state, ScanHandler &handler)
 {
-    return LineScanner(line, state < 0 ? PageStart : state, handler).run();
+    return LineScanner(line, state < 0 ? PageStart : state, handler, true).run();
+}
+
+int scanState(QStringView line, int state)
+{
+    ScanHandler nothing;
+    return LineScanner(line, state < 0 ? PageStart : state, nothing, false).run();
 }
 
 } // namespace Html

@@ -67,4 +67,8 @@ inline constexpr int PageStart = 0;
 // state it ends in.
 int scanLine(QStringView line, int state, ScanHandler &handler);
 
+// The state scanLine returns, without finding the parts on the way: for a line that is not coloured,
+// whose state the next line starts from.
+int scanState(QStringView line, int state);
+
 } // namespace Html

@@ -5,12 +5,14 @@
 namespace Html {
 
 // Hands a line's parts on to a handler, runs of one part that touch as one: each run is one more
-// change of colour that an editor lays out and draws on its own.
+// change of colour that an editor lays out and draws on its own. Off, it hands on nothing: a reading
+// for the state a line ends in alone.
 class PartRuns
 {
 public:
-    explicit PartRuns(ScanHandler &handler)
+    explicit PartRuns(ScanHandler &handler, bool on = true)
         : m_handler(handler)
+        , m_on(on)
     {
     }
     ~PartRuns() { flush(); }
@@ -20,7 +22,7 @@ public:
     // The run [from, to) of the line.
     void add(Part part, int from, int to)
     {
-        if (to <= from)
+        if (to <= from || !m_on)
             return;
         if (m_from >= 0 && part == m_part && from == m_to) {
             m_to = to;
@@ -40,6 +42,7 @@ public:
 
 private:
     ScanHandler &m_handler;
+    bool m_on;
     Part m_part = Part::Tag;
     int m_from = -1;
     int m_to = -1;

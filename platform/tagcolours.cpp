@@ -462,8 +462,10 @@ int TagHighlighter::bringUpToDate(
     m_collect = withColours;
     m_ranges.clear();
     m_line = text;
-    m_plainLine = text.size() > LongestColouredLine;
-    const int state = Html::scanLine(text, entering, *this);
+    // A line too long to colour is still read for where the next one starts (in a comment, say), and
+    // for that alone.
+    const bool plain = text.size() > LongestColouredLine;
+    const int state = plain ? Html::scanState(text, entering) : Html::scanLine(text, entering, *this);
     m_line = {};
     if (withColours) {
         QTextLayout *layout = block.layout();
@@ -491,7 +493,7 @@ int TagHighlighter::bringUpToDate(
 
 void TagHighlighter::part(Html::Part part, int start, int length)
 {
-    if (m_plainLine || !m_collect)
+    if (!m_collect)
         return;
     // Each change of colour is one more run that Qt lays out and draws on its own, at a cost on every
     // key: the blanks and "=" between an attribute's name and value, or after the value, take the

@@ -139,8 +139,6 @@ private:
     bool m_collect = false;
     // The line being coloured: its block's text, which would be copied out on every run asked for.
     QStringView m_line;
-    // A line too long to colour is still read, for where the next one starts (in a comment, say).
-    bool m_plainLine = false;
     // The page's text while many lines are read, until it changes or every line is worked out.
     QString m_pageText;
 };

@@ -357,6 +357,92 @@ private slots:
         QCOMPARE(hues.size(), 2);
     }
 
+    // A line too long to colour is read for its state alone: it must end in the state a reading of its
+    // parts ends in, from every state a line can begin in.
+    void aLineReadForItsStateAloneEndsAsWhenReadForItsParts()
+    {
+        const QStringList pages {
+            QStringLiteral("<a title=\"one\ntwo\">x</a> &amp; &#169; <!-- <b>\nc -->d<!-->"),
+            QStringLiteral(
+                "<script type='text/x-template'>if 1</script><script\ntype=\"application/ld+json\">1"),
+            QStringLiteral("<script>\n/* a\n b */ let t = `x\ny` // c\nr = /a[/]b/gi; s = \"</script><b>\";"),
+            QStringLiteral("<style>@media print { p {\n  /* a\n  b */ color: #fff; content: '>\n}</style>"),
+            QStringLiteral("<svg><style/><g><![CDATA[<b>\n]]></g></svg><title/><b>&amp;\n</title>"),
+            QStringLiteral("<textarea>&lt;<b>\n</textarea x><img alt=x/ src='a\nb'><!DOCTYPE\nhtml></>"),
+            QStringLiteral("<math><mi/><svg><p>x</math><script src=\"a\"/>\nnew\n</script>"),
+        };
+        QStringList lines;
+        QList<int> entering { Html::PageStart };
+        for (const QString &page : pages) {
+            int state = Html::PageStart;
+            Html::ScanHandler nothing;
+            for (const QString &line : page.split(QLatin1Char('\n'))) {
+                lines << line;
+                state = Html::scanLine(line, state, nothing);
+                entering << state;
+            }
+        }
+        for (const QString &line : std::as_const(lines)) {
+            for (const int state : std::as_const(entering)) {
+                Html::ScanHandler nothing;
+                QCOMPARE(Html::scanState(line, state), Html::scanLine(line, state, nothing));
+            }
+        }
+    }
+
+    // Keys that change where a long, uncoloured line ends (in a tag name, a comment, a quoted value)
+    // colour the lines below as a page opened with the same text colours them.
+    void editsOnALongLineColourTheLinesBelowAsAFreshPage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("at"); // the caret goes after the first of these
+        QTest::addColumn<QString>("keys");
+        const QString filler
+            = QStringLiteral("<p class=\"a\">Some words &amp; <b>more</b> of them.</p> ").repeated(60);
+        const QString below = QStringLiteral("\nif (x) <b>y</b>\n<i a=1>z</i> </script><b>");
+        QTest::newRow("<scrip turned into <script")
+            << QStringLiteral("<p>") + filler + QStringLiteral("<scrip>") + below << QStringLiteral("<scrip")
+            << QStringLiteral("t");
+        QTest::newRow("<script turned into <scrip")
+            << QStringLiteral("<p>") + filler + QStringLiteral("<scriptx>") + below
+            << QStringLiteral("<script") << QStringLiteral("\b");
+        QTest::newRow("a comment opened") << QStringLiteral("<p>") + filler + QStringLiteral("<p>") + below
+                                          << QStringLiteral("<p>") << QStringLiteral("<!--");
+        QTest::newRow("a comment closed") << QStringLiteral("<!--") + filler + QStringLiteral("x") + below
+                                          << QStringLiteral("x") << QStringLiteral("-->");
+        QTest::newRow("a quote opened in an attribute")
+            << QStringLiteral("<p>") + filler + QStringLiteral("<a title=x>") + below
+            << QStringLiteral("title=") << QStringLiteral("\"");
+    }
+    void editsOnALongLineColourTheLinesBelowAsAFreshPage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, at);
+        QFETCH(QString, keys);
+        QVERIFY(text.indexOf(QLatin1Char('\n')) > TagHighlighter::LongestColouredLine);
+        memo->setPlainText(text);
+        const QString before = partsShown(memo);
+        memo->setSelStart(int(text.indexOf(at) + at.size()));
+        for (const QChar key : keys) {
+            if (key == QLatin1Char('\b'))
+                QTest::keyClick(memo, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(memo, QString(key));
+        }
+        QTest::keyClick(memo, Qt::Key_Escape);
+        const QString typed = partsShown(memo);
+        QVERIFY(typed != before);
+        PageWindow *fresh = fixture.newPage();
+        QVERIFY(fresh);
+        fresh->editor()->setPlainText(memo->document()->toPlainText());
+        QCOMPARE(typed, partsShown(fresh->editor()));
+        // Undone, the lines below are as they were.
+        while (memo->document()->isUndoAvailable())
+            memo->document()->undo();
+        QCOMPARE(memo->document()->toPlainText(), text);
+        QCOMPARE(partsShown(memo), before);
+    }
+
     // A comment opened by typing colours all that follows, and taking it out gives it back its colours.
     void typingRecoloursWhatFollows()
     {
