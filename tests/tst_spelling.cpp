@@ -212,6 +212,10 @@ private slots:
             = QByteArray("<p>") + QByteArray("fine words ").repeated(40) + "speling wrongg</p>\r\n";
         QTest::newRow("scrolled along a long line") << longLine << false;
         QTest::newRow("a long line wrapped") << longLine << true;
+        // Long enough that the memo draws only the part in sight, and the marks are placed from it.
+        QTest::newRow("scrolled along a line drawn in part") << QByteArray("<p>")
+                + QByteArray("fine words ").repeated(300)
+                + "speling wrongg, <b>fine</b>wrongg</p>\r\n" << false;
     }
 
     void theUnderlineIsQtsOwn()
