@@ -191,16 +191,27 @@ public:
     }
 
     // Reads on from a resume point, noting the resume points after it into points.
-    void resumeAt(int at, QList<ResumePoint> *points)
+    void resumeAt(int at, QList<ResumePoint> *points, const KnownEnd *known)
     {
         m_i = at;
         m_points = points;
         m_nextPoint = at + ResumeSpacing;
+        m_known = known;
     }
 
     int run()
     {
         while (m_i < m_n) {
+            if (m_known && m_mode == Text) {
+                const QList<ResumePoint> &known = m_known->points;
+                while (m_nextKnown < known.size() && known[m_nextKnown].at < m_i)
+                    ++m_nextKnown;
+                if (m_nextKnown < known.size() && known[m_nextKnown] == ResumePoint { m_i, state() }) {
+                    if (m_points)
+                        m_points->append(known.mid(m_nextKnown));
+                    return m_known->end;
+                }
+            }
             if (m_points && m_mode == Text && m_i >= m_nextPoint) {
                 m_points->append({ m_i, state() });
                 m_nextPoint = m_i + ResumeSpacing;
@@ -532,6 +543,8 @@ private:
     PartRuns m_runs;
     QList<ResumePoint> *m_points = nullptr;
     int m_nextPoint = 0;
+    const KnownEnd *m_known = nullptr;
+    qsizetype m_nextKnown = 0;
 };
 
 } // namespace
@@ -541,13 +554,14 @@ int scanLine(QStringView line, int state, ScanHandler &handler)
     return LineScanner(line, state < 0 ? PageStart : state, handler, true).run();
 }
 
-int scanState(QStringView line, int state, ResumePoint resume, QList<ResumePoint> *points)
+int scanState(
+    QStringView line, int state, ResumePoint resume, QList<ResumePoint> *points, const KnownEnd *known)
 {
     ScanHandler nothing;
     if (resume.at < 0)
         resume = { 0, state < 0 ? PageStart : state };
     LineScanner scanner(line, resume.state, nothing, false);
-    scanner.resumeAt(resume.at, points);
+    scanner.resumeAt(resume.at, points, known);
     return scanner.run();
 }
 

@@ -78,11 +78,20 @@ struct ResumePoint
     bool operator==(const ResumePoint &) const = default;
 };
 
+// How the rest of a line read before goes on from places it shares with the line now: resume points
+// in order (at their places now) and the state the line ended in.
+struct KnownEnd
+{
+    QList<ResumePoint> points;
+    int end = PageStart;
+};
+
 // The state scanLine returns, without finding the parts on the way: for a line that is not coloured,
 // whose state the next line starts from. Read from resume (the line's start by default), it notes into
-// points (when given) a resume point at least every ResumeSpacing characters.
+// points (when given) a resume point at least every ResumeSpacing characters. Once the reading reaches
+// one of known's points in its state, the rest goes on as known says, and is not read.
 inline constexpr int ResumeSpacing = 256;
 int scanState(QStringView line, int state, ResumePoint resume = { -1, PageStart },
-    QList<ResumePoint> *points = nullptr);
+    QList<ResumePoint> *points = nullptr, const KnownEnd *known = nullptr);
 
 } // namespace Html

@@ -78,7 +78,11 @@ struct ResumePoints : QTextBlockUserData
 {
     int entering = -1;
     QList<Html::ResumePoint> points;
+    int end = Html::PageStart;
+    int length = 0;
+    // How much of its start, and of its end, is unchanged since.
     int unchangedBefore = INT_MAX;
+    int unchangedAfter = INT_MAX;
 };
 
 // The characters whose colours changed outside an edit, told to Qt once: it lays them out again and
@@ -261,9 +265,11 @@ void TagHighlighter::contentsChanged(int from, int removed, int added)
         if (block.userState() >= 0)
             block.setUserState(block.userState() & ~GlyphsBit);
         if (auto *resume = static_cast<ResumePoints *>(block.userData())) {
-            if (withinALine)
+            if (withinALine) {
                 resume->unchangedBefore = std::min(resume->unchangedBefore, from - block.position());
-            else
+                resume->unchangedAfter = std::min(
+                    resume->unchangedAfter, block.position() + block.length() - 1 - (from + added));
+            } else
                 block.setUserData(nullptr);
         }
         markStale(block);
@@ -523,7 +529,16 @@ int TagHighlighter::readPlain(QTextBlock &block, QStringView text, int entering)
         block.setUserData(resume);
     }
     Html::ResumePoint from { -1, Html::PageStart };
+    // Where the line read before goes on as it does now: from its places in the unchanged end.
+    Html::KnownEnd known;
     if (resume->entering == entering) {
+        const int shift = int(text.size()) - resume->length;
+        const int unchangedFrom = resume->length - std::min(resume->unchangedAfter, resume->length);
+        for (const Html::ResumePoint &point : std::as_const(resume->points)) {
+            if (point.at >= unchangedFrom)
+                known.points.append({ point.at + shift, point.state });
+        }
+        known.end = resume->end;
         // The last place whose reading depends on nothing changed: before the first changed character.
         qsizetype kept = 0;
         while (kept < resume->points.size() && resume->points[kept].at < resume->unchangedBefore)
@@ -536,7 +551,10 @@ int TagHighlighter::readPlain(QTextBlock &block, QStringView text, int entering)
     }
     resume->entering = entering;
     resume->unchangedBefore = INT_MAX;
-    return Html::scanState(text, entering, from, &resume->points);
+    resume->unchangedAfter = INT_MAX;
+    resume->length = int(text.size());
+    resume->end = Html::scanState(text, entering, from, &resume->points, &known);
+    return resume->end;
 }
 
 void TagHighlighter::part(Html::Part part, int start, int length)
