@@ -403,8 +403,8 @@ private slots:
     }
 
     // A "<" that begins no tag is read with the character after it, where reading can start again: a
-    // "!" typed there or before it turns the rest of a long line into a declaration, on to the lines
-    // below.
+    // "!" typed there, before it or after it (also over a blank) turns the rest of a long line into a
+    // declaration, on to the lines below.
     void aKeyAtAPlaceTheLongLineIsReadAgainFrom()
     {
         const QString line = QStringLiteral("x < ").repeated(TagHighlighter::LongestColouredLine / 3);
@@ -415,10 +415,16 @@ private slots:
         const QString before = partsShown(memo);
         PageWindow *fresh = fixture.newPage();
         QVERIFY(fresh);
-        for (const int at : { points[1].at, points[2].at - 4, points[3].at - 8 }) {
+        // At a place, before one, and after one: the blank after a "<" typed over, the line as long.
+        const std::pair<int, bool> keys[] = { { points[1].at, false }, { points[2].at - 4, false },
+            { points[3].at - 8, false }, { points[1].at + 4, true }, { points[2].at, true } };
+        for (const auto &[at, over] : keys) {
             QCOMPARE(line[at - 1], QLatin1Char('<'));
             sub->setFocus();
-            memo->setSelStart(at);
+            QTextCursor caret(memo->document());
+            caret.setPosition(at);
+            caret.setPosition(at + (over ? 1 : 0), QTextCursor::KeepAnchor);
+            memo->setTextCursor(caret);
             QTest::keyClicks(memo, QStringLiteral("!"));
             fresh->editor()->setPlainText(memo->document()->toPlainText());
             QCOMPARE(partsShown(memo), partsShown(fresh->editor()));
