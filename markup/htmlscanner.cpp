@@ -190,9 +190,32 @@ public:
         }
     }
 
+    // Reads on from a resume point, noting the resume points after it into points.
+    void resumeAt(int at, QList<ResumePoint> *points, const KnownEnd *known)
+    {
+        m_i = at;
+        m_points = points;
+        m_nextPoint = at + ResumeSpacing;
+        m_known = known;
+    }
+
     int run()
     {
         while (m_i < m_n) {
+            if (m_known && m_mode == Text) {
+                const QList<ResumePoint> &known = m_known->points;
+                while (m_nextKnown < known.size() && known[m_nextKnown].at < m_i)
+                    ++m_nextKnown;
+                if (m_nextKnown < known.size() && known[m_nextKnown] == ResumePoint { m_i, state() }) {
+                    if (m_points)
+                        m_points->append(known.mid(m_nextKnown));
+                    return m_known->end;
+                }
+            }
+            if (m_points && m_mode == Text && m_i >= m_nextPoint) {
+                m_points->append({ m_i, state() });
+                m_nextPoint = m_i + ResumeSpacing;
+            }
             switch (m_mode) {
             case Text:
                 text();
@@ -225,10 +248,12 @@ public:
             }
         }
         m_runs.flush();
-        return stateOf(m_mode, m_element, m_depth, m_element ? m_inner : 0);
+        return state();
     }
 
 private:
+    int state() const { return stateOf(m_mode, m_element, m_depth, m_element ? m_inner : 0); }
+
     QChar at(int i) const { return i < m_n ? m_line[i] : QChar(); }
 
     // References, in text that holds them, from m_i up to end.
@@ -516,6 +541,10 @@ private:
     // Without the parts the references found, which change no state, are not looked for.
     bool m_withParts;
     PartRuns m_runs;
+    QList<ResumePoint> *m_points = nullptr;
+    int m_nextPoint = 0;
+    const KnownEnd *m_known = nullptr;
+    qsizetype m_nextKnown = 0;
 };
 
 } // namespace
@@ -525,10 +554,15 @@ int scanLine(QStringView line, int state, ScanHandler &handler)
     return LineScanner(line, state < 0 ? PageStart : state, handler, true).run();
 }
 
-int scanState(QStringView line, int state)
+int scanState(
+    QStringView line, int state, ResumePoint resume, QList<ResumePoint> *points, const KnownEnd *known)
 {
     ScanHandler nothing;
-    return LineScanner(line, state < 0 ? PageStart : state, nothing, false).run();
+    if (resume.at < 0)
+        resume = { 0, state < 0 ? PageStart : state };
+    LineScanner scanner(line, resume.state, nothing, false);
+    scanner.resumeAt(resume.at, points, known);
+    return scanner.run();
 }
 
 } // namespace Html

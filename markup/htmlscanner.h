@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringView>
 
 // Reads page text as a browser tells its parts apart: tags with their attribute names and values,
@@ -67,8 +68,30 @@ inline constexpr int PageStart = 0;
 // state it ends in.
 int scanLine(QStringView line, int state, ScanHandler &handler);
 
+// A place in a line where reading can start again as if read from the line's start: in plain text,
+// with the state reached there. What the reading found there depends on the line up to and with the
+// character at at, and on nothing after it.
+struct ResumePoint
+{
+    int at = 0;
+    int state = PageStart;
+    bool operator==(const ResumePoint &) const = default;
+};
+
+// How the rest of a line read before goes on from places it shares with the line now: resume points
+// in order (at their places now) and the state the line ended in.
+struct KnownEnd
+{
+    QList<ResumePoint> points;
+    int end = PageStart;
+};
+
 // The state scanLine returns, without finding the parts on the way: for a line that is not coloured,
-// whose state the next line starts from.
-int scanState(QStringView line, int state);
+// whose state the next line starts from. Read from resume (the line's start by default), it notes into
+// points (when given) a resume point at least every ResumeSpacing characters. Once the reading reaches
+// one of known's points in its state, the rest goes on as known says, and is not read.
+inline constexpr int ResumeSpacing = 256;
+int scanState(QStringView line, int state, ResumePoint resume = { -1, PageStart },
+    QList<ResumePoint> *points = nullptr, const KnownEnd *known = nullptr);
 
 } // namespace Html

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBlockUserData>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -69,6 +70,20 @@ int enteringState(const QTextBlock &block)
     const QTextBlock before = block.previous();
     return before.isValid() ? std::max(before.userState(), 0) >> StateShift : Html::PageStart;
 }
+
+// Of a line too long to colour, read for its state alone: where reading it could start again, as of
+// the state it began in, and how much of it is unchanged since (a key changes it from where it is
+// typed, and the line is read again from the last of those places before that).
+struct ResumePoints : QTextBlockUserData
+{
+    int entering = -1;
+    QList<Html::ResumePoint> points;
+    int end = Html::PageStart;
+    int length = 0;
+    // How much of its start, and of its end, is unchanged since.
+    int unchangedBefore = INT_MAX;
+    int unchangedAfter = INT_MAX;
+};
 
 // The characters whose colours changed outside an edit, told to Qt once: it lays them out again and
 // repaints them, unless they are about to be painted anyway.
@@ -147,6 +162,8 @@ TagHighlighter::~TagHighlighter()
         if (stored >= 0 && (stored & FormatsBit))
             block.layout()->clearFormats();
         block.setUserState(-1);
+        if (block.userData())
+            block.setUserData(nullptr);
     }
     m_document->markContentsDirty(0, m_document->characterCount());
 }
@@ -240,10 +257,21 @@ void TagHighlighter::contentsChanged(int from, int removed, int added)
         last = doc->lastBlock();
     const int firstNumber = first.blockNumber();
     const int lastNumber = last.blockNumber();
+    // Within one line, its text before the change stays as it was; lines joined or split by it are
+    // read whole again.
+    const bool withinALine = first == last && shift == 0;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         // Qt drops the glyphs of a line whose text changed.
         if (block.userState() >= 0)
             block.setUserState(block.userState() & ~GlyphsBit);
+        if (auto *resume = static_cast<ResumePoints *>(block.userData())) {
+            if (withinALine) {
+                resume->unchangedBefore = std::min(resume->unchangedBefore, from - block.position());
+                resume->unchangedAfter = std::min(
+                    resume->unchangedAfter, block.position() + block.length() - 1 - (from + added));
+            } else
+                block.setUserData(nullptr);
+        }
         markStale(block);
         if (block == last)
             break;
@@ -493,7 +521,9 @@ int TagHighlighter::bringUpToDate(
     // A line too long to colour is still read for where the next one starts (in a comment, say), and
     // for that alone.
     const bool plain = text.size() > LongestColouredLine;
-    const int state = plain ? Html::scanState(text, entering) : Html::scanLine(text, entering, *this);
+    const int state = plain ? readPlain(block, text, entering) : Html::scanLine(text, entering, *this);
+    if (!plain && block.userData())
+        block.setUserData(nullptr);
     m_line = {};
     if (withColours) {
         QTextLayout *layout = block.layout();
@@ -517,6 +547,42 @@ int TagHighlighter::bringUpToDate(
     block.setUserState(state << StateShift | (glyphs ? GlyphsBit : 0) | (hasFormats ? FormatsBit : 0)
         | (withColours ? ColouredBit : 0));
     return state;
+}
+
+int TagHighlighter::readPlain(QTextBlock &block, QStringView text, int entering)
+{
+    auto *resume = static_cast<ResumePoints *>(block.userData());
+    if (!resume) {
+        resume = new ResumePoints;
+        block.setUserData(resume);
+    }
+    Html::ResumePoint from { -1, Html::PageStart };
+    // Where the line read before goes on as it does now: from its places in the unchanged end.
+    Html::KnownEnd known;
+    if (resume->entering == entering) {
+        const int shift = int(text.size()) - resume->length;
+        const int unchangedFrom = resume->length - std::min(resume->unchangedAfter, resume->length);
+        for (const Html::ResumePoint &point : std::as_const(resume->points)) {
+            if (point.at >= unchangedFrom)
+                known.points.append({ point.at + shift, point.state });
+        }
+        known.end = resume->end;
+        // The last place whose reading depends on nothing changed: before the first changed character.
+        qsizetype kept = 0;
+        while (kept < resume->points.size() && resume->points[kept].at < resume->unchangedBefore)
+            ++kept;
+        resume->points.resize(kept);
+        if (kept > 0)
+            from = resume->points.last();
+    } else {
+        resume->points.clear();
+    }
+    resume->entering = entering;
+    resume->unchangedBefore = INT_MAX;
+    resume->unchangedAfter = INT_MAX;
+    resume->length = int(text.size());
+    resume->end = Html::scanState(text, entering, from, &resume->points, &known);
+    return resume->end;
 }
 
 void TagHighlighter::part(Html::Part part, int start, int length)

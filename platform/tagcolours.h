@@ -106,6 +106,9 @@ private:
     // colours changed.
     int bringUpToDate(
         QTextBlock &block, int number, int position, int entering, bool withColours, bool &formatsChanged);
+    // A line too long to colour, read for its state alone: from the last place before what changed
+    // in it since it was last read.
+    int readPlain(QTextBlock &block, QStringView text, int entering);
     void schedule(int ms);
     // The lines in sight keep their glyphs: Qt shapes each coloured run of a line on its own, and does
     // so again on every paint of a line that keeps none (a Select All, a scroll by a line, a command's

@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QPaintEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -386,7 +387,76 @@ private slots:
             for (const int state : std::as_const(entering)) {
                 Html::ScanHandler nothing;
                 QCOMPARE(Html::scanState(line, state), Html::scanLine(line, state, nothing));
+                // Read again from any place it noted, a long line ends as read whole, noting the
+                // same places after it.
+                const QString longLine = (line + QLatin1Char(' ')).repeated(Html::ResumeSpacing / 4);
+                QList<Html::ResumePoint> points;
+                const int end = Html::scanState(longLine, state, { -1, Html::PageStart }, &points);
+                QCOMPARE(end, Html::scanLine(longLine, state, nothing));
+                for (qsizetype i = 0; i < points.size(); ++i) {
+                    QList<Html::ResumePoint> after;
+                    QCOMPARE(Html::scanState(longLine, state, points[i], &after), end);
+                    QCOMPARE(after, points.mid(i + 1));
+                }
             }
+        }
+    }
+
+    // A "<" that begins no tag is read with the character after it, where reading can start again: a
+    // "!" typed there, before it or after it (also over a blank) turns the rest of a long line into a
+    // declaration, on to the lines below.
+    void aKeyAtAPlaceTheLongLineIsReadAgainFrom()
+    {
+        const QString line = QStringLiteral("x < ").repeated(TagHighlighter::LongestColouredLine / 3);
+        QList<Html::ResumePoint> points;
+        Html::scanState(line, Html::PageStart, { -1, Html::PageStart }, &points);
+        QVERIFY(points.size() > 3);
+        memo->setPlainText(line + QStringLiteral("\ny > <b>z</b>"));
+        const QString before = partsShown(memo);
+        PageWindow *fresh = fixture.newPage();
+        QVERIFY(fresh);
+        // At a place, before one, and after one: the blank after a "<" typed over, the line as long.
+        const std::pair<int, bool> keys[] = { { points[1].at, false }, { points[2].at - 4, false },
+            { points[3].at - 8, false }, { points[1].at + 4, true }, { points[2].at, true } };
+        for (const auto &[at, over] : keys) {
+            QCOMPARE(line[at - 1], QLatin1Char('<'));
+            sub->setFocus();
+            QTextCursor caret(memo->document());
+            caret.setPosition(at);
+            caret.setPosition(at + (over ? 1 : 0), QTextCursor::KeepAnchor);
+            memo->setTextCursor(caret);
+            QTest::keyClicks(memo, QStringLiteral("!"));
+            fresh->editor()->setPlainText(memo->document()->toPlainText());
+            QCOMPARE(partsShown(memo), partsShown(fresh->editor()));
+            memo->document()->undo();
+            QCOMPARE(partsShown(memo), before);
+        }
+    }
+
+    // Keys typed and undone anywhere along a long line, of the characters that change how it reads,
+    // colour the lines below as a page opened with the same text colours them.
+    void keysAlongALongLineColourTheLinesBelowAsAFreshPage()
+    {
+        const QString line = QStringLiteral("<p class=\"a\">Some <!-- words --> &amp; <b>more</b> x</p> ")
+                                 .repeated(TagHighlighter::LongestColouredLine / 40);
+        memo->setPlainText(line + QStringLiteral("\nif (x) <b>y</b>\n<i a=1>z</i> </script> --> <b>"));
+        PageWindow *fresh = fixture.newPage();
+        QVERIFY(fresh);
+        QRandomGenerator random(23);
+        const QString keys = QStringLiteral("<>!-\"'/=s ");
+        for (int i = 0; i < 60; ++i) {
+            sub->setFocus();
+            const int length = memo->document()->firstBlock().length() - 1;
+            memo->setSelStart(random.bounded(length + 1));
+            if (random.bounded(4) == 0)
+                QTest::keyClick(memo, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(memo, QString(keys[random.bounded(int(keys.size()))]));
+            QTest::keyClick(memo, Qt::Key_Escape);
+            if (random.bounded(8) == 0)
+                memo->document()->undo();
+            fresh->editor()->setPlainText(memo->document()->toPlainText());
+            QCOMPARE(partsShown(memo), partsShown(fresh->editor()));
         }
     }
 
@@ -406,6 +476,9 @@ private slots:
         QTest::newRow("<script turned into <scrip")
             << QStringLiteral("<p>") + filler + QStringLiteral("<scriptx>") + below
             << QStringLiteral("<script") << QStringLiteral("\b");
+        QTest::newRow("a comment opened in the middle")
+            << QStringLiteral("<p>") + filler + QStringLiteral("<hr>") + filler + below
+            << QStringLiteral("<hr>") << QStringLiteral("<!--");
         QTest::newRow("a comment opened") << QStringLiteral("<p>") + filler + QStringLiteral("<p>") + below
                                           << QStringLiteral("<p>") << QStringLiteral("<!--");
         QTest::newRow("a comment closed") << QStringLiteral("<!--") + filler + QStringLiteral("x") + below
