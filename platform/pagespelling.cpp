@@ -325,6 +325,7 @@ QTextLayout *PageSpelling::underlineOf(const QString &word)
     if (m_underlinesFont != m_editor->font()) {
         m_underlines.clear();
         m_underlineRows.clear();
+        m_drawnUnderlines.clear();
         m_underlinesFont = m_editor->font();
     }
     std::shared_ptr<QTextLayout> &layout = m_underlines[word];
@@ -341,6 +342,24 @@ QTextLayout *PageSpelling::underlineOf(const QString &word)
         layout->endLayout();
     }
     return layout.get();
+}
+
+const QImage &PageSpelling::drawnUnderline(const DrawnUnderline &key, QTextLayout *underline)
+{
+    const auto known = m_drawnUnderlines.constFind(key);
+    if (known != m_drawnUnderlines.cend())
+        return *known;
+    // Typing along a line moves the words after the caret to new places on every key.
+    if (m_drawnUnderlines.size() >= 256)
+        m_drawnUnderlines.clear();
+    QImage image(key.size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setBrushOrigin(QPointF(key.phase, 0));
+        underline->draw(&painter, key.offset);
+    }
+    return *m_drawnUnderlines.insert(key, image);
 }
 
 QPair<int, int> PageSpelling::underlineRows(qreal fraction)
@@ -419,8 +438,18 @@ void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
                 // Where the editor starts its waves, so that each is drawn in the same phase.
                 painter->setBrushOrigin(QPointF(offset.x(), 0));
             }
-            painter->setClipRect(clip);
-            underline->draw(&*painter, from);
+            // Where coordinates are negative or scaled, Qt's rounding of the wave's place does not
+            // follow a shift by whole pixels: those are drawn as they are.
+            if (clip.left() < 0 || clip.top() < 0 || m_editor->viewport()->devicePixelRatioF() != 1) {
+                painter->setClipRect(clip);
+                underline->draw(&*painter, from);
+                continue;
+            }
+            // A key repaints its line several times, and most of its words stay where they were.
+            const DrawnUnderline key { word, from - QPointF(clip.topLeft()), offset.x() - clip.left(),
+                clip.size() };
+            painter->setClipping(false);
+            painter->drawImage(clip.topLeft(), drawnUnderline(key, underline));
         }
     }
 }

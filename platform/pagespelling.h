@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QTextBlock>
@@ -80,6 +81,25 @@ private:
     // lies fraction of a pixel below a row's: found by drawing one, once per font and fraction.
     QPair<int, int> underlineRows(qreal fraction);
 
+    // An underline drawn once, as it shows in a clip of its size: of a word, at its offset into the
+    // clip and its wave's phase there (where the editor starts its waves, from the clip's left).
+    struct DrawnUnderline
+    {
+        QString word;
+        QPointF offset;
+        qreal phase;
+        QSize size;
+        bool operator==(const DrawnUnderline &) const = default;
+        friend size_t qHash(const DrawnUnderline &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.word, key.offset.x(), key.offset.y(), key.phase, key.size.width(),
+                key.size.height());
+        }
+    };
+    // The pixels of an underline, drawn by Qt into a clear picture of the clip's size the first time;
+    // shifted by whole pixels only, they are the ones it draws in the view.
+    const QImage &drawnUnderline(const DrawnUnderline &key, QTextLayout *underline);
+
     QPlainTextEdit *m_editor;
     QTimer m_pause;
     QTimer m_idle;
@@ -94,6 +114,7 @@ private:
     QHash<QString, std::shared_ptr<QTextLayout>> m_underlines;
     QFont m_underlinesFont;
     QHash<qreal, QPair<int, int>> m_underlineRows;
+    QHash<DrawnUnderline, QImage> m_drawnUnderlines;
     // The lines changed since they were last read, first and last (none when first is past last).
     int m_dirtyFrom = 0;
     int m_dirtyTo = -1;

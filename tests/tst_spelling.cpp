@@ -201,21 +201,29 @@ private slots:
     }
 
     // The underline is the one Qt draws for a mark of its own with the spelling's format, pixel for
-    // pixel, under the descenders, also along a line scrolled sideways.
+    // pixel, under the descenders, also along a line scrolled sideways; and still once the words
+    // drawn have moved by a fraction of a pixel's worth (a blank typed before them) or grown (the
+    // font zoomed), where underlines drawn before would no longer fit.
     void theUnderlineIsQtsOwn_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("wrapped");
-        QTest::newRow("a short line")
-            << QByteArray("<p>Thiss speling, wrongg jumpy\r\nqueery</p>\r\n") << false;
+        QTest::addColumn<QString>("change");
+        const QByteArray shortLine = "<p>Thiss speling, wrongg jumpy\r\nqueery</p>\r\n";
+        QTest::newRow("a short line") << shortLine << false << QString();
+        QTest::newRow("a short line, a blank typed before its words")
+            << shortLine << false << QStringLiteral("typed");
+        QTest::newRow("a short line, the font zoomed") << shortLine << false << QStringLiteral("zoomed");
         const QByteArray longLine
             = QByteArray("<p>") + QByteArray("fine words ").repeated(40) + "speling wrongg</p>\r\n";
-        QTest::newRow("scrolled along a long line") << longLine << false;
-        QTest::newRow("a long line wrapped") << longLine << true;
+        QTest::newRow("scrolled along a long line") << longLine << false << QString();
+        QTest::newRow("a long line wrapped") << longLine << true << QString();
         // Long enough that the memo draws only the part in sight, and the marks are placed from it.
-        QTest::newRow("scrolled along a line drawn in part") << QByteArray("<p>")
-                + QByteArray("fine words ").repeated(300)
-                + "speling wrongg, <b>fine</b>wrongg</p>\r\n" << false;
+        const QByteArray drawnInPart = QByteArray("<p>") + QByteArray("fine words ").repeated(300)
+            + "speling wrongg, <b>fine</b>wrongg</p>\r\n";
+        QTest::newRow("scrolled along a line drawn in part") << drawnInPart << false << QString();
+        QTest::newRow("along a line drawn in part, a blank typed before its words")
+            << drawnInPart << false << QStringLiteral("typed");
     }
 
     void theUnderlineIsQtsOwn()
@@ -235,7 +243,25 @@ private slots:
         memo->ensureCursorVisible();
         QTRY_VERIFY(underlined(memo).contains(QStringLiteral("speling")));
         QTRY_VERIFY(PageSpelling::of(memo)->isDone());
-        const QImage drawn = memo->viewport()->grab().toImage();
+        QImage drawn = memo->viewport()->grab().toImage();
+        QFETCH(QString, change);
+        if (!change.isEmpty()) {
+            const QStringList marked = underlined(memo);
+            if (change == QLatin1String("typed")) {
+                // After the last blank before "speling": the words after it move, those before stay.
+                const QString page = memo->document()->toPlainText();
+                QTextCursor before(memo->document());
+                before.setPosition(int(page.lastIndexOf(u' ', page.indexOf(QStringLiteral("speling")))));
+                memo->setTextCursor(before);
+                QTest::keyClick(memo, Qt::Key_Space);
+            } else {
+                memo->zoomIn(3);
+            }
+            QTRY_VERIFY(PageSpelling::of(memo)->isDone());
+            QTRY_VERIFY(memo->viewport()->grab().toImage() != drawn);
+            QCOMPARE(underlined(memo), marked);
+            drawn = memo->viewport()->grab().toImage();
+        }
 
         QList<QTextEdit::ExtraSelection> qts;
         QTextCharFormat format;
