@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QWidget>
 
 class PageMemo;
@@ -45,6 +46,7 @@ private:
     void fitWidth();
     void place();
     void follow(const QRect &rect, int dy);
+    void checkPending();
 
     PageMemo &m_memo;
     // The memo's viewport, told apart by its address alone: its events come also while the memo is
@@ -68,4 +70,7 @@ private:
     // The numbers as last painted, and the view they were painted for.
     QList<Number> m_painted;
     View m_paintedView;
+    // What an edit asked to check for moved numbers, before the next frame.
+    QRect m_pending;
+    bool m_checkQueued = false;
 };
