@@ -69,9 +69,14 @@ Rounds measureInTurn(
         const Probe &probe;
         std::vector<double> &values;
     };
-    std::vector<Side> sides { { measured.ours, rounds.ours } };
+    // Corvane stands between the other two, next to each of the sides its figures are set against:
+    // the machine's speed moves in spells of a few hundred milliseconds (on the large page every
+    // side's Bold takes 2.6 ms in one and 4.3 ms in the next, as another core streams memory), and a
+    // round's two probes a side apart fall in the same spell more often than three sides apart.
+    std::vector<Side> sides;
     if (uncoloured)
         sides.push_back({ uncoloured, rounds.uncoloured });
+    sides.push_back({ measured.ours, rounds.ours });
     if (measured.bare)
         sides.push_back({ measured.bare, rounds.bare });
     // A side's first probe after another's runs about a tenth of a millisecond slower here (the
@@ -97,6 +102,30 @@ Rounds measureInTurn(
             measure(round % 2 == 0 ? i : sides.size() - 1 - i);
     }
     return rounds;
+}
+
+namespace {
+
+// The median of what op makes of each round's two figures.
+double pairedMedian(
+    const std::vector<double> &ours, const std::vector<double> &bare, double (*op)(double, double))
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < std::min(ours.size(), bare.size()); ++i)
+        values.push_back(op(ours[i], bare[i]));
+    return median(values);
+}
+
+} // namespace
+
+double pairedRatio(const std::vector<double> &ours, const std::vector<double> &bare)
+{
+    return pairedMedian(ours, bare, [](double a, double b) { return b > 0 ? a / b : 0; });
+}
+
+double pairedDifference(const std::vector<double> &ours, const std::vector<double> &bare)
+{
+    return pairedMedian(ours, bare, [](double a, double b) { return a - b; });
 }
 
 double median(std::vector<double> values)

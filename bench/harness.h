@@ -47,7 +47,7 @@ struct Rounds
     std::vector<double> uncoloured;
 };
 
-// Measures the sides in turn: ours, then ours with the tag colours off (where uncoloured is given),
+// Measures the sides in turn: ours with the tag colours off (where uncoloured is given), then ours,
 // then the bare side in even rounds, the other way round in odd ones, so that the machine's drift
 // and the caches' warmth fall on all alike. One round is thrown away first; then at least
 // minRounds, more until budgetMs has passed, at most maxRounds.
@@ -55,3 +55,9 @@ Rounds measureInTurn(
     const Measured &measured, int minRounds, int maxRounds, double budgetMs, const Probe &uncoloured = {});
 
 double median(std::vector<double> values);
+
+// The median of each round's own ratio of ours to bare, and of each round's difference, the two
+// figures measured moments apart: a spell in which the machine runs slower (another core's memory
+// traffic) falls on both figures of a round, where the two sides' medians may each fall in another.
+double pairedRatio(const std::vector<double> &ours, const std::vector<double> &bare);
+double pairedDifference(const std::vector<double> &ours, const std::vector<double> &bare);
