@@ -69,14 +69,9 @@ Rounds measureInTurn(
         const Probe &probe;
         std::vector<double> &values;
     };
-    // Corvane stands between the other two, next to each of the sides its figures are set against:
-    // the machine's speed moves in spells of a few hundred milliseconds (on the large page every
-    // side's Bold takes 2.6 ms in one and 4.3 ms in the next, as another core streams memory), and a
-    // round's two probes a side apart fall in the same spell more often than three sides apart.
-    std::vector<Side> sides;
+    std::vector<Side> sides { { measured.ours, rounds.ours } };
     if (uncoloured)
         sides.push_back({ uncoloured, rounds.uncoloured });
-    sides.push_back({ measured.ours, rounds.ours });
     if (measured.bare)
         sides.push_back({ measured.bare, rounds.bare });
     // A side's first probe after another's runs about a tenth of a millisecond slower here (the

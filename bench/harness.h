@@ -47,7 +47,7 @@ struct Rounds
     std::vector<double> uncoloured;
 };
 
-// Measures the sides in turn: ours with the tag colours off (where uncoloured is given), then ours,
+// Measures the sides in turn: ours, then ours with the tag colours off (where uncoloured is given),
 // then the bare side in even rounds, the other way round in odd ones, so that the machine's drift
 // and the caches' warmth fall on all alike. One round is thrown away first; then at least
 // minRounds, more until budgetMs has passed, at most maxRounds.
