@@ -275,7 +275,10 @@ int main(int argc, char *argv[])
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
     }
     // The offscreen platform on a common desktop screen, unless another platform was asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Plain "offscreen", as the tests run, gets that screen too: its own is 800x800, whose smaller view
+    // holds fewer lines to lay out, colour and paint than the table's runs had.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BENCH_SCREEN);
     // The browser engine's sandbox does not start for root; the program never turns it off itself.
     if (::geteuid() == 0)
