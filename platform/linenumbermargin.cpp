@@ -104,6 +104,8 @@ void LineNumberMargin::checkPending()
 {
     m_checkQueued = false;
     const QRect pending = std::exchange(m_pending, QRect());
+    if (!m_on)
+        return;
     // A view that moved since is painted again whole: the rows the edit changed have moved with it.
     if (view() != m_paintedView)
         update();
