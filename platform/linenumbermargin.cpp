@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QTextBlock>
 
-#include <utility>
-
 LineNumberMargin::LineNumberMargin(PageMemo &memo)
     : QWidget(&memo)
     , m_memo(memo)
@@ -85,32 +83,8 @@ void LineNumberMargin::follow(const QRect &rect, int dy)
     // Nor in a view that changed (Word Wrap turned on, a scroll bar that came or went): the numbers
     // are painted again at once, and finding them here laid out every line in view while the memo
     // was still settling its view, which its paint then did again.
-    if (!sameView) {
+    if (!sameView || shown() != m_painted)
         update(0, rect.y(), width(), rect.height());
-        return;
-    }
-    // Whether the numbers moved is asked once the command that made the edit is done: asked here, in
-    // the middle of it, the lines in view that Qt had just let go were laid out for the margin and
-    // then again for the frame (Bold on 20 KB of a large page: 0.7 ms). The call is delivered before
-    // the frame is painted, as Qt posts its request to paint at a lower priority.
-    m_pending |= QRect(0, rect.y(), width(), rect.height());
-    if (!m_checkQueued) {
-        m_checkQueued = true;
-        QMetaObject::invokeMethod(this, &LineNumberMargin::checkPending, Qt::QueuedConnection);
-    }
-}
-
-void LineNumberMargin::checkPending()
-{
-    m_checkQueued = false;
-    const QRect pending = std::exchange(m_pending, QRect());
-    if (!m_on)
-        return;
-    // A view that moved since is painted again whole: the rows the edit changed have moved with it.
-    if (view() != m_paintedView)
-        update();
-    else if (shown() != m_painted)
-        update(pending);
 }
 
 LineNumberMargin::View LineNumberMargin::view() const

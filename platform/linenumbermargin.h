@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QRect>
 #include <QWidget>
 
 class PageMemo;
@@ -46,7 +45,6 @@ private:
     void fitWidth();
     void place();
     void follow(const QRect &rect, int dy);
-    void checkPending();
 
     PageMemo &m_memo;
     // The memo's viewport, told apart by its address alone: its events come also while the memo is
@@ -70,7 +68,4 @@ private:
     // The numbers as last painted, and the view they were painted for.
     QList<Number> m_painted;
     View m_paintedView;
-    // What an edit asked to check for moved numbers, before the next frame.
-    QRect m_pending;
-    bool m_checkQueued = false;
 };
