@@ -55,7 +55,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # (libqt6svg6), which Qt loads for a page's SVG pictures, is named here.
 # Enchant, which checks the spelling, is loaded in the same way as GIO, when spelling is first needed; an
 # English dictionary is recommended so that it has one to check with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-0 (>= 2.24.0), libqt6svg6 (>= 6.4), libenchant-2-2")
+# The memo reads the text control's caret state through Qt's private headers (platform/typedcaret.cpp),
+# whose layout holds for the Qt it was built with alone: Debian's Qt base packages provide
+# qt6-base-abi at their exact version for programs that do so.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libglib2.0-0 (>= 2.24.0), libqt6svg6 (>= 6.4), libenchant-2-2, qt6-base-abi (= ${Qt6_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hunspell-en-us")
 include(CPack)
 

@@ -102,12 +102,14 @@ void printTable(const QList<Row> &rows)
         const double ours = median(row.rounds.ours);
         const bool baseline = !row.rounds.bare.empty();
         const double bare = median(row.rounds.bare);
-        // As the table shows it, so that a ratio shown at its limit is within it.
-        const double ratio = bare > 0 ? std::round(ours / bare * 100) / 100 : 0;
+        // Round by round, and as the table shows it, so that a ratio shown at its limit is within it.
+        const double ratio
+            = bare > 0 ? std::round(pairedRatio(row.rounds.ours, row.rounds.bare) * 100) / 100 : 0;
         QStringList notes;
-        const bool overRatio = heldToRatio(row, bare) ? ratio > row.limit.ratio
-                                                      : row.limit.ratio > 0 && ours > bare + MarginMs;
-        const bool overMargin = row.limit.margin > 0 && ours > bare + row.limit.margin;
+        const double over = pairedDifference(row.rounds.ours, row.rounds.bare);
+        const bool overRatio
+            = heldToRatio(row, bare) ? ratio > row.limit.ratio : row.limit.ratio > 0 && over > MarginMs;
+        const bool overMargin = row.limit.margin > 0 && over > row.limit.margin;
         if ((baseline && (overRatio || overMargin)) || (row.limit.most > 0 && ours >= row.limit.most))
             notes << QStringLiteral("over the limit");
         // A command whose primitive fits in a frame must fit in one too.
@@ -220,9 +222,11 @@ int runCases(const QString &words)
     std::printf(
         "\nCorvane with its defaults (the tag colours on) against its baseline (the bare Qt primitive,\n"
         "unless a note below says otherwise) in one run: each side's median (least-most) over its rounds,\n"
-        "the sides measured in turn; Corvane with the colours off beside. A ratio is held to its limit\n"
-        "where the baseline takes over 1 ms, and a case under that to 0.1 ms over its baseline; a case\n"
-        "with a limit of \"+N ms\" is held to N ms over its baseline whatever the baseline's size.\nQt %s, "
+        "the sides measured in turn; Corvane with the colours off beside. A ratio, and a time over the\n"
+        "baseline, is the median of the rounds' own, each round's two figures measured moments apart.\n"
+        "A ratio is held to its limit where the baseline takes over 1 ms, and a case under that to 0.1 ms\n"
+        "over its baseline; a case with a limit of \"+N ms\" is held to N ms over its baseline whatever the\n"
+        "baseline's size.\nQt %s, "
         "%s "
         "platform, a %dx%d screen, %d cores, the machine's load %s, %.0f s.\n\n",
         qVersion(), qPrintable(QGuiApplication::platformName()), screen->size().width(),
@@ -271,7 +275,10 @@ int main(int argc, char *argv[])
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
     }
     // The offscreen platform on a common desktop screen, unless another platform was asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Plain "offscreen", as the tests run, gets that screen too: its own is 800x800, whose smaller view
+    // holds fewer lines to lay out, colour and paint than the table's runs had.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BENCH_SCREEN);
     // The browser engine's sandbox does not start for root; the program never turns it off itself.
     if (::geteuid() == 0)

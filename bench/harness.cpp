@@ -99,6 +99,30 @@ Rounds measureInTurn(
     return rounds;
 }
 
+namespace {
+
+// The median of what op makes of each round's two figures.
+double pairedMedian(
+    const std::vector<double> &ours, const std::vector<double> &bare, double (*op)(double, double))
+{
+    std::vector<double> values;
+    for (size_t i = 0; i < std::min(ours.size(), bare.size()); ++i)
+        values.push_back(op(ours[i], bare[i]));
+    return median(values);
+}
+
+} // namespace
+
+double pairedRatio(const std::vector<double> &ours, const std::vector<double> &bare)
+{
+    return pairedMedian(ours, bare, [](double a, double b) { return b > 0 ? a / b : 0; });
+}
+
+double pairedDifference(const std::vector<double> &ours, const std::vector<double> &bare)
+{
+    return pairedMedian(ours, bare, [](double a, double b) { return a - b; });
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

@@ -55,3 +55,9 @@ Rounds measureInTurn(
     const Measured &measured, int minRounds, int maxRounds, double budgetMs, const Probe &uncoloured = {});
 
 double median(std::vector<double> values);
+
+// The median of each round's own ratio of ours to bare, and of each round's difference, the two
+// figures measured moments apart: a spell in which the machine runs slower (another core's memory
+// traffic) falls on both figures of a round, where the two sides' medians may each fall in another.
+double pairedRatio(const std::vector<double> &ours, const std::vector<double> &bare);
+double pairedDifference(const std::vector<double> &ours, const std::vector<double> &bare);

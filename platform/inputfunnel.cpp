@@ -3,6 +3,7 @@
 #include "platform/memodocument.h"
 #include "platform/pagelayout.h"
 #include "platform/placekeeper.h"
+#include "platform/typedcaret.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -81,6 +82,7 @@ bool InputFunnel::replaceChecked(QTextCursor cursor, const QString &memoText, Un
     const int added = m_page.rules().fileLength(memoText);
     if (!admits(removed, added))
         return false;
+    const bool hadSelection = m_editor.textCursor().hasSelection();
     const int before = m_page.fileLength();
     const bool counted = m_page.changesBytesAsCounted(cursor, memoText);
     const QTextDocument *doc = m_editor.document();
@@ -99,8 +101,10 @@ bool InputFunnel::replaceChecked(QTextCursor cursor, const QString &memoText, Un
     // The page's bytes follow from the edit's own, so a UTF-8 page is not counted again on every key.
     if (counted)
         m_page.editCounted(before - removed + added);
-    // Setting the caret also brings it into view.
-    m_editor.setTextCursor(cursor);
+    // Setting the caret also shows it and brings it into view; where the edit was at the caret, the
+    // caret is only followed there.
+    if (!followTypedCaret(m_editor, hadSelection, cursor))
+        m_editor.setTextCursor(cursor);
     return true;
 }
 

@@ -485,6 +485,33 @@ private slots:
         QCOMPARE(memo->textCursor().position(), 4);
     }
 
+    // Up and Down after typing keep to the place the typing ended at, and the keys after the last
+    // typed one start from where it left the caret.
+    void keysAfterTypingStartFromTheTypedCaret()
+    {
+        memo->setPlainText(QStringLiteral("0123456789\nab\n0123456789"));
+        memo->activateWindow();
+        memo->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(memo));
+        QTextCursor cursor(memo->document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        memo->setTextCursor(cursor);
+        QTest::keyClicks(memo, QStringLiteral("cdef"));
+        const int typedEnd = memo->cursorRect().left();
+        const int nearest = memo->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2 + 1;
+        for (const Qt::Key key : { Qt::Key_Up, Qt::Key_Down, Qt::Key_Down }) {
+            QTest::keyClick(memo, key);
+            QVERIFY2(qAbs(memo->cursorRect().left() - typedEnd) <= nearest,
+                qPrintable(QStringLiteral("at %1").arg(memo->textCursor().position())));
+        }
+        QTest::keyClick(memo, Qt::Key_Up);
+        QCOMPARE(memo->textCursor().position(), 17);
+        QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(memo->textCursor().selectedText(), QStringLiteral("f"));
+        QTest::keyClicks(memo, QStringLiteral("F"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("0123456789\nabcdeF\n0123456789"));
+    }
+
     void contextMenuOffersOnlyCheckedEntries()
     {
         fill(0);

@@ -10,11 +10,12 @@ qt=$1 root=$2
 failed=0
 
 # The layers, lowest first, each with the Qt modules it brings in; a layer may use the modules of the
-# layers below it as well.
+# layers below it as well. The platform's memo sets the text control's caret state, which only Qt's
+# private headers reach (platform/typedcaret.cpp).
 layers=(
     "pageformat QtCore"
     "markup"
-    "platform QtGui QtWidgets QtPrintSupport"
+    "platform QtGui QtWidgets QtWidgetsPrivate QtPrintSupport"
     "document"
     "wizard"
     "preview"

@@ -36,6 +36,8 @@ grep -qw hunspell-en-us <<<"$(field Recommends)" || fail "Recommends lacks hunsp
 ! grep -qxF libqt6network6 <<<"$names" || fail "Depends names libqt6network6: $depends"
 # Qt's minor versions are binary compatible upwards only: the package must ask for at least the Qt it was built with.
 grep -qE 'libqt6core6 \(>= 6\.[4-9]' <<<"$depends" || fail "Depends does not ask for Qt 6.4 or later: $depends"
+# The caret's state is read through Qt's private headers: the package holds to the exact Qt it was built with.
+grep -qE 'qt6-base-abi \(= 6\.[0-9]+\.[0-9]+\)' <<<"$depends" || fail "Depends does not name the exact Qt: $depends"
 
 dpkg-deb -c "$deb"
 dpkg -x "$deb" "$scratch/root"
