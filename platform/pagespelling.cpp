@@ -80,7 +80,6 @@ void PageSpelling::changed(int position, int removed, int added)
 {
     Q_UNUSED(removed);
     m_idle.stop();
-    m_wordsX.clear();
     if (m_lines.isEmpty() || !SpellChecker::instance().isOn()) {
         schedule();
         return;
@@ -327,7 +326,6 @@ QTextLayout *PageSpelling::underlineOf(const QString &word)
         m_underlines.clear();
         m_underlineRows.clear();
         m_drawnUnderlines.clear();
-        m_wordsX.clear();
         m_underlinesFont = m_editor->font();
     }
     std::shared_ptr<QTextLayout> &layout = m_underlines[word];
@@ -400,10 +398,6 @@ void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
         return;
     std::optional<QPainter> painter;
     const QAbstractTextDocumentLayout *layout = m_editor->document()->documentLayout();
-    if (m_wordsXTabs != m_editor->tabStopDistance()) {
-        m_wordsX.clear();
-        m_wordsXTabs = m_editor->tabStopDistance();
-    }
     auto mark = m_marks.cbegin();
     // The lines in view from the top, placed as the editor places them to paint them: a key repaints
     // only its line, and the marks of the others are passed over by where they stand in the text.
@@ -430,11 +424,7 @@ void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
             const auto [firstRow, lastRow] = underlineRows(top - row);
             if (row + lastRow < exposed.top() || row + firstRow > exposed.bottom())
                 continue;
-            const int at = block.position() + start;
-            auto x = m_wordsX.find({ at, text.textStart(), text.textLength() });
-            if (x == m_wordsX.end())
-                x = m_wordsX.insert({ at, text.textStart(), text.textLength() }, text.cursorToX(start));
-            const QPointF from(line.left() + *x, line.top() + text.y());
+            const QPointF from(line.left() + text.cursorToX(start), line.top() + text.y());
             const QString word = mark->selectedText();
             QTextLayout *underline = underlineOf(word);
             // Qt draws the wave on past the word and clips it to the pixels the word's glyphs touch.

@@ -115,22 +115,6 @@ private:
     QFont m_underlinesFont;
     QHash<qreal, QPair<int, int>> m_underlineRows;
     QHash<DrawnUnderline, QImage> m_drawnUnderlines;
-    // Where each marked word starts along its line (by the word's place in the page and the line's
-    // start and length), until the text, the font or the tab stops change: placing a word walks its
-    // line's glyphs from the line's start, on each of the several paints of a key.
-    struct WordOnLine
-    {
-        int at;
-        int lineStart;
-        int lineLength;
-        bool operator==(const WordOnLine &) const = default;
-        friend size_t qHash(const WordOnLine &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.at, key.lineStart, key.lineLength);
-        }
-    };
-    QHash<WordOnLine, qreal> m_wordsX;
-    qreal m_wordsXTabs = -1;
     // The lines changed since they were last read, first and last (none when first is past last).
     int m_dirtyFrom = 0;
     int m_dirtyTo = -1;
