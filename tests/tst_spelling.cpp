@@ -214,6 +214,8 @@ private slots:
         QTest::newRow("a short line, a blank typed before its words")
             << shortLine << false << QStringLiteral("typed");
         QTest::newRow("a short line, the font zoomed") << shortLine << false << QStringLiteral("zoomed");
+        QTest::newRow("a short line, a blank before its words typed over with a tab")
+            << shortLine << false << QStringLiteral("tab");
         const QByteArray longLine
             = QByteArray("<p>") + QByteArray("fine words ").repeated(40) + "speling wrongg</p>\r\n";
         QTest::newRow("scrolled along a long line") << longLine << false << QString();
@@ -247,13 +249,17 @@ private slots:
         QFETCH(QString, change);
         if (!change.isEmpty()) {
             const QStringList marked = underlined(memo);
-            if (change == QLatin1String("typed")) {
+            if (change != QLatin1String("zoomed")) {
                 // After the last blank before "speling": the words after it move, those before stay.
                 const QString page = memo->document()->toPlainText();
                 QTextCursor before(memo->document());
                 before.setPosition(int(page.lastIndexOf(u' ', page.indexOf(QStringLiteral("speling")))));
+                // A tab over the blank moves the words after it with no change to where they stand in
+                // the text.
+                if (change == QLatin1String("tab"))
+                    before.setPosition(before.position() + 1, QTextCursor::KeepAnchor);
                 memo->setTextCursor(before);
-                QTest::keyClick(memo, Qt::Key_Space);
+                QTest::keyClick(memo, change == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Space);
             } else {
                 memo->zoomIn(3);
             }
