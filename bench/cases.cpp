@@ -698,7 +698,7 @@ Measured typingWithAids(Workbench &w, PageKind page, void (*caretTo)(QPlainTextE
     };
     return { type(aided), type(plain), QStringLiteral("ms"),
         QStringLiteral("the baseline is a page window of Corvane's with every aid, spelling and the tag "
-                       "colours off; each key is held to a frame, and the difference of the medians is "
+                       "colours off; each key is held to a frame, and the rounds' own difference is "
                        "what the aids add to a key"),
         [] { SpellChecker::instance().setLanguage(QString()); } };
 }
