@@ -445,7 +445,8 @@ void PageSpelling::paint(const QRect &exposed, QTextBlock block, QPointF offset)
                 underline->draw(&*painter, from);
                 continue;
             }
-            // A key repaints its line several times, and most of its words stay where they were.
+            // A line typed on is painted again for each key and after each pause's checks, and the
+            // words before the caret stay where they were.
             const DrawnUnderline key { word, from - QPointF(clip.topLeft()), offset.x() - clip.left(),
                 clip.size() };
             painter->setClipping(false);
